@@ -1,0 +1,71 @@
+#include "platform/audio/audio_source.h"
+
+#include "platform/backend/backend.h"
+#include "platform/log/events.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+namespace eng {
+
+namespace {
+Micros now() { return Engine::current() ? engine().clock().now() : 0; }
+void send(SoundCommand c) {
+  if (Engine* e = Engine::current(); e && e->backend()) e->backend()->sound(c);
+}
+}  // namespace
+
+AudioSource::AudioSource() : channel_(Engine::current() ? engine().audio().next_channel() : 0) {}
+
+void AudioSource::on_state_changed() {
+  if (!awake_done_ && live()) {
+    awake_done_ = true;
+    if (play_on_awake) play();
+  }
+}
+
+double AudioSource::length() const {
+  Engine* e = Engine::current();
+  if (!e) return 0;
+  const SoundDef* d = e->sounds().by_name(clip_name());
+  return d ? d->length : 0.5;  // an unknown clip still takes a short moment
+}
+
+void AudioSource::play() {
+  playing_ = true;
+  paused_ = false;
+  started_ = now();
+  send({SoundCommand::Op::Play, channel_, clip_name(), loop, volume});
+  events().emit("sound", "play", {{"name", clip_name()}});
+}
+
+void AudioSource::stop() {
+  if (!playing_) return;
+  playing_ = false;
+  paused_ = false;
+  send({SoundCommand::Op::Stop, channel_, clip_name()});
+  events().emit("sound", "stop", {{"name", clip_name()}});
+}
+
+void AudioSource::pause() {
+  if (!is_playing() || paused_) return;
+  paused_ = true;
+  paused_at_ = now();
+  send({SoundCommand::Op::Pause, channel_, clip_name()});
+  events().emit("sound", "pause", {{"name", clip_name()}});
+}
+
+void AudioSource::resume() {
+  if (!paused_) { if (!is_playing()) play(); return; }
+  paused_ = false;
+  started_ += now() - paused_at_;
+  send({SoundCommand::Op::Resume, channel_, clip_name()});
+  events().emit("sound", "resume", {{"name", clip_name()}});
+}
+
+bool AudioSource::is_playing() const {
+  if (!playing_ || paused_) return false;
+  if (loop) return true;
+  return now() < started_ + seconds_to_micros(length());
+}
+
+}  // namespace eng

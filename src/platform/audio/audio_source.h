@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "platform/scene/object.h"
+#include "platform/time/clock.h"
+
+namespace eng {
+
+// Plays one clip from the sound manifest; state is kept in game time, so a game without a
+// sound device behaves the same, silently.
+class AudioSource : public Component {
+ public:
+  AudioSource();
+  std::string clip;   // sound name; empty: the object's own name
+  bool loop = false;
+  bool play_on_awake = false;
+  float volume = 1;
+
+  void play();
+  void stop();
+  void pause();
+  void resume();
+  bool is_playing() const;
+  bool paused() const { return paused_; }
+  const std::string& clip_name() const { return clip.empty() && owner() ? owner()->name : clip; }
+  int channel() const { return channel_; }
+
+ protected:
+  void on_state_changed() override;
+
+ private:
+  double length() const;
+  int channel_;
+  bool playing_ = false, paused_ = false, awake_done_ = false;
+  Micros started_ = 0, paused_at_ = 0;
+};
+
+// Background state of the sound system.
+class AudioSystem {
+ public:
+  bool muted = false;  // set by settings; state still advances
+  int next_channel() { return ++channels_; }
+
+ private:
+  int channels_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/time/clock.h"
+
+namespace eng {
+
+struct DrawList;
+
+// Pointer positions are in canvas units: (0,0) at the centre of the 1280 x 720 design view, y up.
+struct PointerSample {
+  enum class Kind { MouseDown, MouseUp, MouseMove, TouchBegan, TouchMoved, TouchEnded, TouchCancelled };
+  Kind kind;
+  int finger = -1;  // -1 for the mouse
+  Vec2 pos;
+};
+
+struct SoundCommand {
+  enum class Op { Play, Stop, Pause, Resume };
+  Op op;
+  int channel;        // one per audio source
+  std::string name;   // the sound's name in the sound manifest
+  bool loop = false;
+  float volume = 1;
+};
+
+// What a backend provides. The engine runs the same frames over any of them.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string name() const = 0;
+  // Collects this frame's input. Returns false when the player closed the game.
+  virtual bool pump(std::vector<PointerSample>& out) = 0;
+  // Fixed-step backends return 0; real-time ones the time since the last frame.
+  virtual Micros measured_frame_time() { return 0; }
+  virtual bool draws() const { return false; }
+  virtual void present(const DrawList&) {}
+  virtual void sound(const SoundCommand&) {}
+  // Saves what the screen shows; false with a reason when it cannot.
+  virtual bool screenshot(const std::filesystem::path&, std::string* error) {
+    if (error) *error = "the " + name() + " backend does not render";
+    return false;
+  }
+  virtual void open_link(const std::string&) {}
+  // Pixel size of the drawable area.
+  virtual Vec2 screen_size() const { return {1280, 720}; }
+};
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/object.h"
+
+namespace eng {
+
+// An axis-aligned box in the object's local units. A trigger area takes part in overlaps;
+// a plain hit area only in ray tests.
+class BoxArea : public Component {
+ public:
+  BoxArea();
+  ~BoxArea() override;
+  Vec3 centre() const { return centre_; }
+  Vec3 size() const { return size_; }
+  bool trigger() const { return trigger_; }
+  void set_centre(Vec3 c);
+  void set_size(Vec3 s);
+  void set_trigger(bool t);
+  // World-space rectangle: centre and size scaled by the object's world scale.
+  Rect world_rect() const;
+  // Nearest depth of the box along the view direction (+z).
+  float world_near_z() const;
+  int id() const { return id_; }
+  bool takes_part() const { return live(); }
+
+  // Scene-file fields write these directly, then the loader calls touched().
+  Vec3 centre_{0, 0, 0};
+  Vec3 size_{1, 1, 0.2f};
+  bool trigger_ = false;
+  void touched() { ++version_; }
+
+ protected:
+  void on_state_changed() override { ++version_; }
+
+ private:
+  friend class TriggerWorld;
+  int id_;
+  std::uint64_t version_ = 1;
+  // Cached by the trigger world.
+  std::uint64_t seen_version_ = 0, seen_transform_ = 0;
+  bool seen_live_ = false;
+  Rect rect_;
+  std::vector<int> contacts_;
+  std::vector<std::int64_t> cells_;
+};
+
+// Finds overlap begins between trigger areas. Only areas that moved or changed are tested again.
+class TriggerWorld {
+ public:
+  TriggerWorld();
+  void add(BoxArea* a);
+  void remove(BoxArea* a);
+  // Step 3: recompute changed areas and deliver overlap-begin to both objects.
+  void step();
+  BoxArea* area(int id) const;
+  std::size_t pair_count() const;
+  bool overlapping(const BoxArea& a, const BoxArea& b) const;
+  const std::vector<BoxArea*>& areas() const { return dense_; }
+  static constexpr float kCell = 0.25f;
+
+ private:
+  void unlink(BoxArea& a);
+  void grid_remove(BoxArea& a);
+  void grid_insert(BoxArea& a);
+  std::unordered_map<int, BoxArea*> by_id_;
+  std::vector<BoxArea*> dense_;
+  std::unordered_map<std::int64_t, std::vector<int>> grid_;
+  std::vector<BoxArea*> moved_;
+  std::vector<std::pair<int, int>> begins_;
+  std::vector<int> candidates_;
+  std::uint64_t query_stamp_ = 0;
+  std::unordered_map<int, std::uint64_t> visited_;
+};
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+// The byte format of the preference store (docs/prefs.md). Pure functions, no I/O.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng::prefs_format {
+
+using Map = std::map<std::string, int32_t, std::less<>>;
+
+// Header line (without its newline).
+inline constexpr std::string_view kHeader = "salon-prefs 1";
+
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);
+// Percent-escapes every byte outside '!'..'~' and the bytes '%' and '=' (uppercase hex).
+std::string escape_key(std::string_view key);
+// Inverse of escape_key; false on a malformed escape.
+bool unescape_key(std::string_view text, std::string* key);
+
+std::string encode(const Map& values);
+
+struct Decoded {
+  Map values;           // every entry that could be trusted
+  bool intact = false;  // the whole file is exactly as written (header, all lines, trailer)
+  std::string problem;  // when !intact: what is wrong, for the report
+  int bad_lines = 0;    // entry lines that failed their own check
+};
+Decoded decode(std::string_view bytes);
+
+}  // namespace eng::prefs_format

@@ -1,0 +1,93 @@
+#pragma once
+// The preference store: 32-bit integers by key, 0 when absent. A write is visible at once and
+// durable before set() returns. The bytes live behind PrefStorage: a file on desktop (make_file_storage), the browser's local storage on the
+// web. File format and recovery rules: docs/prefs.md.
+//
+// Self-contained: depends only on the standard library and POSIX.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+struct LoadResult {
+  bool exists = false;  // false: nothing stored yet (a fresh installation)
+  std::string bytes;    // the stored bytes when exists
+  std::string error;    // not empty: a store exists but cannot be read (I/O error, not a file, ...)
+};
+
+// Where the bytes live. Every call is made from the main loop only.
+class PrefStorage {
+ public:
+  virtual ~PrefStorage() = default;
+  // Reads the whole store. May also throw std::exception, which counts as `error`.
+  virtual LoadResult load() = 0;
+  // Replaces the whole store with `bytes`; the new content is durable before this returns, and a
+  // crash at any moment leaves either the old or the new content. false + *error on failure (the
+  // old content is then left as it was).
+  virtual bool save(const std::string& bytes, std::string* error) = 0;
+  // Keeps the current (unreadable) store under a new name so that it is never overwritten.
+  // true + *new_name on success; false + *error when it could not be moved.
+  virtual bool set_aside(const std::string& reason, std::string* new_name, std::string* error) = 0;
+  // The store's name for messages (the file's path on desktop).
+  virtual std::string name() const = 0;
+};
+
+// File storage: dir/prefs.store (mode 0600); dir and missing parents are created 0700 on the first
+// save. load() removes leftover temporary files of an interrupted save (dir/prefs.store.tmp-*).
+// An unreadable store is set aside as dir/prefs.store.bad-<UTC time>[-n].
+std::unique_ptr<PrefStorage> make_file_storage(std::filesystem::path dir);
+inline constexpr const char* kPrefFileName = "prefs.store";
+
+// The per-user data folder: $XDG_DATA_HOME/salon-game (when set and absolute), else
+// $HOME/.local/share/salon-game (HOME from the environment or the password database).
+std::filesystem::path default_pref_dir();
+
+class PrefStore {
+ public:
+  using Reporter = std::function<void(const std::string& message)>;              // log sink
+  using WriteHook = std::function<void(const std::string& key, int32_t value)>;  // event log
+  using Map = std::map<std::string, int32_t, std::less<>>;
+
+  // Loads the store at once. A damaged store is set aside, reported, and what can be recovered from
+  // it is kept (and saved anew); the store never fails visibly to the game.
+  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {});
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int32_t get(std::string_view key) const;  // 0 when absent
+  bool has(std::string_view key) const;
+  // Visible at once and durable before return. Writing the value a key already holds (and that is
+  // already saved) costs no I/O. A failed save is reported and retried by the next set() or
+  // flush().
+  void set(std::string_view key, int32_t value);
+  // Saves unsaved changes now (no I/O when everything is saved). Safe to call any time.
+  void flush();
+  const Map& all() const { return values_; }
+  void set_write_hook(WriteHook hook) { hook_ = std::move(hook); }
+
+  // Diagnostics: whether every write so far is durable; false after a failed save, or when an
+  // unreadable store could not be set aside (then nothing is written, so it is never overwritten).
+  bool saved() const { return !dirty_; }
+  bool persistent() const { return persistent_; }
+
+ private:
+  void open();
+  void save_now();
+  void report(const std::string& message) const;
+
+  std::unique_ptr<PrefStorage> storage_;
+  Reporter report_;
+  WriteHook hook_;
+  Map values_;
+  bool dirty_ = false;
+  bool persistent_ = true;
+  bool refused_reported_ = false;
+  std::string last_error_;
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+#include "platform/render/sprite.h"
+
+#include <algorithm>
+
+#include "platform/fx/particles.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+namespace eng {
+
+const std::string& Sprite::sprite_name() const {
+  static const std::string none;
+  return sprite ? sprite->name : none;
+}
+
+Rect Sprite::local_rect() const {
+  if (!sprite) return {};
+  LocalRect r = local_bounds(*sprite);
+  Rect out{r.l, r.b, r.r, r.t};
+  if (draw_size.x > 0 && draw_size.y > 0) {
+    // Stretch the untrimmed canvas to the requested size.
+    float sx = draw_size.x / (sprite->width / sprite->ppu), sy = draw_size.y / (sprite->height / sprite->ppu);
+    out = {out.l * sx, out.b * sy, out.r * sx, out.t * sy};
+  }
+  if (flip_x) out = {-out.r, out.b, -out.l, out.t};
+  return out;
+}
+
+Rect Sprite::bounds() const { return object().world_matrix().bounds_of(local_rect()); }
+
+std::optional<Affine> canvas_matrix(const Object& o) {
+  const Object* c = &o;
+  while (c && !c->get<Canvas>()) c = c->parent();
+  if (!c) return std::nullopt;
+  return c->world_matrix().inverse() * o.world_matrix();
+}
+
+namespace {
+struct Pending {
+  int order;
+  std::size_t seq;
+  DrawItem item;
+};
+}  // namespace
+
+void build_draw_list(DrawList& out) {
+  Engine& e = engine();
+  out.items.clear();
+  if (Camera* cam = e.main_camera()) {
+    out.clear = cam->background;
+    out.view_height = cam->height;
+    Vec3 p = cam->object().world_position();
+    out.view_centre = {p.x, p.y};
+  }
+  std::vector<Pending> world, ui;
+  std::size_t seq = 0;
+  // Walks active objects only; a canvas switches its subtree to UI drawing.
+  auto visit = [&](auto& self, Object& o, bool under_canvas) -> void {
+    if (!o.active_self()) return;
+    bool is_ui = under_canvas || o.get<Canvas>() != nullptr;
+    for (auto& comp : o.components()) {
+      if (!comp->enabled()) continue;
+      if (auto* s = dynamic_cast<Sprite*>(comp.get())) {
+        if (!s->sprite) continue;
+        DrawItem d;
+        d.kind = DrawItem::Kind::Sprite;
+        d.ui = is_ui;
+        d.sprite = s->sprite;
+        d.local = s->local_rect();
+        d.color = s->color;
+        d.flip_x = s->flip_x;
+        if (is_ui) {
+          auto m = canvas_matrix(o);
+          if (!m) continue;
+          d.transform = *m;
+          // UI sprites are sized in canvas pixels: one sprite pixel per canvas unit.
+          float k = s->sprite->ppu;
+          d.local = {d.local.l * k, d.local.b * k, d.local.r * k, d.local.t * k};
+          ui.push_back({0, seq++, d});
+        } else {
+          d.transform = o.world_matrix();
+          world.push_back({s->order, seq++, d});
+        }
+      } else if (auto* t = dynamic_cast<TextLabel*>(comp.get())) {
+        DrawItem d;
+        d.kind = DrawItem::Kind::Text;
+        d.ui = is_ui;
+        d.text = t->text;
+        d.text_size = t->size;
+        d.color = t->color;
+        d.align = t->align;
+        if (is_ui) {
+          auto m = canvas_matrix(o);
+          if (!m) continue;
+          d.transform = *m;
+          ui.push_back({0, seq++, d});
+        } else {
+          d.transform = o.world_matrix();
+          world.push_back({t->order, seq++, d});
+        }
+      } else if (auto* fx = dynamic_cast<ParticleEffect*>(comp.get())) {
+        for (auto& pi : fx->draw_items(is_ui)) (is_ui ? ui : world).push_back({fx->order, seq++, pi});
+      }
+    }
+    for (auto& c : o.children()) self(self, *c, is_ui);
+  };
+  for (auto& r : e.scene_roots()) visit(visit, *r, false);
+  for (auto& r : e.kept_roots()) visit(visit, *r, false);
+  std::stable_sort(world.begin(), world.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
+  out.items.reserve(world.size() + ui.size());
+  for (auto& p : world) out.items.push_back(std::move(p.item));
+  for (auto& p : ui) out.items.push_back(std::move(p.item));
+}
+
+}  // namespace eng

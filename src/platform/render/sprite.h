@@ -1,0 +1,84 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/object.h"
+#include "platform/scene/registry.h"
+
+namespace eng {
+
+struct SpriteDef;
+
+// A named image from the manifest drawn at its object.
+class Sprite : public Component {
+ public:
+  SpriteRef sprite = nullptr;
+  Color color{1, 1, 1, 1};
+  int order = 0;
+  bool flip_x = false;
+  Vec2 draw_size{0, 0};  // world units; 0 keeps the sprite's own size
+
+  float alpha() const { return color.a; }
+  void set_alpha(float a) { color.a = a; }
+  const std::string& sprite_name() const;
+  // World-space, axis-aligned rectangle of the drawn pixels (defined even when disabled).
+  Rect bounds() const;
+  // Local rectangle before the object's transform.
+  Rect local_rect() const;
+};
+
+// Orthographic camera looking along +z; `height` is the view height in world units.
+class Camera : public Component {
+ public:
+  float height = 7.2f;
+  bool main = true;
+  Color background{0.98f, 0.93f, 0.96f, 1};
+  float units_per_canvas() const { return height / 720.0f; }
+};
+
+// UI root: children's positions are canvas units (1280 x 720, centre origin).
+class Canvas : public Component {
+ public:
+  int order = 0;
+};
+
+// Text drawn with the game's rounded font.
+class TextLabel : public Component {
+ public:
+  std::string text;
+  float size = 32;  // canvas units (UI) or hundredths of a world unit (world)
+  Color color{0.35f, 0.22f, 0.35f, 1};
+  std::string align = "center";
+  int order = 0;
+};
+
+// The frame's drawing, built by the engine for rendering backends.
+struct DrawItem {
+  enum class Kind { Sprite, Text, Particle, Rect } kind = Kind::Sprite;
+  bool ui = false;          // canvas units when true, world units otherwise
+  const SpriteDef* sprite = nullptr;
+  Affine transform;         // maps the sprite's local rect to world/canvas
+  Rect local;               // local rectangle (world units for sprites)
+  Color color;
+  bool flip_x = false;
+  std::string text;
+  float text_size = 0;
+  std::string align;
+};
+
+struct DrawList {
+  Color clear{1, 1, 1, 1};
+  float view_height = 7.2f;  // world units over 720 canvas units
+  Vec2 view_centre;          // world centre of the view
+  std::vector<DrawItem> items;  // in drawing order
+};
+
+// Builds the draw list: world sprites by sort order then hierarchy order, then the UI canvas.
+void build_draw_list(DrawList& out);
+
+// Canvas-space transform of a UI object, or nullopt when it is not under a canvas.
+std::optional<Affine> canvas_matrix(const Object& o);
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+// The sprite and sound manifests written by the asset tools (format in docs/art.md).
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct SpriteDef {
+  std::string id, name;        // id is unique; several sprites may share a name
+  int atlas = 0;               // index into SpriteManifest::atlases()
+  int x = 0, y = 0, w = 0, h = 0;  // trimmed pixels in the atlas, y down
+  int trim_x = 0, trim_y = 0;  // top-left of the trimmed pixels within the canvas
+  int width = 0, height = 0;   // untrimmed canvas
+  float pivot_x = 0.5f, pivot_y = 0.5f;  // fraction of the canvas, y up from the bottom
+  float ppu = 100.0f;          // pixels per world unit
+};
+
+class SpriteManifest {
+ public:
+  // Throws std::runtime_error naming the file and what is wrong with it.
+  static SpriteManifest load(const std::filesystem::path& json_file);
+
+  const SpriteDef* by_id(std::string_view id) const;
+  const SpriteDef* by_name(std::string_view name) const;  // first in manifest order
+  const std::vector<SpriteDef>& sprites() const { return sprites_; }
+  // Atlas image files, relative to the manifest's folder.
+  const std::vector<std::string>& atlases() const { return atlases_; }
+
+  void add(SpriteDef def);  // throws std::invalid_argument on a repeated id
+  void add_atlas(std::string file) { atlases_.push_back(std::move(file)); }
+
+ private:
+  std::vector<SpriteDef> sprites_;
+  std::vector<std::string> atlases_;
+  std::map<std::string, size_t, std::less<>> by_id_, by_name_;
+};
+
+// Drawn bounds of the trimmed pixels around the pivot, in the sprite's own world units.
+struct LocalRect {
+  float l, b, r, t;
+};
+LocalRect local_bounds(const SpriteDef& def);
+
+struct SoundDef {
+  std::string name, file;  // file is relative to the manifest's folder
+  double length = 0;       // seconds
+};
+
+class SoundManifest {
+ public:
+  static SoundManifest load(const std::filesystem::path& json_file);
+
+  const SoundDef* by_name(std::string_view name) const;
+  const std::vector<SoundDef>& sounds() const { return sounds_; }
+  void add(SoundDef def);  // throws std::invalid_argument on a repeated name
+
+ private:
+  std::vector<SoundDef> sounds_;
+  std::map<std::string, size_t, std::less<>> by_name_;
+};
+
+}  // namespace eng

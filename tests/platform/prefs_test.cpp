@@ -1,0 +1,588 @@
+// The preference store (docs/prefs.md).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "helpers/prefs_crash_trial.h"
+#include "platform/prefs/pref_format.h"
+#include "platform/prefs/pref_store.h"
+
+namespace fs = std::filesystem;
+using eng::PrefStore;
+
+namespace {
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<fs::path> set_aside_files(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& p : files_in(dir))
+    if (p.filename().string().rfind("prefs.store.bad-", 0) == 0) out.push_back(p);
+  return out;
+}
+
+class PrefStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    root_ = fs::temp_directory_path() /
+            ("salon-prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(root_);
+    dir_ = root_ / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::unique_ptr<PrefStore> open() {
+    return std::make_unique<PrefStore>(eng::make_file_storage(dir_),
+                                       [this](const std::string& m) { reports_.push_back(m); });
+  }
+  fs::path file() const { return dir_ / "prefs.store"; }
+  // Writes a store with `values` through the real code and returns its bytes.
+  std::string write_store(const eng::PrefStore::Map& values) {
+    {
+      auto s = open();
+      for (const auto& [k, v] : values) s->set(k, v);
+    }
+    return read_bytes(file());
+  }
+
+  fs::path root_, dir_;
+  std::vector<std::string> reports_;
+};
+
+// --- basic contract ----------------------------------------------------------------
+
+TEST_F(PrefStoreTest, AbsentKeyReadsZeroAndNothingIsCreated) {
+  auto s = open();
+  EXPECT_EQ(s->get("Coins"), 0);
+  EXPECT_FALSE(s->has("Coins"));
+  EXPECT_TRUE(s->all().empty());
+  s->flush();
+  EXPECT_FALSE(fs::exists(dir_)) << "reading must not create the folder";
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PrefStoreTest, WriteIsVisibleAtOnce) {
+  auto s = open();
+  s->set("Coins", 50);
+  EXPECT_EQ(s->get("Coins"), 50);
+  EXPECT_TRUE(s->has("Coins"));
+  s->set("Coins", -7);
+  EXPECT_EQ(s->get("Coins"), -7);
+  s->set("Coins", 0);
+  EXPECT_EQ(s->get("Coins"), 0);
+  EXPECT_TRUE(s->has("Coins")) << "a written 0 is still a key";
+  EXPECT_EQ(s->get("coins"), 0) << "keys are case-sensitive";
+}
+
+TEST_F(PrefStoreTest, WriteIsOnDiskBeforeSetReturns) {
+  auto a = open();
+  a->set("spa_done", 1);
+  auto b = open();  // a second reader while the first store is still open
+  EXPECT_EQ(b->get("spa_done"), 1);
+  EXPECT_TRUE(a->saved());
+}
+
+TEST_F(PrefStoreTest, SurvivesReopen) {
+  {
+    auto s = open();
+    s->set("accept", 1);
+    s->set("Coins", 2550);
+    s->set("Level3", 1);
+  }
+  auto s = open();
+  EXPECT_EQ(s->get("accept"), 1);
+  EXPECT_EQ(s->get("Coins"), 2550);
+  EXPECT_EQ(s->get("Level3"), 1);
+  EXPECT_EQ(s->all().size(), 3u);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PrefStoreTest, Int32RangeRoundTrips) {
+  const int32_t values[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 1000, INT32_MAX - 1, INT32_MAX};
+  {
+    auto s = open();
+    int i = 0;
+    for (int32_t v : values) s->set("k" + std::to_string(i++), v);
+  }
+  auto s = open();
+  int i = 0;
+  for (int32_t v : values) EXPECT_EQ(s->get("k" + std::to_string(i++)), v);
+}
+
+TEST_F(PrefStoreTest, OddKeysRoundTripExactly) {
+  const std::vector<std::string> keys = {"",
+                                         " ",
+                                         "  two  ",
+                                         "a=b",
+                                         "==",
+                                         "=",
+                                         "\n",
+                                         "line1\nline2\r\n",
+                                         "tab\there",
+                                         "%41",
+                                         "%",
+                                         "100%",
+                                         "\xC3\xA9t\xC3\xA9",
+                                         "\xE6\x97\xA5\xE6\x9C\xAC",
+                                         "\xF0\x9F\x92\x84",
+                                         "\xFF\xFE",
+                                         std::string("nul\0inside", 10),
+                                         "end 3 00000000",
+                                         "salon-prefs 1",
+                                         "00000000 x=1",
+                                         "Coins",
+                                         "coins",
+                                         "COINS",
+                                         std::string(5000, 'k'),
+                                         "\\",
+                                         "\"quoted\"",
+                                         "#comment"};
+  {
+    auto s = open();
+    int32_t v = 1;
+    for (const auto& k : keys) s->set(k, v++);
+  }
+  auto s = open();
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  ASSERT_EQ(s->all().size(), keys.size());
+  int32_t v = 1;
+  for (const auto& k : keys) EXPECT_EQ(s->get(k), v++) << "key '" << k << "'";
+}
+
+TEST_F(PrefStoreTest, WriteHookSeesEveryWrite) {
+  auto s = open();
+  std::vector<std::pair<std::string, int32_t>> seen;
+  s->set_write_hook([&](const std::string& k, int32_t v) {
+    EXPECT_EQ(s->get(k), v) << "the hook runs after the write is visible";
+    seen.emplace_back(k, v);
+  });
+  s->set("sound_info", 0);
+  s->set("sound_info", 0);
+  s->set("Coins", 5);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<std::string, int32_t>{"sound_info", 0}));
+  EXPECT_EQ(seen[2], (std::pair<std::string, int32_t>{"Coins", 5}));
+}
+
+TEST_F(PrefStoreTest, FlushIsSafeAnyTime) {
+  auto s = open();
+  s->flush();
+  s->set("REMOVE_ADS", 1);
+  s->flush();
+  s->flush();
+  EXPECT_TRUE(s->saved());
+  EXPECT_EQ(open()->get("REMOVE_ADS"), 1);
+}
+
+TEST_F(PrefStoreTest, FileIsOwnerOnly) {
+  dir_ = root_ / "a" / "b" / "salon-game";
+  auto s = open();
+  s->set("accept", 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(dir_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((root_ / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(files_in(dir_), std::vector<fs::path>{file()}) << "no temporary file stays behind";
+}
+
+TEST_F(PrefStoreTest, FileIsOwnerOnlyWhatEverTheUmask) {
+  mode_t old = ::umask(0);
+  auto s = open();
+  s->set("accept", 1);
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(PrefStoreTest, LeftoverTemporaryFileIsRemovedAndIgnored) {
+  write_store({{"Coins", 10}});
+  write_bytes(dir_ / "prefs.store.tmp-99999-1", "salon-prefs 1\n0123");  // a crashed save
+  write_bytes(dir_ / "prefs.store.tmp-1-7", eng::prefs_format::encode({{"Coins", 999}}));
+  auto s = open();
+  EXPECT_EQ(s->get("Coins"), 10) << "an unrenamed temporary file is never used";
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(files_in(dir_), std::vector<fs::path>{file()});
+}
+
+// --- damaged stores -----------------------------------------------------------------
+
+TEST_F(PrefStoreTest, GarbageFileIsKeptAsideAndReported) {
+  fs::create_directories(dir_);
+  std::mt19937 rng(7);
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage += static_cast<char>(rng() & 0xFF);
+  write_bytes(file(), garbage);
+
+  auto s = open();
+  EXPECT_TRUE(s->all().empty());
+  ASSERT_EQ(reports_.size(), 1u);
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(reports_[0].find(file().string()), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find(aside[0].string()), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("wrong header"), std::string::npos) << reports_[0];
+  EXPECT_EQ(read_bytes(aside[0]), garbage) << "the damaged file is kept byte for byte";
+
+  s->set("accept", 1);  // the game goes on
+  EXPECT_EQ(read_bytes(aside[0]), garbage);
+  reports_.clear();
+  EXPECT_EQ(open()->get("accept"), 1);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PrefStoreTest, EmptyFileIsKeptAside) {
+  fs::create_directories(dir_);
+  write_bytes(file(), "");
+  auto s = open();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("empty file"), std::string::npos) << reports_[0];
+  EXPECT_EQ(set_aside_files(dir_).size(), 1u);
+  EXPECT_FALSE(fs::exists(file())) << "nothing recovered, nothing written yet";
+}
+
+TEST_F(PrefStoreTest, FlippedByteLosesOnlyItsOwnEntry) {
+  eng::PrefStore::Map values;
+  for (int i = 1; i <= 10; ++i) values["Level" + std::to_string(i)] = i * 100;
+  std::string bytes = write_store(values);
+  size_t at = bytes.find("Level5=");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 7] = '9';  // "Level5=500" -> "Level5=900": its line check fails
+  write_bytes(file(), bytes);
+
+  auto s = open();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("checksum mismatch"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("recovered 9 entries"), std::string::npos) << reports_[0];
+  EXPECT_EQ(s->all().size(), 9u);
+  EXPECT_FALSE(s->has("Level5")) << "a damaged value is never trusted";
+  for (int i = 1; i <= 10; ++i) {
+    if (i != 5) {
+      EXPECT_EQ(s->get("Level" + std::to_string(i)), i * 100);
+    }
+  }
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read_bytes(aside[0]), bytes);
+
+  // What was recovered is saved anew: the next start is clean and keeps it.
+  reports_.clear();
+  auto again = open();
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(again->all().size(), 9u);
+}
+
+TEST_F(PrefStoreTest, EveryTruncationIsDetectedAndCompleteLinesRecovered) {
+  const eng::PrefStore::Map values = {
+      {"Coins", 1234}, {"a=b\n", -5}, {"Level2stars", 1}, {"\xC3\xA9", INT32_MIN}};
+  const std::string full = write_store(values);
+  fs::remove_all(dir_);
+  for (size_t len = 0; len < full.size(); ++len) {
+    SCOPED_TRACE("truncated to " + std::to_string(len) + " of " + std::to_string(full.size()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string torn = full.substr(0, len);
+    write_bytes(file(), torn);
+    reports_.clear();
+    auto s = open();
+    ASSERT_EQ(reports_.size(), 1u) << "a torn file is always reported";
+    // Every entry whose line is complete in the torn file is recovered, with its exact value.
+    size_t expect = 0;
+    for (const auto& [k, v] : values) {
+      // A complete line; its own CRC makes even a missing final newline safe.
+      std::string body = " " + eng::prefs_format::escape_key(k) + "=" + std::to_string(v);
+      size_t at = torn.find(body);
+      if (at != std::string::npos &&
+          (at + body.size() == torn.size() || torn[at + body.size()] == '\n')) {
+        ++expect;
+        EXPECT_EQ(s->get(k), v);
+      }
+    }
+    EXPECT_EQ(s->all().size(), expect);
+    auto aside = set_aside_files(dir_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_bytes(aside[0]), torn);
+  }
+}
+
+TEST_F(PrefStoreTest, JunkAfterTheEndLineIsReported) {
+  std::string bytes = write_store({{"Coins", 3}});
+  write_bytes(file(), bytes + "x");
+  auto s = open();
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(s->get("Coins"), 3);
+}
+
+TEST_F(PrefStoreTest, NewerFormatVersionIsKeptAsideNotOverwritten) {
+  fs::create_directories(dir_);
+  write_bytes(file(), "salon-prefs 2\nwhatever\n");
+  auto s = open();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("unsupported format"), std::string::npos) << reports_[0];
+  EXPECT_EQ(read_bytes(set_aside_files(dir_).at(0)), "salon-prefs 2\nwhatever\n");
+}
+
+TEST_F(PrefStoreTest, UnreadableStoreIsKeptAside) {
+  fs::create_directories(file());  // a folder where the file should be: open works, read does not
+  write_bytes(file() / "inside", "x");
+  auto s = open();
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("not a regular file"), std::string::npos) << reports_[0];
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+  s->set("Coins", 1);
+  EXPECT_TRUE(s->saved());
+  EXPECT_EQ(open()->get("Coins"), 1);
+}
+
+TEST_F(PrefStoreTest, EachDamagedStoreGetsItsOwnName) {
+  fs::create_directories(dir_);
+  for (int i = 0; i < 3; ++i) {
+    write_bytes(file(), "junk " + std::to_string(i));
+    open();
+  }
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 3u);
+  std::set<std::string> contents;
+  for (const auto& p : aside) contents.insert(read_bytes(p));
+  EXPECT_EQ(contents, (std::set<std::string>{"junk 0", "junk 1", "junk 2"}));
+}
+
+// --- storage failures (a scripted storage) -------------------------------------------
+
+struct ScriptedStorage : eng::PrefStorage {
+  struct Shared {
+    eng::LoadResult load_result;
+    bool load_throws = false;
+    bool set_aside_ok = true;
+    int failing_saves = 0;
+    int saves = 0, set_asides = 0;
+    std::string bytes;
+  };
+  explicit ScriptedStorage(Shared* s) : s(s) {}
+  eng::LoadResult load() override {
+    if (s->load_throws) throw std::runtime_error("disk on fire");
+    return s->load_result;
+  }
+  bool save(const std::string& bytes, std::string* error) override {
+    ++s->saves;
+    if (s->failing_saves > 0) {
+      --s->failing_saves;
+      *error = "No space left on device";
+      return false;
+    }
+    s->bytes = bytes;
+    return true;
+  }
+  bool set_aside(const std::string&, std::string* new_name, std::string* error) override {
+    ++s->set_asides;
+    if (!s->set_aside_ok) {
+      *error = "Read-only file system";
+      return false;
+    }
+    *new_name = "scripted.bad";
+    return true;
+  }
+  std::string name() const override { return "scripted"; }
+  Shared* s;
+};
+
+TEST(PrefStoreFailures, UnchangedValueCostsNoWrite) {
+  ScriptedStorage::Shared sh;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh));
+  s.set("sound_info", 0);
+  s.set("sound_info", 0);
+  s.set("sound_info", 0);
+  EXPECT_EQ(sh.saves, 1);
+  s.set("sound_info", 1);
+  EXPECT_EQ(sh.saves, 2);
+  s.flush();
+  EXPECT_EQ(sh.saves, 2);
+  EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("sound_info"), 1);
+}
+
+TEST(PrefStoreFailures, FailedSaveIsReportedOnceAndRetried) {
+  ScriptedStorage::Shared sh;
+  sh.failing_saves = 3;
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh),
+              [&](const std::string& m) { reports.push_back(m); });
+  s.set("Coins", 1);
+  EXPECT_EQ(s.get("Coins"), 1) << "the game never sees the failure";
+  EXPECT_FALSE(s.saved());
+  s.set("Coins", 2);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("No space left"), std::string::npos);
+  s.flush();  // third failure
+  EXPECT_EQ(reports.size(), 1u);
+  s.flush();  // works now
+  EXPECT_TRUE(s.saved());
+  EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("Coins"), 2);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[1].find("works again"), std::string::npos);
+}
+
+TEST(PrefStoreFailures, StoreThatCannotBeSetAsideIsNeverOverwritten) {
+  ScriptedStorage::Shared sh;
+  sh.load_result = {true, "garbage", ""};
+  sh.set_aside_ok = false;
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh),
+              [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_FALSE(s.persistent());
+  s.set("Coins", 5);
+  s.flush();
+  EXPECT_EQ(s.get("Coins"), 5);
+  EXPECT_EQ(sh.saves, 0);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].find("Read-only file system"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[1].find("not saving"), std::string::npos) << reports[1];
+}
+
+TEST(PrefStoreFailures, ThrowingLoadIsTreatedAsUnreadable) {
+  ScriptedStorage::Shared sh;
+  sh.load_throws = true;
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh),
+              [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_EQ(sh.set_asides, 1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("disk on fire"), std::string::npos);
+  EXPECT_NE(reports[0].find("scripted.bad"), std::string::npos);
+  s.set("a", 1);
+  EXPECT_EQ(sh.saves, 1);
+}
+
+TEST(PrefStoreFailures, FreshInstallationReportsNothing) {
+  ScriptedStorage::Shared sh;
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh),
+              [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(sh.set_asides, 0);
+  EXPECT_EQ(sh.saves, 0);
+}
+
+// --- format -------------------------------------------------------------------------
+
+TEST(PrefFormat, KnownEncoding) {
+  // The example of docs/prefs.md, byte for byte.
+  EXPECT_EQ(eng::prefs_format::encode({{"Coins", 2550}, {"Level3", 1}, {"odd key=\n", -5}}),
+            "salon-prefs 1\n"
+            "299df09b Coins=2550\n"
+            "22dc269e Level3=1\n"
+            "e30c9af5 odd%20key%3D%0A=-5\n"
+            "end 3 bf6f626c\n");
+  EXPECT_EQ(eng::prefs_format::escape_key("a b=c%\n\xC3\xA9"), "a%20b%3Dc%25%0A%C3%A9");
+  std::string bytes = eng::prefs_format::encode({{"Coins", 50}, {"accept", 1}});
+  // header, one line per key in key order with its own CRC-32, end line with count and CRC-32.
+  EXPECT_EQ(bytes.substr(0, 14), "salon-prefs 1\n");
+  EXPECT_NE(bytes.find(" Coins=50\n"), std::string::npos);
+  EXPECT_LT(bytes.find("Coins"), bytes.find("accept"));
+  EXPECT_NE(bytes.find("\nend 2 "), std::string::npos);
+  auto d = eng::prefs_format::decode(bytes);
+  EXPECT_TRUE(d.intact) << d.problem;
+  EXPECT_EQ(d.values.size(), 2u);
+  EXPECT_EQ(eng::prefs_format::crc32("123456789"), 0xCBF43926u);  // the standard check value
+}
+
+TEST(PrefFormat, MalformedEscapesAndValuesAreRejected) {
+  std::string key;
+  EXPECT_FALSE(eng::prefs_format::unescape_key("%4", &key));
+  EXPECT_FALSE(eng::prefs_format::unescape_key("%zz", &key));
+  EXPECT_FALSE(eng::prefs_format::unescape_key("a b", &key));
+  EXPECT_TRUE(eng::prefs_format::unescape_key("%41b", &key));
+  EXPECT_EQ(key, "Ab");
+  // Out-of-range value with a matching line CRC: not trusted.
+  std::string body = "k=2147483648";
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", eng::prefs_format::crc32(body));
+  auto d = eng::prefs_format::decode(std::string("salon-prefs 1\n") + crc + " " + body + "\n");
+  EXPECT_FALSE(d.intact);
+  EXPECT_TRUE(d.values.empty());
+}
+
+// --- per-user folder ------------------------------------------------------------------
+
+TEST(PrefDir, FollowsXdgDataHomeThenHome) {
+  auto save = [](const char* n) -> std::optional<std::string> {
+    const char* v = std::getenv(n);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* n, const std::optional<std::string>& v) {
+    if (v)
+      ::setenv(n, v->c_str(), 1);
+    else
+      ::unsetenv(n);
+  };
+  auto xdg = save("XDG_DATA_HOME"), home = save("HOME");
+  ::setenv("XDG_DATA_HOME", "/x/data", 1);
+  ::setenv("HOME", "/home/kid", 1);
+  EXPECT_EQ(eng::default_pref_dir(), fs::path("/x/data/salon-game"));
+  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  EXPECT_EQ(eng::default_pref_dir(), fs::path("/home/kid/.local/share/salon-game"));
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(eng::default_pref_dir(), fs::path("/home/kid/.local/share/salon-game"));
+  restore("XDG_DATA_HOME", xdg);
+  restore("HOME", home);
+}
+
+// --- crash safety ----------------------------------------------------------------------
+
+// A child writes in a loop and is SIGKILLed at a random moment; every write it reported after
+// set() returned must be found, and the file must never be torn. Seed: SALON_PREFS_CRASH_SEED.
+TEST_F(PrefStoreTest, KilledWriterNeverLosesAReportedWriteNorTearsTheFile) {
+  unsigned seed = 20240611;
+  if (const char* env = std::getenv("SALON_PREFS_CRASH_SEED"))
+    seed = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
+  std::mt19937 rng(seed);
+  RecordProperty("seed", static_cast<int>(seed));
+  auto state = prefs_crash::make_state(dir_, 4);
+  const int trials = 200;
+  int with_writes = 0;
+  long writes = 0;
+  for (int t = 0; t < trials; ++t) {
+    auto r = prefs_crash::run_trial(state, rng, 12000);
+    ASSERT_TRUE(r.ok) << "trial " << t << " (seed " << seed << "): " << r.failure;
+    if (r.reported_writes > 0) ++with_writes;
+    writes += r.reported_writes;
+  }
+  EXPECT_GT(with_writes, 0) << "the child never got to write; the test tested nothing";
+  std::cout << "[ crash    ] " << trials << " kills, " << with_writes << " after writes, " << writes
+            << " reported writes, seed " << seed << "\n";
+}
+
+}  // namespace
