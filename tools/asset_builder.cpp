@@ -1,0 +1,614 @@
+// asset_builder: rasterises the game's SVG art into packed PNG atlases and
+// writes the sprite manifest the engine loads (see docs/art.md).
+//
+//   asset_builder [--max-size N] [--jobs N] ART_DIR OUT_DIR
+//
+// Output is a pure function of the inputs: files are visited in sorted order,
+// sprites are packed in id order and nothing time- or host-dependent is written.
+
+#include <librsvg/rsvg.h>
+#include <cairo.h>
+#include <gio/gio.h>
+#include <nlohmann/json.hpp>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb_rect_pack.h>
+
+#include "tool_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using tools::BuildError;
+using tools::parse_number;
+
+std::string display(const fs::path& p) { return p.generic_string(); }
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw BuildError(display(p) + ": cannot read");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+json read_json(const fs::path& p) {
+  try {
+    return json::parse(read_text(p));
+  } catch (const json::exception& e) {
+    throw BuildError(display(p) + ": " + e.what());
+  }
+}
+
+// Placement and scale of a sprite. Folder settings cascade into subfolders.
+struct Settings {
+  double scale = 1.0;  // raster pixels per SVG user unit
+  double ppu = 100.0;  // SVG user units per world unit
+  double pivot_x = 0.5, pivot_y = 0.5;
+};
+
+struct Folder {
+  Settings settings;
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::pair<double, double>> pivots;
+};
+
+double positive_number(const json& v, const fs::path& file, const std::string& key) {
+  if (!v.is_number() || !(v.get<double>() > 0))
+    throw BuildError(display(file) + ": \"" + key + "\" must be a positive number");
+  return v.get<double>();
+}
+
+std::pair<double, double> pivot_pair(const json& v, const fs::path& file, const std::string& key) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    throw BuildError(display(file) + ": \"" + key + "\" must be [x, y]");
+  return {v[0].get<double>(), v[1].get<double>()};
+}
+
+void apply_settings(Settings& s, const json& j, const fs::path& file, const std::string& key) {
+  if (key == "scale") s.scale = positive_number(j, file, key);
+  else if (key == "ppu") s.ppu = positive_number(j, file, key);
+  else if (key == "pivot") std::tie(s.pivot_x, s.pivot_y) = pivot_pair(j, file, key);
+}
+
+Folder read_folder(const fs::path& art_json, const Settings& inherited) {
+  Folder f{inherited, {}, {}};
+  if (!fs::exists(art_json)) return f;
+  json j = read_json(art_json);
+  if (!j.is_object()) throw BuildError(display(art_json) + ": expected an object");
+  for (auto& [key, v] : j.items()) {
+    if (key == "scale" || key == "ppu" || key == "pivot") {
+      apply_settings(f.settings, v, art_json, key);
+    } else if (key == "names") {
+      if (!v.is_object()) throw BuildError(display(art_json) + ": \"names\" must be an object");
+      for (auto& [stem, name] : v.items()) {
+        if (!name.is_string())
+          throw BuildError(display(art_json) + ": name of \"" + stem + "\" must be a string");
+        f.names[stem] = name.get<std::string>();
+      }
+    } else if (key == "pivots") {
+      if (!v.is_object()) throw BuildError(display(art_json) + ": \"pivots\" must be an object");
+      for (auto& [stem, p] : v.items()) f.pivots[stem] = pivot_pair(p, art_json, "pivots." + stem);
+    } else {
+      throw BuildError(display(art_json) + ": unknown key \"" + key + "\"");
+    }
+  }
+  return f;
+}
+
+// --- the root <svg> element's attributes (data-name, data-pivot, ...) ---------
+
+std::string decode_entities(std::string_view s) {
+  static const std::pair<std::string_view, char> table[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    bool hit = false;
+    for (auto& [ent, ch] : table)
+      if (s.substr(i, ent.size()) == ent) {
+        out += ch;
+        i += ent.size();
+        hit = true;
+        break;
+      }
+    if (!hit) out += s[i++];
+  }
+  return out;
+}
+
+std::map<std::string, std::string> root_attributes(std::string_view svg) {
+  std::map<std::string, std::string> attrs;
+  size_t i = 0;
+  auto skip_past = [&](std::string_view end) {
+    size_t e = svg.find(end, i);
+    i = e == std::string_view::npos ? svg.size() : e + end.size();
+  };
+  while ((i = svg.find('<', i)) != std::string_view::npos) {
+    if (svg.substr(i, 2) == "<?") { skip_past("?>"); continue; }
+    if (svg.substr(i, 4) == "<!--") { skip_past("-->"); continue; }
+    if (svg.substr(i, 2) == "<!") { skip_past(">"); continue; }
+    break;
+  }
+  if (i == std::string_view::npos) return attrs;
+  ++i;
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (i < svg.size() && !is_space(svg[i]) && svg[i] != '>' && svg[i] != '/') ++i;
+  for (;;) {
+    while (i < svg.size() && is_space(svg[i])) ++i;
+    if (i >= svg.size() || svg[i] == '>' || svg[i] == '/') break;
+    size_t name_start = i;
+    while (i < svg.size() && !is_space(svg[i]) && svg[i] != '=' && svg[i] != '>') ++i;
+    std::string name(svg.substr(name_start, i - name_start));
+    while (i < svg.size() && is_space(svg[i])) ++i;
+    if (i >= svg.size() || svg[i] != '=') continue;
+    ++i;
+    while (i < svg.size() && is_space(svg[i])) ++i;
+    if (i >= svg.size() || (svg[i] != '"' && svg[i] != '\'')) break;
+    char q = svg[i++];
+    size_t end = svg.find(q, i);
+    if (end == std::string_view::npos) break;
+    attrs[name] = decode_entities(svg.substr(i, end - i));
+    i = end + 1;
+  }
+  return attrs;
+}
+
+// --- variant tables -----------------------------------------------------------
+
+std::string xml_escape(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// {{key}} inserts the value escaped for XML; {{&key}} inserts it as markup.
+std::string fill_template(std::string_view tpl, const std::map<std::string, std::string>& vars,
+                          const std::string& where) {
+  std::string out;
+  size_t i = 0;
+  while (i < tpl.size()) {
+    size_t open = tpl.find("{{", i);
+    if (open == std::string_view::npos) break;
+    size_t close = tpl.find("}}", open + 2);
+    if (close == std::string_view::npos) throw BuildError(where + ": unclosed \"{{\"");
+    out.append(tpl.substr(i, open - i));
+    std::string key(tpl.substr(open + 2, close - open - 2));
+    bool raw = !key.empty() && key[0] == '&';
+    if (raw) key.erase(0, 1);
+    key.erase(0, key.find_first_not_of(" \t"));
+    key.erase(key.find_last_not_of(" \t") + 1);
+    auto it = vars.find(key);
+    if (it == vars.end()) throw BuildError(where + ": no value for \"{{" + key + "}}\"");
+    out += raw ? it->second : xml_escape(it->second);
+    i = close + 2;
+  }
+  out.append(tpl.substr(i));
+  return out;
+}
+
+std::map<std::string, std::string> string_map(const json& j, const std::string& where) {
+  std::map<std::string, std::string> m;
+  if (!j.is_object()) throw BuildError(where + ": \"vars\" must be an object");
+  for (auto& [k, v] : j.items()) {
+    if (v.is_string()) m[k] = v.get<std::string>();
+    else if (v.is_number()) m[k] = v.dump();
+    else throw BuildError(where + ": var \"" + k + "\" must be a string or number");
+  }
+  return m;
+}
+
+// --- sources ------------------------------------------------------------------
+
+struct Source {
+  std::string id, name;
+  std::string origin;  // file (and variant) named in error messages
+  fs::path base;       // for relative references inside the SVG
+  std::string svg;
+  Settings settings;
+};
+
+std::string id_of(const fs::path& rel_no_ext) { return rel_no_ext.generic_string(); }
+
+void apply_root_attributes(Source& s, bool may_rename) {
+  auto attrs = root_attributes(s.svg);
+  if (auto it = attrs.find("data-name"); it != attrs.end() && may_rename) s.name = it->second;
+  if (auto it = attrs.find("data-scale"); it != attrs.end()) {
+    s.settings.scale = parse_number(it->second, s.origin + ": data-scale");
+    if (!(s.settings.scale > 0)) throw BuildError(s.origin + ": data-scale must be positive");
+  }
+  if (auto it = attrs.find("data-ppu"); it != attrs.end()) {
+    s.settings.ppu = parse_number(it->second, s.origin + ": data-ppu");
+    if (!(s.settings.ppu > 0)) throw BuildError(s.origin + ": data-ppu must be positive");
+  }
+  if (auto it = attrs.find("data-pivot"); it != attrs.end()) {
+    std::string v = it->second;
+    std::replace(v.begin(), v.end(), ',', ' ');
+    std::istringstream in(v);
+    std::string x, y, extra;
+    if (!(in >> x >> y) || (in >> extra))
+      throw BuildError(s.origin + ": data-pivot must be \"x y\"");
+    s.settings.pivot_x = parse_number(x, s.origin + ": data-pivot");
+    s.settings.pivot_y = parse_number(y, s.origin + ": data-pivot");
+  }
+}
+
+void add_variants(const fs::path& table_file, const fs::path& art_dir, const Folder& folder,
+                  std::vector<Source>& out) {
+  json t = read_json(table_file);
+  const std::string where = display(table_file);
+  if (!t.is_object() || !t.contains("template") || !t["template"].is_string())
+    throw BuildError(where + ": needs \"template\": \"file.svg.in\"");
+  if (!t.contains("variants") || !t["variants"].is_array())
+    throw BuildError(where + ": needs \"variants\": [...]");
+  for (auto& [key, v] : t.items())
+    if (key != "template" && key != "variants" && key != "vars" && key != "scale" &&
+        key != "ppu" && key != "pivot")
+      throw BuildError(where + ": unknown key \"" + key + "\"");
+
+  fs::path tpl_file = (table_file.parent_path() / t["template"].get<std::string>()).lexically_normal();
+  fs::path tpl_rel = tpl_file.lexically_relative(art_dir);
+  if (tpl_rel.empty() || *tpl_rel.begin() == "..")
+    throw BuildError(where + ": template must lie inside " + display(art_dir));
+  std::string family = tpl_rel.generic_string();
+  for (std::string_view ext : {".svg.in", ".svg"})
+    if (family.size() > ext.size() && family.ends_with(ext)) {
+      family.resize(family.size() - ext.size());
+      break;
+    }
+  const std::string tpl = read_text(tpl_file);
+
+  Settings settings = folder.settings;
+  for (const char* key : {"scale", "ppu", "pivot"})
+    if (t.contains(key)) apply_settings(settings, t[key], table_file, key);
+  std::map<std::string, std::string> defaults;
+  if (t.contains("vars")) defaults = string_map(t["vars"], where);
+
+  size_t index = 0;
+  for (const json& v : t["variants"]) {
+    std::string vwhere = where + ": variant " + std::to_string(index++);
+    if (!v.is_object()) throw BuildError(vwhere + ": expected an object");
+    for (auto& [key, _] : v.items())
+      if (key != "name" && key != "id" && key != "vars" && key != "pivot")
+        throw BuildError(vwhere + ": unknown key \"" + key + "\"");
+    auto text = [&](const char* key) -> std::string {
+      if (!v.contains(key)) return {};
+      if (!v[key].is_string() || v[key].get<std::string>().empty())
+        throw BuildError(vwhere + ": \"" + key + "\" must be a non-empty string");
+      return v[key].get<std::string>();
+    };
+    std::string name = text("name"), vid = text("id");
+    if (name.empty() && vid.empty()) throw BuildError(vwhere + ": needs \"name\" or \"id\"");
+    if (name.empty()) name = vid;
+    if (vid.empty()) vid = name;
+    if (vid.find('/') != std::string::npos) throw BuildError(vwhere + ": id must not contain '/'");
+    vwhere = where + ": variant \"" + vid + "\"";
+
+    auto vars = defaults;
+    if (v.contains("vars"))
+      for (auto& [k, val] : string_map(v["vars"], vwhere)) vars[k] = val;
+    vars.emplace("name", name);
+    vars.emplace("id", vid);
+
+    Source s;
+    s.id = family + "/" + vid;
+    s.name = name;
+    s.origin = vwhere;
+    s.base = tpl_file;
+    s.svg = fill_template(tpl, vars, vwhere + ", template " + display(tpl_file));
+    s.settings = settings;
+    apply_root_attributes(s, false);  // the table names its variants
+    if (v.contains("pivot"))
+      std::tie(s.settings.pivot_x, s.settings.pivot_y) = pivot_pair(v["pivot"], table_file, "pivot");
+    out.push_back(std::move(s));
+  }
+}
+
+void collect(const fs::path& art_dir, const fs::path& dir, const Settings& inherited,
+             std::vector<Source>& out) {
+  Folder folder = read_folder(dir / "art.json", inherited);
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(dir)) entries.push_back(e.path());
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& p : entries) {
+    const std::string fname = p.filename().string();
+    if (fs::is_directory(p)) {
+      collect(art_dir, p, folder.settings, out);
+    } else if (fname.ends_with(".variants.json")) {
+      add_variants(p, art_dir, folder, out);
+    } else if (p.extension() == ".svg") {
+      const std::string stem = p.stem().string();
+      Source s;
+      s.id = id_of(p.lexically_relative(art_dir).replace_extension());
+      s.name = folder.names.count(stem) ? folder.names.at(stem) : stem;
+      s.origin = display(p);
+      s.base = p;
+      s.svg = read_text(p);
+      s.settings = folder.settings;
+      if (auto it = folder.pivots.find(stem); it != folder.pivots.end())
+        std::tie(s.settings.pivot_x, s.settings.pivot_y) = it->second;
+      apply_root_attributes(s, true);
+      out.push_back(std::move(s));
+    }
+  }
+  // names for files that are not there are almost always typos
+  for (auto& [stem, _] : folder.names)
+    if (!fs::exists(dir / (stem + ".svg")))
+      throw BuildError(display(dir / "art.json") + ": \"names\" lists \"" + stem +
+                       "\" but there is no " + stem + ".svg");
+}
+
+// --- rasterising --------------------------------------------------------------
+
+struct Sprite {
+  const Source* src = nullptr;
+  int width = 0, height = 0;            // untrimmed canvas
+  int trim_x = 0, trim_y = 0, w = 0, h = 0;
+  std::vector<uint32_t> pixels;         // trimmed, premultiplied ARGB32, w*h
+  int atlas = -1, x = 0, y = 0;
+};
+
+void rasterise(Sprite& sp) {
+  const Source& s = *sp.src;
+  GError* err = nullptr;
+  GInputStream* stream = g_memory_input_stream_new_from_data(s.svg.data(), gssize(s.svg.size()), nullptr);
+  GFile* base = g_file_new_for_path(s.base.c_str());
+  RsvgHandle* handle = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &err);
+  g_object_unref(stream);
+  g_object_unref(base);
+  if (!handle) {
+    std::string msg = err ? err->message : "unknown error";
+    g_clear_error(&err);
+    throw BuildError(s.origin + ": " + msg);
+  }
+  struct HandleGuard { RsvgHandle* h; ~HandleGuard() { g_object_unref(h); } } guard{handle};
+  rsvg_handle_set_dpi(handle, 96.0);
+
+  gboolean has_w = false, has_h = false, has_vb = false;
+  RsvgLength lw{}, lh{};
+  RsvgRectangle vb{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &has_w, &lw, &has_h, &lh, &has_vb, &vb);
+  double uw = 0, uh = 0;
+  if (has_vb) {
+    uw = vb.width;
+    uh = vb.height;
+  } else if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &uw, &uh)) {
+    throw BuildError(s.origin + ": give the svg a viewBox (or width and height) so its size is known");
+  }
+  auto px = [](double v) { return int(std::ceil(v - 1e-6)); };
+  sp.width = px(uw * s.settings.scale);
+  sp.height = px(uh * s.settings.scale);
+  if (sp.width <= 0 || sp.height <= 0) throw BuildError(s.origin + ": the svg has no area");
+  if (sp.width > 16384 || sp.height > 16384) throw BuildError(s.origin + ": canvas is too large");
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sp.width, sp.height);
+  cairo_t* cr = cairo_create(surface);
+  RsvgRectangle viewport{0, 0, double(sp.width), double(sp.height)};
+  gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+  cairo_destroy(cr);
+  if (!ok) {
+    std::string msg = err ? err->message : "render failed";
+    g_clear_error(&err);
+    cairo_surface_destroy(surface);
+    throw BuildError(s.origin + ": " + msg);
+  }
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto at = [&](int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, data + size_t(y) * stride + size_t(x) * 4, 4);
+    return v;
+  };
+
+  int x0 = sp.width, y0 = sp.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < sp.height; ++y)
+    for (int x = 0; x < sp.width; ++x)
+      if (at(x, y) >> 24) {
+        x0 = std::min(x0, x); x1 = std::max(x1, x);
+        y0 = std::min(y0, y); y1 = std::max(y1, y);
+      }
+  if (x1 < 0) {
+    x0 = y0 = x1 = y1 = 0;  // fully transparent: one clear pixel
+  } else {
+    // one clear pixel around the art so filtering never cuts its edge
+    x0 = std::max(0, x0 - 1); y0 = std::max(0, y0 - 1);
+    x1 = std::min(sp.width - 1, x1 + 1); y1 = std::min(sp.height - 1, y1 + 1);
+  }
+  sp.trim_x = x0; sp.trim_y = y0;
+  sp.w = x1 - x0 + 1; sp.h = y1 - y0 + 1;
+  sp.pixels.resize(size_t(sp.w) * sp.h);
+  for (int y = 0; y < sp.h; ++y)
+    for (int x = 0; x < sp.w; ++x) sp.pixels[size_t(y) * sp.w + x] = at(x0 + x, y0 + y);
+  cairo_surface_destroy(surface);
+}
+
+// --- packing ------------------------------------------------------------------
+
+constexpr int kGap = 1;  // clear pixels between neighbours in an atlas
+
+// Packs `todo` into one square of side `size`; returns the indices that fit.
+std::vector<size_t> pack_into(std::vector<Sprite>& sprites, const std::vector<size_t>& todo, int size) {
+  std::vector<stbrp_rect> rects(todo.size());
+  for (size_t i = 0; i < todo.size(); ++i) {
+    rects[i].id = int(i);
+    rects[i].w = sprites[todo[i]].w + kGap;
+    rects[i].h = sprites[todo[i]].h + kGap;
+  }
+  std::vector<stbrp_node> nodes(size_t(size) + kGap);
+  stbrp_context ctx;
+  stbrp_init_target(&ctx, size + kGap, size + kGap, nodes.data(), int(nodes.size()));
+  stbrp_pack_rects(&ctx, rects.data(), int(rects.size()));
+  std::vector<size_t> placed;
+  for (auto& r : rects)
+    if (r.was_packed) {
+      Sprite& sp = sprites[todo[size_t(r.id)]];
+      sp.x = r.x;
+      sp.y = r.y;
+      placed.push_back(todo[size_t(r.id)]);
+    }
+  return placed;
+}
+
+// Returns the atlas sizes; sets atlas/x/y of every sprite.
+std::vector<std::pair<int, int>> pack(std::vector<Sprite>& sprites, int max_size) {
+  std::vector<size_t> todo(sprites.size());
+  for (size_t i = 0; i < todo.size(); ++i) todo[i] = i;
+  for (const Sprite& sp : sprites)
+    if (sp.w > max_size || sp.h > max_size)
+      throw BuildError(sp.src->origin + ": trimmed art is " + std::to_string(sp.w) + "x" +
+                       std::to_string(sp.h) + " px, more than the atlas size " +
+                       std::to_string(max_size));
+  std::vector<std::pair<int, int>> atlases;
+  while (!todo.empty()) {
+    // the smallest square that holds everything left, else a full one
+    std::vector<size_t> placed;
+    for (int size = std::min(256, max_size);; size = std::min(size * 2, max_size)) {
+      placed = pack_into(sprites, todo, size);
+      if (placed.size() == todo.size() || size == max_size) break;
+    }
+    if (placed.empty()) throw BuildError("internal: packing made no progress");
+    int aw = 1, ah = 1;
+    for (size_t i : placed) {
+      sprites[i].atlas = int(atlases.size());
+      aw = std::max(aw, sprites[i].x + sprites[i].w);
+      ah = std::max(ah, sprites[i].y + sprites[i].h);
+    }
+    auto pow2 = [](int v) { int p = 1; while (p < v) p *= 2; return p; };
+    atlases.emplace_back(pow2(aw), pow2(ah));
+    std::vector<size_t> rest;
+    std::set_difference(todo.begin(), todo.end(), (std::sort(placed.begin(), placed.end()), placed.begin()),
+                        placed.end(), std::back_inserter(rest));
+    todo = std::move(rest);
+  }
+  return atlases;
+}
+
+// --- output -------------------------------------------------------------------
+
+void write_atlas(const fs::path& file, int w, int h, const std::vector<Sprite>& sprites, int index) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::memset(data, 0, size_t(stride) * h);
+  for (const Sprite& sp : sprites) {
+    if (sp.atlas != index) continue;
+    for (int y = 0; y < sp.h; ++y)
+      std::memcpy(data + size_t(sp.y + y) * stride + size_t(sp.x) * 4, &sp.pixels[size_t(y) * sp.w],
+                  size_t(sp.w) * 4);
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_status_t st = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  if (st != CAIRO_STATUS_SUCCESS)
+    throw BuildError(display(file) + ": " + cairo_status_to_string(st));
+}
+
+json number(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e9) return json(static_cast<long long>(v));
+  return json(v);
+}
+
+void write_manifest(const fs::path& file, const std::vector<Sprite>& sprites, size_t atlas_count) {
+  json atlases = json::array();
+  for (size_t i = 0; i < atlas_count; ++i) atlases.push_back("atlas" + std::to_string(i) + ".png");
+  std::string text = "{\"version\":1,\n\"atlases\":" + atlases.dump() + ",\n\"sprites\":[";
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const Sprite& sp = sprites[i];
+    const Settings& s = sp.src->settings;
+    nlohmann::ordered_json j;
+    j["id"] = sp.src->id;
+    j["name"] = sp.src->name;
+    j["atlas"] = sp.atlas;
+    j["rect"] = {sp.x, sp.y, sp.w, sp.h};
+    j["trim"] = {sp.trim_x, sp.trim_y};
+    j["size"] = {sp.width, sp.height};
+    j["pivot"] = {number(s.pivot_x), number(s.pivot_y)};
+    j["ppu"] = number(s.ppu * s.scale);  // world size stays put when the raster scale changes
+    text += (i ? ",\n" : "\n") + j.dump();
+  }
+  text += "\n]}\n";
+  tools::write_file_atomically(file, text);
+}
+
+int run(int argc, char** argv) {
+  int max_size = 2048;
+  unsigned jobs = tools::default_jobs(8);
+  std::vector<std::string> pos;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "--max-size" || a == "--jobs") && i + 1 < argc) {
+      int v = int(parse_number(argv[++i], a));
+      if (v < 1) throw BuildError(a + " must be at least 1");
+      (a == "--jobs" ? (void)(jobs = unsigned(v)) : (void)(max_size = v));
+    } else if (a.starts_with("--")) {
+      throw BuildError("unknown option " + a);
+    } else {
+      pos.push_back(a);
+    }
+  }
+  if (pos.size() != 2) {
+    std::cerr << "usage: asset_builder [--max-size N] [--jobs N] ART_DIR OUT_DIR\n";
+    return 2;
+  }
+  const fs::path art_dir = fs::path(pos[0]).lexically_normal();
+  const fs::path out_dir = pos[1];
+  if (!fs::is_directory(art_dir)) throw BuildError(display(art_dir) + ": not a folder");
+
+  std::vector<Source> sources;
+  collect(art_dir, art_dir, Settings{}, sources);
+  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.id < b.id; });
+  for (size_t i = 1; i < sources.size(); ++i)
+    if (sources[i].id == sources[i - 1].id)
+      throw BuildError("sprite id \"" + sources[i].id + "\" is made by both " + sources[i - 1].origin +
+                       " and " + sources[i].origin);
+
+  std::vector<Sprite> sprites(sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) sprites[i].src = &sources[i];
+
+  tools::parallel_for(sprites.size(), jobs, [&](size_t i) { rasterise(sprites[i]); });
+
+  auto atlases = pack(sprites, max_size);
+
+  fs::create_directories(out_dir);
+  for (size_t i = 0; i < atlases.size(); ++i)
+    write_atlas(out_dir / ("atlas" + std::to_string(i) + ".png"), atlases[i].first, atlases[i].second,
+                sprites, int(i));
+  for (size_t i = atlases.size();; ++i) {  // atlases left from a bigger earlier build
+    fs::path stale = out_dir / ("atlas" + std::to_string(i) + ".png");
+    if (!fs::remove(stale)) break;
+  }
+  write_manifest(out_dir / "sprites.json", sprites, atlases.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return tools::guarded_main("asset_builder", [&] { return run(argc, argv); });
+}
