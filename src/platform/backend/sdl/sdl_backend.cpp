@@ -1,0 +1,380 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "platform/backend/sdl/sdl_draw.h"
+#include "platform/backend/view.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+// Links the game may hand to the desktop opener. Anything else (file:, javascript:, options that
+// start with '-') is refused: the opener would act on it.
+bool safe_link(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+  return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x21 || c == 0x7f; });
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    if (audio_open_) Mix_CloseAudio();
+    draw_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    reap_children(true);
+    SDL_Quit();
+  }
+
+  bool open(const SdlOptions& o, std::string* error) {
+    opts_ = o;
+    if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches come as touch events; the mouse copies SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Beauty Salon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) return fail(error, std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    if (!create_renderer(error)) return false;
+    draw_ = std::make_unique<SdlDraw>(renderer_, o.assets);
+    last_tick_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  std::string name() const override { return opts_.offscreen ? "offscreen" : "window"; }
+  std::string renderer_name() const {
+    SDL_RendererInfo info{};
+    return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+  }
+  bool draws() const override { return true; }
+
+  Micros measured_frame_time() override {
+    Uint64 now = SDL_GetPerformanceCounter();
+    Micros us = static_cast<Micros>((now - last_tick_) * 1'000'000 / SDL_GetPerformanceFrequency());
+    last_tick_ = now;
+    return us;
+  }
+
+  bool pump(std::vector<PointerSample>& out) override {
+    reap_children(false);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!handle(e, out)) return false;
+    if (paused_) return wait_for_focus(out);
+    return true;
+  }
+
+  void present(const DrawList& list) override {
+    last_ = list;
+    draw_->render(list);
+    SDL_RenderPresent(renderer_);
+    if (++presented_ == 1) first_presented();
+  }
+
+  bool screenshot(const std::filesystem::path& path, std::string* error) override {
+    // The back buffer is undefined after a present, so the last frame is drawn again and read
+    // back before it would be shown.
+    draw_->render(last_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) return fail(error, SDL_GetError());
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
+    std::string why = ok ? "" : std::string("cannot read the screen back: ") + SDL_GetError();
+    if (ok) {
+      // Every pixel of the screen is opaque; the read-back alpha of some drivers is not.
+      auto* px = static_cast<Uint8*>(s->pixels);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[y * s->pitch + x * 4 + 3] = 255;
+      ok = IMG_SavePNG(s, path.c_str()) == 0;
+      if (!ok) why = "cannot write " + path.string() + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok ? true : fail(error, why);
+  }
+
+  void sound(const SoundCommand& c) override {
+    if (!open_audio()) return;
+    switch (c.op) {
+      case SoundCommand::Op::Play: {
+        Mix_Chunk* chunk = load_chunk(c.name);
+        if (!chunk) return;
+        int ch = mixer_channel(c.channel);
+        Mix_Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_PlayChannel(ch, chunk, c.loop ? -1 : 0);
+        break;
+      }
+      case SoundCommand::Op::Stop:
+        if (auto it = channels_.find(c.channel); it != channels_.end()) Mix_HaltChannel(it->second);
+        break;
+      case SoundCommand::Op::Pause:
+        paused_by_game_.insert(c.channel);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) Mix_Pause(it->second);
+        break;
+      case SoundCommand::Op::Resume:
+        paused_by_game_.erase(c.channel);
+        if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) Mix_Resume(it->second);
+        break;
+    }
+  }
+
+  void open_link(const std::string& url) override {
+    if (!safe_link(url)) {
+      std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
+      return;
+    }
+    // No shell: the opener gets the link as one argument.
+    std::string prog = "xdg-open";
+    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+    else std::fprintf(stderr, "salon: cannot start xdg-open for %s\n", url.c_str());
+  }
+
+  Vec2 screen_size() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+ private:
+  static bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+  }
+
+  bool create_renderer(std::string* error) {
+    std::vector<std::string> wanted;
+    if (!opts_.renderer.empty()) wanted = {opts_.renderer};
+    else wanted = {"opengles2", "opengl", "software"};
+    std::string tried;
+    for (const std::string& want : wanted) {
+      int index = -1;
+      for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && want == info.name) index = i;
+      }
+      if (index < 0) continue;
+      // The software renderer would otherwise copy its frames through GL (and load Mesa for it).
+      if (want == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      Uint32 flags = want == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+      if (opts_.vsync && !opts_.offscreen) flags |= SDL_RENDERER_PRESENTVSYNC;
+      renderer_ = SDL_CreateRenderer(window_, index, flags);
+      if (renderer_) break;
+      tried += (tried.empty() ? "" : "; ") + want + ": " + SDL_GetError();
+    }
+    if (!renderer_) return fail(error, "no SDL renderer could start (" + (tried.empty() ? std::string("none available") : tried) + ")");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+
+  bool handle(const SDL_Event& e, std::vector<PointerSample>& out) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggle_fullscreen();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && opts_.pause_when_unfocused) pause(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pause(false);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paused_ && presented_) present_last();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        out.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerSample::Kind::MouseDown : PointerSample::Kind::MouseUp, -1,
+                       window_to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        out.push_back({PointerSample::Kind::MouseMove, -1,
+                       window_to_canvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        Vec2 pos = window_to_canvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+        int id = finger_id(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        auto kind = e.type == SDL_FINGERDOWN ? PointerSample::Kind::TouchBegan
+                    : e.type == SDL_FINGERUP ? PointerSample::Kind::TouchEnded : PointerSample::Kind::TouchMoved;
+        out.push_back({kind, id, pos});
+        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // Small finger numbers for the engine: the lowest one not held.
+  int finger_id(SDL_FingerID f, bool began) {
+    if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
+    if (!began) return -1;
+    int id = 0;
+    for (bool taken = true; taken; ++id) {
+      taken = std::any_of(fingers_.begin(), fingers_.end(), [&](auto& p) { return p.second == id; });
+      if (!taken) break;
+    }
+    fingers_[f] = id;
+    return id;
+  }
+
+  Vec2 window_to_canvas(float x, float y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    float kx = ww > 0 ? static_cast<float>(dw) / ww : 1, ky = wh > 0 ? static_cast<float>(dh) / wh : 1;
+    return screen_to_canvas(letterbox(dw, dh), {x * kx, y * ky});
+  }
+
+  void toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // While the window is in the background the game stands still: no frames, no time, no sound.
+  void pause(bool on) {
+    if (on == paused_) return;
+    paused_ = on;
+    if (audio_open_) on ? Mix_Pause(-1) : resume_audio();
+  }
+
+  void resume_audio() {
+    for (auto& [engine_ch, ch] : channels_)
+      if (!paused_by_game_.count(engine_ch)) Mix_Resume(ch);
+  }
+
+  bool wait_for_focus(std::vector<PointerSample>& out) {
+    SDL_Event e;
+    while (paused_) {
+      if (!SDL_WaitEventTimeout(&e, 250)) {
+        reap_children(false);
+        continue;
+      }
+      // Presses made to bring the window back are not game input.
+      std::vector<PointerSample> ignored;
+      if (!handle(e, ignored)) return false;
+    }
+    out.clear();
+    last_tick_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  void present_last() {
+    draw_->render(last_);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Sound starts after the first frame is on screen: opening the device can take a while.
+  void first_presented() { open_audio(); }
+
+  bool open_audio() {
+    if (audio_open_ || audio_failed_) return audio_open_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      std::fprintf(stderr, "salon: no sound device (%s); playing on silently\n", SDL_GetError());
+      audio_failed_ = true;
+      return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(16);
+    audio_open_ = true;
+    return true;
+  }
+
+  Mix_Chunk* load_chunk(const std::string& name) {
+    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    Engine* e = Engine::current();
+    if (const SoundDef* d = e ? e->sounds().by_name(name) : nullptr) {
+      chunk = Mix_LoadWAV((opts_.assets / d->file).c_str());
+      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", d->file.c_str(), Mix_GetError());
+    }
+    chunks_[name] = chunk;  // a missing one is not looked for again
+    return chunk;
+  }
+
+  // Mixer channels are lent to the engine's audio sources while they sound.
+  int mixer_channel(int engine_ch) {
+    paused_by_game_.erase(engine_ch);
+    if (auto it = channels_.find(engine_ch); it != channels_.end()) return it->second;
+    int count = Mix_AllocateChannels(-1);
+    int free_ch = -1;
+    for (int i = 0; i < count && free_ch < 0; ++i)
+      if (!Mix_Playing(i)) free_ch = i;
+    if (free_ch < 0) {
+      free_ch = count;
+      Mix_AllocateChannels(count * 2);
+    }
+    for (auto it = channels_.begin(); it != channels_.end();)
+      it = it->second == free_ch ? channels_.erase(it) : std::next(it);
+    channels_[engine_ch] = free_ch;
+    return free_ch;
+  }
+
+  void reap_children(bool all) {
+    for (auto it = children_.begin(); it != children_.end();) {
+      int status = 0;
+      pid_t r = waitpid(*it, &status, all ? 0 : WNOHANG);
+      it = r == 0 ? std::next(it) : children_.erase(it);
+    }
+  }
+
+  SdlOptions opts_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlDraw> draw_;
+  DrawList last_;
+  Uint64 last_tick_ = 0;
+  long presented_ = 0;
+  bool paused_ = false;
+  bool audio_open_ = false, audio_failed_ = false;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::map<int, int> channels_;  // engine channel -> mixer channel
+  std::set<int> paused_by_game_;  // engine channels the game itself paused
+  std::map<SDL_FingerID, int> fingers_;
+  std::vector<pid_t> children_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(const SdlOptions& o, std::string* error) {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->open(o, error)) return nullptr;
+  return b;
+}
+
+std::string sdl_renderer_name(const Backend& b) {
+  auto* s = dynamic_cast<const SdlBackend*>(&b);
+  return s ? s->renderer_name() : "";
+}
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+#include "platform/backend/sdl/sdl_draw.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+namespace eng {
+
+namespace {
+Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
+// The bars around the letterboxed view: the scene's own background, deepened.
+Color bar_color(Color c) { return {c.r * 0.72f + 0.06f, c.g * 0.62f + 0.04f, c.b * 0.72f + 0.08f, 1}; }
+}  // namespace
+
+std::filesystem::path game_font_path() {
+  if (const char* env = std::getenv("SALON_FONT"); env && *env) return env;
+  for (const char* p : {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+                        "/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
+                        "/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf"})
+    if (std::filesystem::exists(p)) return p;
+  return {};
+}
+
+SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets) : r_(r), assets_(std::move(assets)) {}
+
+SdlDraw::~SdlDraw() {
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  for (SDL_Texture* t : atlases_) if (t) SDL_DestroyTexture(t);
+  if (ttf_ready_) TTF_Quit();
+}
+
+SDL_Texture* SdlDraw::atlas(int index) {
+  if (index < 0) return nullptr;
+  auto i = static_cast<std::size_t>(index);
+  if (i >= atlases_.size()) {
+    atlases_.resize(i + 1, nullptr);
+    atlas_tried_.resize(i + 1, false);
+  }
+  if (!atlas_tried_[i]) {
+    // Atlases load when first drawn, so that start-up shows its first frame sooner.
+    atlas_tried_[i] = true;
+    Engine* e = Engine::current();
+    const auto* files = e ? &e->sprites().atlases() : nullptr;
+    if (files && i < files->size()) {
+      std::filesystem::path p = assets_ / (*files)[i];
+      atlases_[i] = IMG_LoadTexture(r_, p.c_str());
+      if (!atlases_[i]) std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", p.c_str(), IMG_GetError());
+      else SDL_SetTextureBlendMode(atlases_[i], SDL_BLENDMODE_BLEND);
+    }
+  }
+  return atlases_[i];
+}
+
+TTF_Font* SdlDraw::font(int px) {
+  if (ttf_failed_) return nullptr;
+  if (!ttf_ready_) {
+    if (TTF_Init() != 0) {
+      std::fprintf(stderr, "salon: cannot start SDL_ttf: %s; text is not drawn\n", TTF_GetError());
+      ttf_failed_ = true;
+      return nullptr;
+    }
+    ttf_ready_ = true;
+  }
+  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+  std::filesystem::path file = game_font_path();
+  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
+  if (!f) {
+    std::fprintf(stderr, "salon: cannot open the font %s; text is not drawn\n", file.empty() ? "Quicksand" : file.c_str());
+    ttf_failed_ = true;
+    return nullptr;
+  }
+  fonts_[px] = f;
+  return f;
+}
+
+const SdlDraw::TextRaster* SdlDraw::text(const std::string& s, int px) {
+  std::string key = std::to_string(px) + '|' + s;
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TTF_Font* f = font(px);
+    if (!f) return nullptr;
+    // Rastered white; the item's colour tints it when drawn.
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surf) return nullptr;
+    TextRaster t;
+    t.w = surf->w;
+    t.h = surf->h;
+    t.texture = SDL_CreateTextureFromSurface(r_, surf);
+    SDL_FreeSurface(surf);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    it = texts_.emplace(std::move(key), t).first;
+  }
+  it->second.used = frame_;
+  return &it->second;
+}
+
+void SdlDraw::forget_unused_text() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.used > 120) {
+      SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, float u0, float v0, float u1, float v1, Color c) {
+  if (tex != batch_tex_) {
+    flush();
+    batch_tex_ = tex;
+  }
+  SDL_Color col = sdl_color(c);
+  Vec2 br = q.br();
+  int base = static_cast<int>(verts_.size());
+  verts_.push_back({{q.tl.x, q.tl.y}, col, {u0, v0}});
+  verts_.push_back({{q.tr.x, q.tr.y}, col, {u1, v0}});
+  verts_.push_back({{q.bl.x, q.bl.y}, col, {u0, v1}});
+  verts_.push_back({{br.x, br.y}, col, {u1, v1}});
+  for (int k : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + k);
+}
+
+void SdlDraw::flush() {
+  if (!indices_.empty())
+    SDL_RenderGeometry(r_, batch_tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+  verts_.clear();
+  indices_.clear();
+}
+
+void SdlDraw::render(const DrawList& list) {
+  ++frame_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  ViewMapping v = letterbox(w, h);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_Color bar = sdl_color(bar_color(list.clear));
+  SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(r_);
+  SDL_Rect view{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.width() + 0.5f),
+                static_cast<int>(v.height() + 0.5f)};
+  SDL_Color bg = sdl_color(list.clear);
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(r_, &view);
+  SDL_RenderSetClipRect(r_, &view);
+
+  for (const DrawItem& item : list.items) {
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite: {
+        if (!item.sprite) break;
+        SDL_Texture* tex = atlas(item.sprite->atlas);
+        if (!tex) break;
+        int tw = 1, th = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SpriteDef& s = *item.sprite;
+        quad(tex, item_quad(list, item, v), static_cast<float>(s.x) / tw, static_cast<float>(s.y) / th,
+             static_cast<float>(s.x + s.w) / tw, static_cast<float>(s.y + s.h) / th, item.color);
+        break;
+      }
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        quad(nullptr, item_quad(list, item, v), 0, 0, 0, 0, item.color);
+        break;
+      case DrawItem::Kind::Text: {
+        if (item.text.empty()) break;
+        float px = text_pixel_size(list, item, v);
+        const TextRaster* t = text(item.text, static_cast<int>(px));
+        if (!t) break;
+        quad(t->texture, text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h)), 0, 0, 1, 1,
+             item.color);
+        break;
+      }
+    }
+  }
+  flush();
+  batch_tex_ = nullptr;
+  SDL_RenderSetClipRect(r_, nullptr);
+  if (frame_ % 60 == 0) forget_unused_text();
+}
+
+}  // namespace eng

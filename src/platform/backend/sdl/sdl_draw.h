@@ -1,0 +1,59 @@
+#pragma once
+// Draws a frame's draw list with an SDL renderer: atlas quads batched by texture, text rasterised
+// with SDL_ttf and kept while it is shown, the design view letterboxed.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/view.h"
+#include "platform/render/sprite.h"
+
+namespace eng {
+
+class SdlDraw {
+ public:
+  SdlDraw(SDL_Renderer* r, std::filesystem::path assets);
+  ~SdlDraw();
+  SdlDraw(const SdlDraw&) = delete;
+  SdlDraw& operator=(const SdlDraw&) = delete;
+
+  // Clears and draws the whole frame (no present).
+  void render(const DrawList& list);
+
+ private:
+  struct TextRaster {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long used = 0;
+  };
+  SDL_Texture* atlas(int index);
+  TTF_Font* font(int px);
+  const TextRaster* text(const std::string& s, int px);
+  void quad(SDL_Texture* tex, const ScreenQuad& q, float u0, float v0, float u1, float v1, Color c);
+  void flush();
+  void forget_unused_text();
+
+  SDL_Renderer* r_;
+  std::filesystem::path assets_;
+  std::vector<SDL_Texture*> atlases_;
+  std::vector<bool> atlas_tried_;
+  std::map<int, TTF_Font*> fonts_;
+  std::unordered_map<std::string, TextRaster> texts_;
+  bool ttf_ready_ = false, ttf_failed_ = false;
+  long frame_ = 0;
+  // The current batch: quads of one texture (or none, for flat colour).
+  SDL_Texture* batch_tex_ = nullptr;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+};
+
+// The rounded font: $SALON_FONT, else Quicksand from fonts-quicksand.
+std::filesystem::path game_font_path();
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#include "platform/backend/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+ViewMapping letterbox(int screen_w, int screen_h) {
+  ViewMapping v;
+  float w = static_cast<float>(std::max(screen_w, 1)), h = static_cast<float>(std::max(screen_h, 1));
+  v.scale = std::min(w / kDesignWidth, h / kDesignHeight);
+  v.left = std::floor((w - v.width()) * 0.5f);
+  v.top = std::floor((h - v.height()) * 0.5f);
+  return v;
+}
+
+Vec2 canvas_to_screen(const ViewMapping& v, Vec2 c) {
+  return {v.left + (c.x + kDesignWidth * 0.5f) * v.scale, v.top + (kDesignHeight * 0.5f - c.y) * v.scale};
+}
+
+Vec2 screen_to_canvas(const ViewMapping& v, Vec2 s) {
+  return {(s.x - v.left) / v.scale - kDesignWidth * 0.5f, kDesignHeight * 0.5f - (s.y - v.top) / v.scale};
+}
+
+Affine item_to_screen(const DrawList& list, const DrawItem& item, const ViewMapping& v) {
+  // canvas -> screen: scale, flip y, move the origin to the view's centre
+  Affine to_screen{v.scale, 0, 0, -v.scale, v.left + kDesignWidth * 0.5f * v.scale, v.top + kDesignHeight * 0.5f * v.scale};
+  if (item.ui) return to_screen * item.transform;
+  float k = kDesignHeight / (list.view_height > 0 ? list.view_height : 7.2f);
+  Affine world_to_canvas{k, 0, 0, k, -list.view_centre.x * k, -list.view_centre.y * k};
+  return to_screen * world_to_canvas * item.transform;
+}
+
+ScreenQuad item_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v) {
+  Affine m = item_to_screen(list, item, v);
+  const Rect& r = item.local;
+  // The local rect of a mirrored sprite is already mirrored; its image runs right to left.
+  float left = item.flip_x ? r.r : r.l, right = item.flip_x ? r.l : r.r;
+  return {m.apply({left, r.t}), m.apply({right, r.t}), m.apply({left, r.b})};
+}
+
+namespace {
+float local_text_size(const DrawItem& item) { return item.ui ? item.text_size : item.text_size / 100.0f; }
+}  // namespace
+
+float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapping& v) {
+  Affine m = item_to_screen(list, item, v);
+  float px = local_text_size(item) * std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+  return std::clamp(std::round(px), 4.0f, 400.0f);
+}
+
+ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h) {
+  Affine m = item_to_screen(list, item, v);
+  float k = local_text_size(item) / px;  // local units per raster pixel
+  float lw = w * k, lh = h * k;
+  float x0 = item.align == "left" ? 0.0f : item.align == "right" ? -lw : -lw * 0.5f;
+  return {m.apply({x0, lh * 0.5f}), m.apply({x0 + lw, lh * 0.5f}), m.apply({x0, -lh * 0.5f})};
+}
+
+}  // namespace eng

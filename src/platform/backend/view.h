@@ -1,0 +1,40 @@
+#pragma once
+// Where the 1280 x 720 design view lands on a screen of any size, and where each drawn item's
+// corners land in screen pixels. Shared by every drawing backend so that they agree to the pixel.
+
+#include "platform/core/math.h"
+#include "platform/render/sprite.h"
+
+namespace eng {
+
+inline constexpr float kDesignWidth = 1280, kDesignHeight = 720;
+
+// The design view letterboxed into a w x h pixel screen (y down).
+struct ViewMapping {
+  float scale = 1;       // screen pixels per canvas unit
+  float left = 0, top = 0;
+  float width() const { return kDesignWidth * scale; }
+  float height() const { return kDesignHeight * scale; }
+};
+
+ViewMapping letterbox(int screen_w, int screen_h);
+Vec2 canvas_to_screen(const ViewMapping& v, Vec2 canvas);
+Vec2 screen_to_canvas(const ViewMapping& v, Vec2 screen);
+
+// Maps an item's local units to screen pixels (y down), through the camera for world items.
+Affine item_to_screen(const DrawList& list, const DrawItem& item, const ViewMapping& v);
+
+// Screen corners of an image laid on an item: top-left, top-right and bottom-left of the image as
+// it should appear (a mirrored sprite has its image's left edge on the right).
+struct ScreenQuad {
+  Vec2 tl, tr, bl;
+  Vec2 br() const { return tr + bl - tl; }
+};
+// Sprite and rectangle items.
+ScreenQuad item_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v);
+
+// Text: the font's pixel size for a crisp raster, and the quad of a `w` x `h` pixel raster of it.
+float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapping& v);
+ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h);
+
+}  // namespace eng
