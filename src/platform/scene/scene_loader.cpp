@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -103,20 +104,21 @@ class Builder : public FieldContext {
     for (std::size_t i = 0; i < list.size(); ++i) {
       std::string p = path + "/" + std::to_string(i);
       for (auto& entry : expand(list[i], p))
-        if (auto c = build(entry.first, entry.second)) parent.add_child(std::move(c));
+        if (auto c = build(*entry.first, entry.second)) parent.add_child(std::move(c));
     }
   }
 
-  // A generator entry becomes many entries; anything else is itself.
-  std::vector<std::pair<json, std::string>> expand(const json& entry, const std::string& path) {
-    std::vector<std::pair<json, std::string>> out;
+  // A generator entry becomes many entries; anything else is itself. Generated entries are kept
+  // until the fields are set, which happens after the whole tree is built.
+  std::vector<std::pair<const json*, std::string>> expand(const json& entry, const std::string& path) {
+    std::vector<std::pair<const json*, std::string>> out;
     if (entry.is_object() && entry.contains("generate")) {
-      json list = expand_generator(entry["generate"], path + "/generate", out_errors_);
+      const json& list = generated_.emplace_back(expand_generator(entry["generate"], path + "/generate", out_errors_));
       for (auto& e : out_errors_) out_.errors.push_back(label_ + ": " + e);
       out_errors_.clear();
-      for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(list[i], path + "/generate[" + std::to_string(i) + "]");
+      for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(&list[i], path + "/generate[" + std::to_string(i) + "]");
     } else {
-      out.emplace_back(entry, path);
+      out.emplace_back(&entry, path);
     }
     return out;
   }
@@ -236,6 +238,7 @@ class Builder : public FieldContext {
   std::vector<PendingFields> pending_;
   std::string field_path_;
   std::vector<std::string> out_errors_;
+  std::deque<json> generated_;
 };
 
 }  // namespace
@@ -258,7 +261,7 @@ SceneLoadResult read_scene_json(const json& doc, const std::string& label, const
   for (std::size_t i = 0; i < objs->size(); ++i) {
     std::string p = "/objects/" + std::to_string(i);
     for (auto& entry : b.expand((*objs)[i], p))
-      if (auto o = b.build(entry.first, entry.second)) out.roots.push_back(std::move(o));
+      if (auto o = b.build(*entry.first, entry.second)) out.roots.push_back(std::move(o));
   }
   b.set_fields();
   if (auto it = doc.find("tweens"); it != doc.end()) b.read_tweens(*it);
