@@ -41,6 +41,7 @@ TriggerWorld::TriggerWorld() = default;
 
 void TriggerWorld::add(BoxArea* a) {
   by_id_[a->id_] = a;
+  a->dense_index_ = dense_.size();
   dense_.push_back(a);
 }
 
@@ -48,8 +49,16 @@ void TriggerWorld::remove(BoxArea* a) {
   unlink(*a);
   grid_remove(*a);
   by_id_.erase(a->id_);
-  std::erase(dense_, a);
-  std::erase(moved_, a);
+  // Unloading a scene removes every area; erasing one by one would cost n^2.
+  dense_[a->dense_index_] = nullptr;
+  ++holes_;
+}
+
+void TriggerWorld::compact() {
+  if (holes_ == 0) return;
+  std::erase(dense_, nullptr);
+  for (std::size_t i = 0; i < dense_.size(); ++i) dense_[i]->dense_index_ = i;
+  holes_ = 0;
 }
 
 BoxArea* TriggerWorld::area(int id) const {
@@ -59,7 +68,7 @@ BoxArea* TriggerWorld::area(int id) const {
 
 std::size_t TriggerWorld::pair_count() const {
   std::size_t n = 0;
-  for (auto* a : dense_) n += a->contacts_.size();
+  for (auto* a : dense_) n += a ? a->contacts_.size() : 0;
   return n / 2;
 }
 
@@ -97,6 +106,7 @@ void TriggerWorld::grid_insert(BoxArea& a) {
 }
 
 void TriggerWorld::step() {
+  compact();
   moved_.clear();
   for (BoxArea* a : dense_) {
     bool live = a->trigger_ && a->live();

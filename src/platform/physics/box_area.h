@@ -39,6 +39,7 @@ class BoxArea : public Component {
  private:
   friend class TriggerWorld;
   int id_;
+  std::size_t dense_index_ = 0;
   std::uint64_t version_ = 1;
   // Cached by the trigger world.
   std::uint64_t seen_version_ = 0, seen_transform_ = 0;
@@ -59,15 +60,21 @@ class TriggerWorld {
   BoxArea* area(int id) const;
   std::size_t pair_count() const;
   bool overlapping(const BoxArea& a, const BoxArea& b) const;
-  const std::vector<BoxArea*>& areas() const { return dense_; }
+  // Every area, in the order they were made.
+  const std::vector<BoxArea*>& areas() {
+    compact();
+    return dense_;
+  }
   static constexpr float kCell = 0.25f;
 
  private:
   void unlink(BoxArea& a);
+  void compact();
   void grid_remove(BoxArea& a);
   void grid_insert(BoxArea& a);
   std::unordered_map<int, BoxArea*> by_id_;
-  std::vector<BoxArea*> dense_;
+  std::vector<BoxArea*> dense_;  // removed areas leave a null until the next compact()
+  std::size_t holes_ = 0;
   std::unordered_map<std::int64_t, std::vector<int>> grid_;
   std::vector<BoxArea*> moved_;
   std::vector<std::pair<int, int>> begins_;
