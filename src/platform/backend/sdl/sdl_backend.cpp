@@ -14,6 +14,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
 #include "platform/render/sprite.h"
@@ -25,13 +26,6 @@ extern char** environ;
 namespace eng {
 
 namespace {
-
-// Links the game may hand to the desktop opener. Anything else (file:, javascript:, options that
-// start with '-') is refused: the opener would act on it.
-bool safe_link(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-  return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x21 || c == 0x7f; });
-}
 
 class SdlBackend final : public Backend {
  public:
@@ -143,7 +137,7 @@ class SdlBackend final : public Backend {
   }
 
   void open_link(const std::string& url) override {
-    if (!safe_link(url)) {
+    if (!openable_link(url)) {
       std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
       return;
     }
@@ -221,31 +215,18 @@ class SdlBackend final : public Backend {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         Vec2 pos = window_to_canvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-        int id = finger_id(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        int id = fingers_.get(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
         auto kind = e.type == SDL_FINGERDOWN ? PointerSample::Kind::TouchBegan
                     : e.type == SDL_FINGERUP ? PointerSample::Kind::TouchEnded : PointerSample::Kind::TouchMoved;
         out.push_back({kind, id, pos});
-        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERUP) fingers_.release(e.tfinger.fingerId);
         break;
       }
       default:
         break;
     }
     return true;
-  }
-
-  // Small finger numbers for the engine: the lowest one not held.
-  int finger_id(SDL_FingerID f, bool began) {
-    if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
-    if (!began) return -1;
-    int id = 0;
-    for (bool taken = true; taken; ++id) {
-      taken = std::any_of(fingers_.begin(), fingers_.end(), [&](auto& p) { return p.second == id; });
-      if (!taken) break;
-    }
-    fingers_[f] = id;
-    return id;
   }
 
   Vec2 window_to_canvas(float x, float y) const {
@@ -360,7 +341,7 @@ class SdlBackend final : public Backend {
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
-  std::map<SDL_FingerID, int> fingers_;
+  FingerIds fingers_;
   std::vector<pid_t> children_;
 };
 

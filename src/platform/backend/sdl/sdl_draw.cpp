@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +28,10 @@ std::filesystem::path game_font_path() {
   return {};
 }
 
-SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets) : r_(r), assets_(std::move(assets)) {}
+SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets) : r_(r), assets_(std::move(assets)) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
+}
 
 SdlDraw::~SdlDraw() {
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
@@ -113,11 +117,34 @@ void SdlDraw::forget_unused_text() {
   }
 }
 
-void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, float u0, float v0, float u1, float v1, Color c) {
+void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c) {
+  int tw = 1, th = 1;
+  if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
+  if (tex && software_ && std::fabs(x_axis.x * y_axis.x + x_axis.y * y_axis.y) < 0.01f) {
+    // SDL 2.26's software renderer takes a quad turned by a right angle for a mirrored one;
+    // rectangles go through RenderCopyEx there.
+    flush();
+    bool mirrored = x_axis.x * y_axis.y - x_axis.y * y_axis.x < 0;
+    Vec2 axis = mirrored ? Vec2{-x_axis.x, -x_axis.y} : x_axis;
+    float w = std::hypot(x_axis.x, x_axis.y), h = std::hypot(y_axis.x, y_axis.y);
+    Vec2 mid = (q.tr + q.bl) * 0.5f;
+    SDL_FRect dst{mid.x - w * 0.5f, mid.y - h * 0.5f, w, h};
+    SDL_Color col = sdl_color(c);
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyExF(r_, tex, &src, &dst, std::atan2(axis.y, axis.x) * 57.29578, nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return;
+  }
   if (tex != batch_tex_) {
     flush();
     batch_tex_ = tex;
   }
+  float u0 = static_cast<float>(src.x) / tw, v0 = static_cast<float>(src.y) / th;
+  float u1 = static_cast<float>(src.x + src.w) / tw, v1 = static_cast<float>(src.y + src.h) / th;
   SDL_Color col = sdl_color(c);
   Vec2 br = q.br();
   int base = static_cast<int>(verts_.size());
@@ -158,24 +185,21 @@ void SdlDraw::render(const DrawList& list) {
         if (!item.sprite) break;
         SDL_Texture* tex = atlas(item.sprite->atlas);
         if (!tex) break;
-        int tw = 1, th = 1;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         const SpriteDef& s = *item.sprite;
-        quad(tex, item_quad(list, item, v), static_cast<float>(s.x) / tw, static_cast<float>(s.y) / th,
-             static_cast<float>(s.x + s.w) / tw, static_cast<float>(s.y + s.h) / th, item.color);
+        quad(tex, item_quad(list, item, v), SDL_Rect{s.x, s.y, s.w, s.h}, item.color);
         break;
       }
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
-        quad(nullptr, item_quad(list, item, v), 0, 0, 0, 0, item.color);
+        quad(nullptr, item_quad(list, item, v), SDL_Rect{0, 0, 0, 0}, item.color);
         break;
       case DrawItem::Kind::Text: {
         if (item.text.empty()) break;
         float px = text_pixel_size(list, item, v);
         const TextRaster* t = text(item.text, static_cast<int>(px));
         if (!t) break;
-        quad(t->texture, text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h)), 0, 0, 1, 1,
-             item.color);
+        quad(t->texture, text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h)),
+             SDL_Rect{0, 0, t->w, t->h}, item.color);
         break;
       }
     }

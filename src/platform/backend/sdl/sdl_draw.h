@@ -35,7 +35,7 @@ class SdlDraw {
   SDL_Texture* atlas(int index);
   TTF_Font* font(int px);
   const TextRaster* text(const std::string& s, int px);
-  void quad(SDL_Texture* tex, const ScreenQuad& q, float u0, float v0, float u1, float v1, Color c);
+  void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c);
   void flush();
   void forget_unused_text();
 
@@ -46,6 +46,7 @@ class SdlDraw {
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextRaster> texts_;
   bool ttf_ready_ = false, ttf_failed_ = false;
+  bool software_ = false;
   long frame_ = 0;
   // The current batch: quads of one texture (or none, for flat colour).
   SDL_Texture* batch_tex_ = nullptr;

@@ -1,0 +1,250 @@
+// The desktop backend draws a known scene offscreen; the picture is checked at telling pixels and
+// against a reference image per SDL renderer. SALON_UPDATE_RENDER_REFERENCE=1 rewrites the
+// references (look at them before committing).
+#ifdef SALON_HAVE_SDL
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/fx/particles.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kRed{230, 40, 60}, kGreen{40, 190, 90}, kBlue{50, 80, 220}, kYellow{250, 210, 40};
+
+// A 64 x 64 atlas image whose quadrants have their own colours, so that a mirrored, upside-down
+// or rotated sprite shows as the wrong colour in the wrong place.
+void write_quadrant_atlas(const fs::path& file) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  auto fill = [&](int x, int y, Rgb c) {
+    SDL_Rect r{x, y, 32, 32};
+    SDL_FillRect(s, &r, SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b), 255));
+  };
+  fill(0, 0, kRed);
+  fill(32, 0, kGreen);
+  fill(0, 32, kBlue);
+  fill(32, 32, kYellow);
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+struct Picture {
+  SDL_Surface* s = nullptr;
+  explicit Picture(const fs::path& p) {
+    if (SDL_Surface* raw = IMG_Load(p.c_str())) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(s); }
+  Rgb at(int x, int y) const {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+};
+
+bool near(Rgb a, Rgb b, int tol = 12) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+std::string str(Rgb c) { return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")"; }
+
+class SdlRenderTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("salon-render-" + std::to_string(getpid()) + "-" + GetParam());
+    fs::create_directories(dir_);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, and no noise about one
+    SdlOptions o;
+    o.offscreen = true;
+    o.renderer = GetParam();
+    o.assets = dir_;
+    std::string error;
+    auto b = make_sdl_backend(o, &error);
+    if (!b) GTEST_SKIP() << "the offscreen SDL driver cannot start with the " << GetParam() << " renderer: " << error;
+    renderer_ = sdl_renderer_name(*b);
+    write_quadrant_atlas(dir_ / "quads.png");
+    engine_ = std::make_unique<Engine>(std::move(b));
+    auto m = std::make_unique<SpriteManifest>();
+    m->add_atlas("quads.png");
+    SpriteDef d;
+    d.id = d.name = "quads";
+    d.w = d.h = d.width = d.height = 64;
+    m->add(d);
+    engine_->set_sprites(std::move(m));
+  }
+  void TearDown() override {
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  Sprite& sprite(const char* name, Vec2 pos, Object* parent = nullptr) {
+    Object& o = engine_->create_object(name, parent);
+    o.set_local_position(pos);
+    auto& s = o.add<Sprite>();
+    s.sprite = engine_->sprites().by_name("quads");
+    return s;
+  }
+
+  // Camera 7.2 units tall: 100 pixels per world unit at 1280 x 720.
+  void build_scene() {
+    Object& cam = engine_->create_object("Camera");
+    cam.add<Camera>().background = {0.98f, 0.93f, 0.96f, 1};
+    sprite("plain", {-5, 2});                         // screen (140, 160)
+    sprite("mirrored", {-3, 2}).flip_x = true;        // screen (340, 160)
+    sprite("turned", {-1, 2}).object().set_local_rotation(90);  // screen (540, 160)
+    auto& tinted = sprite("tinted", {1, 2});          // screen (740, 160)
+    tinted.color = {1, 1, 1, 0.5f};
+    // Sort order beats hierarchy order: the later object is drawn below.
+    auto& top = sprite("top", {-5, -1});
+    top.order = 2;
+    auto& below = sprite("below", {-4.7f, -1});
+    below.order = 1;
+    below.object().set_local_scale({2, 2});
+    auto& fx = engine_->create_object("Confetti").add<ParticleEffect>();
+    fx.object().set_local_position(Vec2{3, -1});
+    fx.kind = "confetti";
+    fx.rate = 60;
+    fx.loop = true;
+    fx.gravity = -3;
+    fx.colors = {{1, 0.5f, 0.7f, 1}, {0.5f, 0.8f, 1, 1}, {1, 0.9f, 0.4f, 1}};
+    fx.play();
+    Object& canvas = engine_->create_object("Canvas");
+    canvas.add<Canvas>();
+    // UI sprites: one sprite pixel per canvas unit; scale 2 makes it 128 pixels.
+    Sprite& ui = sprite("ui", {400, -200}, &canvas);  // screen (1040, 560)
+    ui.object().set_local_scale({2, 2});
+    Object& label = engine_->create_object("Label", &canvas);
+    label.set_local_position(Vec2{0, -250});
+    auto& text = label.add<TextLabel>();
+    text.text = "Beauty Salon";
+    text.size = 64;
+  }
+
+  fs::path dir_;
+  std::string renderer_;
+  std::unique_ptr<Engine> engine_;
+};
+
+TEST_P(SdlRenderTest, DrawsTheSceneAsTheReferenceShowsIt) {
+  build_scene();
+  engine_->run_frames(30);
+  fs::path shot = dir_ / "shot.png";
+  std::string error;
+  ASSERT_TRUE(engine_->backend()->screenshot(shot, &error)) << error;
+  Picture p(shot);
+  ASSERT_NE(p.s, nullptr);
+  ASSERT_EQ(p.s->w, 1280);
+  ASSERT_EQ(p.s->h, 720);
+
+  // The quadrant 16 pixels up-left of each sprite's centre, and so on.
+  struct Probe {
+    const char* what;
+    int x, y;
+    Rgb want;
+  };
+  const Probe probes[] = {
+      {"plain, top left", 140 - 16, 160 - 16, kRed},
+      {"plain, bottom right", 140 + 16, 160 + 16, kYellow},
+      {"mirrored, top left", 340 - 16, 160 - 16, kGreen},
+      {"mirrored, bottom left", 340 - 16, 160 + 16, kYellow},
+      {"turned 90 degrees anticlockwise, top left", 540 - 16, 160 - 16, kGreen},
+      {"turned, bottom left", 540 - 16, 160 + 16, kRed},
+      {"order 2 drawn over the larger order-1 sprite", 140 + 16, 460 - 16, kGreen},
+      {"UI sprite, scaled 2, top right", 1040 + 32, 560 - 32, kGreen},
+      {"background", 640, 40, {250, 237, 245}},
+  };
+  for (const Probe& pr : probes)
+    EXPECT_TRUE(near(p.at(pr.x, pr.y), pr.want)) << pr.what << ": " << str(p.at(pr.x, pr.y)) << " wanted " << str(pr.want);
+  // Half alpha over the background.
+  Rgb half = p.at(740 - 16, 160 - 16);
+  EXPECT_TRUE(near(half, {(230 + 250) / 2, (40 + 237) / 2, (60 + 245) / 2}, 8)) << str(half);
+
+  fs::path ref = fs::path(SALON_SOURCE_DIR) / "tests/fixtures/render" / ("scene-" + renderer_ + ".png");
+  if (const char* up = std::getenv("SALON_UPDATE_RENDER_REFERENCE"); up && std::string(up) == "1") {
+    fs::copy_file(shot, ref, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "wrote " << ref;
+  }
+  Picture want(ref);
+  ASSERT_NE(want.s, nullptr) << "no reference " << ref << " for the " << renderer_
+                             << " renderer; run with SALON_UPDATE_RENDER_REFERENCE=1 and look at it";
+  ASSERT_EQ(want.s->w, p.s->w);
+  ASSERT_EQ(want.s->h, p.s->h);
+  // Renderers differ by rounding at edges; a wrong picture differs in whole areas.
+  long off = 0;
+  double total = 0;
+  for (int y = 0; y < p.s->h; ++y)
+    for (int x = 0; x < p.s->w; ++x) {
+      Rgb a = p.at(x, y), b = want.at(x, y);
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      total += d;
+      if (d > 40) ++off;
+    }
+  double pixels = static_cast<double>(p.s->w) * p.s->h;
+  EXPECT_LT(off / pixels, 0.003) << off << " pixels differ from " << ref << " (picture kept at " << shot << ")";
+  EXPECT_LT(total / pixels, 1.5) << "mean difference from " << ref;
+  if (HasFailure()) {
+    fs::path keep = fs::temp_directory_path() / ("salon-render-failed-" + renderer_ + ".png");
+    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << "the picture drawn is kept at " << keep;
+  }
+}
+
+// Window pixels reach the engine as canvas units: the view's centre is (0, 0), y up; touches
+// carry small finger numbers, and SDL's mouse copies of touches are dropped.
+TEST_P(SdlRenderTest, PointerEventsArriveInCanvasUnits) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 640 + 128;
+  e.button.y = 360 - 72;
+  SDL_PushEvent(&e);
+  SDL_Event copy = e;
+  copy.button.which = SDL_TOUCH_MOUSEID;
+  SDL_PushEvent(&copy);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 987654;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.75f;
+  SDL_PushEvent(&f);
+  f.type = SDL_FINGERUP;
+  SDL_PushEvent(&f);
+
+  std::vector<PointerSample> got;
+  ASSERT_TRUE(engine_->backend()->pump(got));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].kind, PointerSample::Kind::MouseDown);
+  EXPECT_EQ(got[0].finger, -1);
+  EXPECT_FLOAT_EQ(got[0].pos.x, 128);
+  EXPECT_FLOAT_EQ(got[0].pos.y, 72);
+  EXPECT_EQ(got[1].kind, PointerSample::Kind::TouchBegan);
+  EXPECT_EQ(got[1].finger, 0);
+  EXPECT_FLOAT_EQ(got[1].pos.x, -320);
+  EXPECT_FLOAT_EQ(got[1].pos.y, -180);
+  EXPECT_EQ(got[2].kind, PointerSample::Kind::TouchEnded);
+  EXPECT_EQ(got[2].finger, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlRenderTest, ::testing::Values("software", "opengl", "opengles2"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+#endif  // SALON_HAVE_SDL
