@@ -1,0 +1,45 @@
+#include "core/SceneCatalogue.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "platform/log/log.h"
+#include "platform/scene/engine.h"
+
+namespace SceneCatalogue {
+
+static_assert([] {
+  for (int i = 0; i < kSceneCount; ++i)
+    if (kScenes[static_cast<std::size_t>(i)].index != i) return false;
+  return true;
+}(), "rows of the scene table are in build-index order");
+
+const Entry* by_index(int index) {
+  if (index < 0 || index >= kSceneCount) return nullptr;
+  return &kScenes[static_cast<std::size_t>(index)];
+}
+
+const Entry* by_routing_name(std::string_view routing_name) {
+  if (routing_name.empty()) return nullptr;
+  for (const Entry& e : kScenes)
+    if (e.routing_name == routing_name) return &e;
+  return nullptr;
+}
+
+void route_through_loading(std::string_view routing_name) {
+  // The loading screen would stay put on such a name; say so where the mistake is made.
+  if (!by_routing_name(routing_name))
+    eng::log().write_once("route:" + std::string(routing_name),
+                          "unknown routing name '" + std::string(routing_name) + "'");
+  GameManager::Instance().scene_name = std::string(routing_name);
+  load_direct(Loading);
+}
+
+void open_store(std::string_view caller_name) {
+  GameManager::Instance().current_scene = std::string(caller_name);
+  load_direct(Store);
+}
+
+void load_direct(int index) { eng::engine().request_load(index); }
+
+}  // namespace SceneCatalogue

@@ -1,0 +1,68 @@
+#pragma once
+// The fifteen screens by build index, and the ways of moving between them. Every scene change in
+// the game names its target by number; the loading screen understands the routing names below.
+#include <array>
+#include <string_view>
+
+namespace SceneCatalogue {
+
+// Build indices. Title and consent must stay first and in this order: each loads its own index + 1.
+enum Scene : int {
+  Title = 0,
+  Consent = 1,
+  Home = 2,
+  Loading = 3,
+  ModeSelection = 4,
+  Selection = 5,
+  LevelSelection = 6,
+  Spa = 7,
+  FreeMakeup = 8,
+  FreeDressup = 9,
+  BoyDressup = 10,
+  LevelMakeup = 11,
+  LevelDressup = 12,
+  Screenshot = 13,
+  Store = 14,
+};
+
+struct Entry {
+  int index;
+  std::string_view screen;
+  std::string_view controller;
+  std::string_view routing_name;  // empty: not reached through the loading screen
+};
+
+inline constexpr int kSceneCount = 15;
+
+inline constexpr std::array<Entry, kSceneCount> kScenes = {{
+    {Title, "title splash", "Account_Splash_Script", ""},
+    {Consent, "privacy-consent and start-up splash", "SplashManager", ""},
+    {Home, "home", "MainMenu_Script", "home"},
+    {Loading, "loading screen", "Loading_Script", ""},
+    {ModeSelection, "mode selection and settings", "Mode_Selection_Script", ""},
+    {Selection, "activity hub", "Selection_Script", "selection"},
+    {LevelSelection, "level map", "Level_Selection_Script", "level_selection"},
+    {Spa, "spa", "Girl_Spa_Script", "spa"},
+    {FreeMakeup, "makeup studio", "Free_Makeup_Script", "free_makeup"},
+    {FreeDressup, "girl dress-up", "Free_Dressup_Script", "free_dressup"},
+    {BoyDressup, "boy dress-up", "Free_Boy_Dressup_Script", "boy_dressup"},
+    {LevelMakeup, "match makeup stage", "Match_Makeup_Script", "level_makeup"},
+    {LevelDressup, "match dress-up stage", "Match_Dressup_Script", "level_dressup"},
+    {Screenshot, "photo scene", "ScreenShot_Scene_Script", "screenshot"},
+    {Store, "store", "Store_Script", ""},
+}};
+
+// Null when the index is outside 0..14.
+const Entry* by_index(int index);
+// Exact, case-sensitive; null for an unknown or empty name.
+const Entry* by_routing_name(std::string_view routing_name);
+
+// The move every leaving controller makes towards a heavy scene: write the routing name into the
+// game state and open the loading screen, which reads it.
+void route_through_loading(std::string_view routing_name);
+// `caller_name` is "mode_selection" or "level_selection"; the store's back button goes there.
+void open_store(std::string_view caller_name);
+// Light moves: the target opens at the end of this frame.
+void load_direct(int index);
+
+}  // namespace SceneCatalogue
