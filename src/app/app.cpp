@@ -1,10 +1,338 @@
 #include "app/app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/backends.h"
+#include "app/game_driver.h"
+#include "app/scenario.h"
+#include "platform/core/random.h"
+#include "platform/log/events.h"
+#include "platform/log/log.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/engine_types.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/validator.h"
 
 namespace salon {
-int run_app(int, char**) {
-  std::puts("salon: not wired yet");
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the game (a window by default)
+       salon validate [DIR]          check every scene file of DIR (default: the scene folder)
+
+  --headless                 no window, no sound; fixed time step (same as --backend headless)
+  --window                   a desktop window (same as --backend window)
+  --backend NAME             headless, window or offscreen (rendered without a screen)
+  --fullscreen               the window fills the screen
+  --scenario FILE            run a scenario and exit: 0 when every expectation held
+  --events FILE              write one JSON object a line for every game event
+  --seed N                   fix every random draw (default: a new seed each run)
+  --prefs DIR                the saved keys' folder (headless default: a fresh temporary folder,
+                             removed at exit; window default: the per-user data folder)
+  --dt SECONDS               fixed time step, as 0.02 or 1/60 (default 1/60; a window without
+                             --dt follows the real clock)
+  --scenes DIR               the scene files (default: $SALON_SCENES, else the repository's scenes/)
+  --assets DIR               the built art and sound (default: $SALON_ASSETS, else assets/ beside
+                             the executable)
+  --boot INDEX               the first scene's build index (default 0)
+  --frames N                 without a scenario, stop after N frames (headless default: 600)
+  --help                     this text
+Reference: docs/automation.md
+)";
+
+constexpr int kHeadlessFrames = 600;
+
+struct Flags {
+  std::string backend;
+  bool fullscreen = false;
+  std::optional<fs::path> scenario, events, prefs, scenes, assets;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::pair<eng::Micros, eng::Micros>> dt;
+  int boot = 0;
+  std::optional<int> frames;
+  bool validate = false;
+  std::optional<fs::path> validate_dir;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::optional<long long> whole(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (*end != 0) return std::nullopt;
+  return v;
+}
+
+// "0.02" or "1/60", in microseconds as numerator / denominator.
+std::optional<std::pair<eng::Micros, eng::Micros>> parse_step(const std::string& s) {
+  if (auto slash = s.find('/'); slash != std::string::npos) {
+    auto a = whole(s.substr(0, slash)), b = whole(s.substr(slash + 1));
+    if (!a || !b || *a <= 0 || *b <= 0 || *a > *b) return std::nullopt;
+    return std::pair{static_cast<eng::Micros>(*a) * eng::kMicrosPerSecond, static_cast<eng::Micros>(*b)};
+  }
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != 0 || !(v > 0) || v > 1) return std::nullopt;
+  return std::pair{eng::seconds_to_micros(v), eng::Micros{1}};
+}
+
+Flags parse_flags(int argc, char** argv) {
+  Flags f;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::size_t i = 0;
+  if (!args.empty() && args[0] == "validate") {
+    f.validate = true;
+    ++i;
+  }
+  auto set_backend = [&](const std::string& name) {
+    if (!f.backend.empty() && f.backend != name)
+      throw UsageError{"choose one backend (--" + f.backend + " and --" + name + " were both given)"};
+    f.backend = name;
+  };
+  for (; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inline_value;
+    if (arg.rfind("--", 0) == 0)
+      if (auto eq = arg.find('='); eq != std::string::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
+      return args[++i];
+    };
+    auto flag_only = [&] {
+      if (inline_value) throw UsageError{arg + " takes no value"};
+    };
+    if (arg == "--help" || arg == "-h") { flag_only(); f.help = true; }
+    else if (arg == "--headless") { flag_only(); set_backend("headless"); }
+    else if (arg == "--window") { flag_only(); set_backend("window"); }
+    else if (arg == "--backend") {
+      std::string name = value();
+      if (name != "headless" && name != "window" && name != "offscreen")
+        throw UsageError{"--backend: unknown backend '" + name + "' (headless, window, offscreen)"};
+      set_backend(name);
+    }
+    else if (arg == "--fullscreen") { flag_only(); f.fullscreen = true; }
+    else if (arg == "--scenario") f.scenario = value();
+    else if (arg == "--events") f.events = value();
+    else if (arg == "--prefs") f.prefs = value();
+    else if (arg == "--scenes") f.scenes = value();
+    else if (arg == "--assets") f.assets = value();
+    else if (arg == "--seed") {
+      auto n = whole(value());
+      if (!n || *n < 0) throw UsageError{"--seed needs a whole number from 0 up"};
+      f.seed = static_cast<std::uint64_t>(*n);
+    } else if (arg == "--dt") {
+      std::string v = value();
+      f.dt = parse_step(v);
+      if (!f.dt) throw UsageError{"--dt: '" + v + "' is not a step such as 0.02 or 1/60 (at most 1 second)"};
+    } else if (arg == "--boot") {
+      auto n = whole(value());
+      if (!n || *n < 0 || *n > 9999) throw UsageError{"--boot needs a build index"};
+      f.boot = static_cast<int>(*n);
+    } else if (arg == "--frames") {
+      auto n = whole(value());
+      if (!n || *n < 0 || *n > 100'000'000) throw UsageError{"--frames needs a count"};
+      f.frames = static_cast<int>(*n);
+    } else if (f.validate && !f.validate_dir && arg.rfind("-", 0) != 0) {
+      f.validate_dir = arg;
+    } else if (arg.rfind("-", 0) == 0) {
+      throw UsageError{"unknown option '" + arg + "'"};
+    } else {
+      throw UsageError{"unexpected argument '" + arg + "'"};
+    }
+  }
+  return f;
+}
+
+fs::path executable_dir(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path();
+}
+
+std::optional<fs::path> env_path(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return fs::path(v);
+}
+
+// The repository's scenes/: the executable lives in build/<dir>/ below it.
+std::optional<fs::path> find_scenes(const fs::path& exe_dir) {
+  if (auto env = env_path("SALON_SCENES")) return env;
+  fs::path dir = exe_dir;
+  for (int up = 0; up < 5 && !dir.empty(); ++up) {
+    std::error_code ec;
+    if (fs::is_directory(dir / "scenes", ec) && fs::exists(dir / "CMakeLists.txt", ec)) return dir / "scenes";
+    if (dir == dir.parent_path()) break;
+    dir = dir.parent_path();
+  }
+  return std::nullopt;
+}
+
+// A fresh folder that only this user can enter, removed again at exit.
+class TempDir {
+ public:
+  TempDir() {
+    fs::path base = "/tmp";
+    if (auto t = env_path("TMPDIR"); t && t->is_absolute()) base = *t;
+    std::string pattern = (base / "salon-prefs-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) path_ = made;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+int fail(const std::string& message, int code = 1) {
+  std::cerr << "salon: " << message << '\n';
+  return code;
+}
+
+int validate(const Flags& f, const fs::path& exe_dir) {
+  std::optional<fs::path> dir = f.validate_dir ? f.validate_dir : f.scenes ? f.scenes : find_scenes(exe_dir);
+  if (!dir) return fail("no scene folder found: name one (salon validate DIR)");
+  fs::path assets = f.assets ? *f.assets : env_path("SALON_ASSETS").value_or(exe_dir / "assets");
+  eng::register_engine_types();
+  eng::SpriteManifest sprites;
+  std::vector<std::string> problems;
+  fs::path manifest = assets / "sprites.json";
+  try {
+    sprites = eng::SpriteManifest::load(manifest);
+  } catch (const std::exception& e) {
+    problems.push_back(std::string(e.what()) + " (sprite names cannot be checked; build the assets first)");
+  }
+  eng::ValidationReport report = eng::validate_scene_dir(*dir, eng::TypeRegistry::instance(), sprites);
+  problems.insert(problems.end(), report.problems.begin(), report.problems.end());
+  for (auto& p : problems) std::cout << p << '\n';
+  std::cout << report.files << " scene files checked in " << dir->string() << ", " << problems.size()
+            << (problems.size() == 1 ? " problem" : " problems") << '\n';
+  return problems.empty() ? 0 : 1;
+}
+
+// Log lines go to stderr as well, coloured on a terminal.
+int add_stderr_log() {
+  bool tty = isatty(fileno(stderr));
+  return eng::log().add_sink([tty](const eng::LogLine& l) {
+    std::string text = tty ? eng::markup_to_ansi(l.text) + "\033[0m" : eng::strip_markup(l.text);
+    std::fprintf(stderr, "[%9.3f] %s\n", eng::micros_to_seconds(l.t), text.c_str());
+  });
+}
+
+int play(const Flags& f, const fs::path& exe_dir) {
+  std::string backend_name = f.backend.empty() ? "window" : f.backend;
+  bool window = backend_name == "window";
+
+  std::optional<fs::path> scenes = f.scenes ? f.scenes : find_scenes(exe_dir);
+  if (!scenes) return fail("no scene folder found beside the executable: name it with --scenes DIR");
+  fs::path assets = f.assets ? *f.assets : env_path("SALON_ASSETS").value_or(exe_dir / "assets");
+
+  DriverOptions o;
+  o.scenes_dir = *scenes;
+  fs::path sprites = assets / "sprites.json", sounds = assets / "sounds.json";
+  try {
+    if (fs::exists(sprites)) o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(sprites));
+    else if (backend_name == "headless") o.missing_sprites = sprites;
+    else return fail("no sprite manifest at " + sprites.string() + ": build the assets, or name their folder with --assets DIR");
+    if (fs::exists(sounds)) o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(sounds));
+    else std::cerr << "salon: no sound manifest at " << sounds.string() << ": playing silent cues of no length\n";
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+
+  std::optional<TempDir> temp;
+  if (f.prefs) o.prefs_dir = *f.prefs;
+  else if (window) o.prefs_dir = eng::default_pref_dir();
+  else {
+    temp.emplace();
+    if (temp->path().empty()) return fail("cannot make a temporary folder for the saved keys (or pass --prefs DIR)");
+    o.prefs_dir = temp->path();
+  }
+
+  std::string error;
+  o.backend = make_backend(backend_name, &error, f.fullscreen);
+  if (!o.backend) return fail(error);
+  if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
+  o.real_time = window && !f.dt;
+  o.scripted = f.scenario.has_value();
+  eng::seed_random(f.seed.value_or(eng::time_seed()));
+
+  std::ofstream events;
+  if (f.events) {
+    events.open(*f.events, std::ios::binary | std::ios::trunc);
+    if (!events) return fail("cannot write the events file " + f.events->string());
+    eng::events().set_sink([&events](const nlohmann::json& e) {
+      events << e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+      events.flush();
+    });
+  }
+  eng::events().set_recording(false);  // nobody reads them back here; a long session would pile up
+  struct Unhook {
+    int sink;
+    ~Unhook() {
+      eng::log().remove_sink(sink);
+      eng::events().set_sink(nullptr);
+    }
+  } unhook{add_stderr_log()};
+
+  GameDriver driver(std::move(o));
+  if (f.scenario) return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
+  try {
+    driver.boot(f.boot);
+    int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
+    for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
   return 0;
 }
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  Flags f;
+  try {
+    f = parse_flags(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "salon: " << e.message << " (see salon --help)\n";
+    return 2;
+  }
+  if (f.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");
+  try {
+    return f.validate ? validate(f, exe_dir) : play(f, exe_dir);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
+
 }  // namespace salon

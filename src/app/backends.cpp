@@ -1,0 +1,37 @@
+#include "app/backends.h"
+
+#include "platform/backend/headless/headless_backend.h"
+
+#if defined(SALON_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.h")
+#include "platform/backend/sdl/sdl_backend.h"
+#define SALON_WINDOW_BACKEND 1
+#endif
+
+namespace salon {
+
+bool have_window_backend() {
+#ifdef SALON_WINDOW_BACKEND
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen) {
+  if (name == "headless") return std::make_unique<eng::HeadlessBackend>();
+  if (name != "window" && name != "offscreen") {
+    if (error) *error = "unknown backend '" + name + "' (headless, window, offscreen)";
+    return nullptr;
+  }
+#ifdef SALON_WINDOW_BACKEND
+  return eng::make_sdl_backend(name == "offscreen", fullscreen, error);
+#else
+  (void)fullscreen;
+  if (error)
+    *error = "this build has no " + name + " backend (it needs the SDL2 development packages; "
+             "configure with -DSALON_SDL=ON), so run it with --headless";
+  return nullptr;
+#endif
+}
+
+}  // namespace salon

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+namespace salon {
+
+// "headless", "window" or "offscreen" (a window's renderer without a screen, for screenshots).
+// Null with *error when this build cannot make it.
+std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen = false);
+
+// Whether this build has the desktop backend (window and offscreen).
+bool have_window_backend();
+
+}  // namespace salon
