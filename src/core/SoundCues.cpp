@@ -1,0 +1,47 @@
+#include "core/SoundCues.h"
+
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/random.h"
+#include "platform/scene/engine.h"
+
+namespace SoundCues {
+
+eng::AudioSource* find(std::string_view name) {
+  eng::Object* o = eng::engine().find(name);
+  return o ? o->get<eng::AudioSource>() : nullptr;
+}
+
+void play(std::string_view name) {
+  if (auto* a = find(name)) a->play();
+}
+
+void stop(std::string_view name) {
+  if (auto* a = find(name)) a->stop();
+}
+
+bool is_playing(std::string_view name) {
+  auto* a = find(name);
+  return a && a->is_playing();
+}
+
+void play_unless_playing(std::string_view name) {
+  if (auto* a = find(name); a && !a->is_playing()) a->play();
+}
+
+void button_sound() { play("Button_Sound" + std::to_string(eng::random_int(1, kVariants))); }
+
+void win_sound() { play("Win_Sound" + std::to_string(eng::random_int(1, kVariants))); }
+
+eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue) {
+  // The cue name may point into a caller's temporary: keep our own copy in the frame.
+  std::string name(cue);
+  co_await eng::wait(kLaughFirstWait);
+  play(name);
+  co_await eng::wait(kLaughAfterWait);
+  // A fresh routine rather than a loop, so each lap is its own owned routine.
+  owner.start_routine(laugh_loop(owner, name));
+}
+
+}  // namespace SoundCues

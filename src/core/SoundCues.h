@@ -1,0 +1,35 @@
+#pragma once
+// Sound cues are scene objects carrying an audio source, addressed by their exact names. These are
+// the cue rules every screen shares: the button and win cues with their random suffix, and the
+// character's laugh loop.
+#include <string_view>
+
+#include "platform/time/routine.h"
+
+namespace eng {
+class AudioSource;
+class Behaviour;
+}  // namespace eng
+
+namespace SoundCues {
+
+// The audio source of the active object with that name; null (and the miss logged once) if none.
+eng::AudioSource* find(std::string_view name);
+void play(std::string_view name);
+void stop(std::string_view name);
+bool is_playing(std::string_view name);
+// Starts the cue unless it is already sounding (rubbing sounds restart only after a stop).
+void play_unless_playing(std::string_view name);
+
+// "Button_Sound" + R and "Win_Sound" + R, R uniform in 1..5 (both ends included), drawn each time.
+inline constexpr int kVariants = 5;
+void button_sound();
+void win_sound();
+
+// Wait 3.5 s, laugh, wait 10 s, and hand over to a fresh loop owned by `owner`: the first laugh
+// comes 4 s after a scene that starts the loop 0.5 s in, then one every 13.5 s for the whole visit.
+inline constexpr double kLaughFirstWait = 3.5;
+inline constexpr double kLaughAfterWait = 10.0;
+eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue = "Laugh_Sound");
+
+}  // namespace SoundCues

@@ -1,0 +1,444 @@
+#include "spa/Girl_Spa_Script.h"
+
+#include "core/SavedKeys.h"
+#include "core/SceneButton.h"
+#include "core/SceneCatalogue.h"
+#include "core/SoundCues.h"
+#include "platform/physics/box_area.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+#include "platform/tween/tween.h"
+#include "spa/Girl_Spa_Drag.h"
+#include "spa/SpaObjects.h"
+
+using eng::Vec2;
+using eng::wait;
+
+namespace {
+
+using Table = Girl_Spa_Script::Table;
+constexpr Vec2 kKeepScale{0, 0};
+const Table kSoapTable{"Soap_Table", "Soap_Particle", "soap_anim", {1, 1}};
+const Table kShowerTable{"Shower_Table", "Shower_Table_Particle", "shower_anim", {1, 1}};
+const Table kTowelTable{"Towel_Table", "Towel_Table_Particle", "towel_anim", {0.8f, 0.8f}};
+const Table kCutterTable{"Eye_Brow_Cutter_Table", "Eye_Brow_Cutter_Table_Particle", "eye_brow_anim", {1, 1}};
+const Table kPimpleTable{"Pimple_Table", "Pimple_Table_Particle", "pimple_anim", {1, 1}};
+const Table kPimpleCleanTable{"Pimple_Clean_Table", "Pimple_Clean_Table_Particle", "pimple_clean_anim", {0.7f, 0.7f}};
+const Table kMaskTable{"Mask_Table", "Mask_Particle", "mask_anim", kKeepScale};
+const Table kCucumberTable{"Cucumber_Table", "Cucumber_Table_Particle", "cucumber_anim", {1, 1}};
+const Table kSteamerTable{"Steamer_Table", "Steamer_Table_Particle", "steamer_anim", {0.6f, 0.6f}};
+
+// Where the tools wait by the face, and where they go when their step is over.
+constexpr Vec2 kParking{5.24f, -0.68f};
+constexpr Vec2 kCleanerParking{4.72f, -0.97f};
+constexpr Vec2 kMaskParking{4.9f, -0.68f};
+constexpr Vec2 kSteamerParking{5.19f, -0.47f};
+constexpr Vec2 kPlateFirstWorking{2.19f, -1.85f};
+constexpr Vec2 kPlateBackWorking{2.17f, -1.85f};
+constexpr Vec2 kPlateDuringClock{5.11f, -1.85f};
+constexpr Vec2 kPlateAtEnd{4.57f, -1.85f};
+constexpr Vec2 kSteamerWorking{2.32f, -1.39f};
+constexpr Vec2 kSteamerPlaced{0.15f, -0.47f};
+
+constexpr Vec2 kBarShown{-2.67f, 0};
+constexpr Vec2 kBarHidden{-4.07f, 0};
+constexpr Vec2 kClockShown{-2.07f, -1.69f};
+constexpr Vec2 kClockHidden{-4.52f, -1.69f};
+constexpr Vec2 kNextShown{2.55f, 2.63f};
+constexpr float kClockHandEnd = -32.543f;
+
+constexpr double kSlide = 0.3;        // every move of a tool, the bar, the clock and "Next"
+constexpr double kButtonWait = 0.2;   // press cue, then the table goes off
+constexpr double kSteamFill = 2.0;    // the bar fills while the steam runs
+constexpr double kSteamTime = 2.2;
+
+const char* const kPimples[] = {"Pimple1", "Pimple2", "Pimple3", "Pimple4"};
+
+SceneButton* button_of(std::string_view table) {
+  eng::Object* o = spa::object(table);
+  return o ? o->get<SceneButton>() : nullptr;
+}
+
+}  // namespace
+
+bool Girl_Spa_Script::once(bool& latch, bool condition) {
+  if (latch || !condition) return false;
+  latch = true;
+  return true;
+}
+
+void Girl_Spa_Script::start() { start_routine(scene_start()); }
+
+eng::Routine Girl_Spa_Script::scene_start() {
+  SoundCues::play("Hi_Sound");
+  co_await wait(0.5);
+  SoundCues::play("Spa_Sound");
+  invite(kSoapTable);
+  start_routine(laugh_sound_loop());
+}
+
+eng::Routine Girl_Spa_Script::laugh_sound_loop() { return SoundCues::laugh_loop(*this); }
+
+void Girl_Spa_Script::button_sound() { SoundCues::button_sound(); }
+void Girl_Spa_Script::win_sound() { SoundCues::win_sound(); }
+
+// ---- taking a table -------------------------------------------------------------------------
+
+eng::Routine Girl_Spa_Script::take(Take t) {
+  button_sound();
+  co_await wait(kButtonWait);
+  table_off(t.table);
+  if (t.first_block) t.first_block();
+  co_await wait(t.second_wait);
+  if (t.second_block) t.second_block();
+  bring_tool(t);
+}
+
+void Girl_Spa_Script::table_off(const Table& t) {
+  if (auto* b = button_of(t.name)) b->set_enabled(false);
+  spa::pause_tween(t.tween);
+  if (eng::Object* o = spa::object(t.name); o && !(t.scale == kKeepScale)) o->set_local_scale(t.scale);
+  spa::stop_effect(t.effect);
+}
+
+void Girl_Spa_Script::bring_tool(const Take& t) {
+  spa::move_local(t.tool, t.working, kSlide);
+  if (t.dragged1.empty()) {
+    attach_drag(t.tool);
+  } else {
+    attach_drag(t.dragged1);
+    attach_drag(t.dragged2);
+  }
+  SoundCues::play("Entry_Sound");
+  if (t.bar) slide_bar(true);
+}
+
+void Girl_Spa_Script::attach_drag(std::string_view tool) {
+  eng::Object* o = spa::object(tool);
+  if (o && !o->get<Girl_Spa_Drag>()) o->add<Girl_Spa_Drag>();
+}
+
+eng::Routine Girl_Spa_Script::soap_btn() {
+  return take({kSoapTable, {}, 0.2, {}, "Soap", {2.33f, -0.68f}, true});
+}
+
+eng::Routine Girl_Spa_Script::shower_btn() {
+  return take({kShowerTable, [this] { fill_scale({0, 1}); }, 0.2,
+               [this] { reset_group(soap_collider.get()); }, "Shower", {2.41f, -0.32f}, true});
+}
+
+eng::Routine Girl_Spa_Script::towel_btn() {
+  return take({kTowelTable, [this] { fill_scale({0, 1}); }, 0.2,
+               [this] { reset_group(water_collider.get()); }, "Towel", {2.51f, -0.68f}, true});
+}
+
+eng::Routine Girl_Spa_Script::eye_brow_btn() {
+  return take({kCutterTable, {}, 0.3, {}, "Cutter", {2.7f, -0.02f}, false});
+}
+
+eng::Routine Girl_Spa_Script::pimple_btn() {
+  return take({kPimpleTable, {}, 0.3, {}, "Pimple_Tool", {2.44f, 0.41f}, false});
+}
+
+eng::Routine Girl_Spa_Script::pimple_clean_btn() {
+  return take({kPimpleCleanTable, {}, 0.3, {}, "Pimple_Cleaner", {2.49f, -0.97f}, false});
+}
+
+eng::Routine Girl_Spa_Script::mask_btn() {
+  return take({kMaskTable, [this] { fill_scale({0, 1}); }, 0.3,
+               [this] {
+                 set_group_active(mask_collider.get(), true);
+                 spa::show_sprite("Purple_Mask", true);
+               },
+               "Mask_Stick", {2.63f, -0.68f}, true});
+}
+
+eng::Routine Girl_Spa_Script::cucumber_btn() {
+  // The plate comes to the face; the slices on it are what the player drags.
+  return take({kCucumberTable, {}, 0.3, {}, "Cucumber_Plate", kPlateFirstWorking, false, "Cucumber1_Plate",
+               "Cucumber2_Plate"});
+}
+
+eng::Routine Girl_Spa_Script::shower_btn2() {
+  return take({kShowerTable,
+               [this] {
+                 fill_scale({0, 1});
+                 spa::set_order("Water_Mask", 7);
+                 spa::show_sprite("Water_Mask", true);
+               },
+               0.3, [this] { reset_group(mask_collider.get()); }, "Shower2", {2.41f, -0.32f}, true});
+}
+
+eng::Routine Girl_Spa_Script::towel_btn2() {
+  // The first towel switched every cloth piece's area off; this towel needs them back.
+  return take({kTowelTable, [this] { fill_scale({0, 1}); }, 0.2,
+               [this] { reset_group(water_collider.get(), true); }, "Towel2", {2.51f, -0.68f}, true});
+}
+
+eng::Routine Girl_Spa_Script::steamer_btn() {
+  return take({kSteamerTable, {}, 0.3, {}, "Steamer", kSteamerWorking, false});
+}
+
+// ---- completion tests ---------------------------------------------------------------------------
+
+void Girl_Spa_Script::update() {
+  if (once(soap_helper, soap_count >= kSoapPieces)) {
+    set_group_active(soap_collider.get(), false);
+    SoundCues::stop("Soap_Sound");
+    spa::show_sprite("Water_Mask", true);
+    remove_tool("Soap");
+    start_routine(soap_wait());
+  }
+  if (once(shower_helper, shower_count >= kSoapPieces)) {
+    set_group_active(soap_collider.get(), false);
+    SoundCues::stop("Shower_Sound");
+    spa::show_sprite("Soap_Mask", false);
+    spa::set_order("Water_Mask", 10);
+    spa::show_sprite("Dust_Mask", false);
+    remove_tool("Shower");
+    spa::stop_effect("Shower_Particle1");
+    spa::stop_effect("Shower_Particle2");
+    start_routine(shower_wait());
+  }
+  if (once(towel_helper, towel_count >= kClothPieces)) {
+    set_group_active(water_collider.get(), false);
+    SoundCues::stop("Towel_Sound");
+    spa::show_sprite("Water_Mask", false);
+    remove_tool("Towel");
+    start_routine(towel_wait());
+  }
+  auto faded = [](std::string_view name) {
+    auto a = spa::alpha_of(name);
+    return a && *a <= 0;
+  };
+  if (once(hair_helper, faded("Eye_Brow1_Clean") && faded("Eye_Brow2_Clean"))) {
+    remove_tool("Cutter");
+    spa::stop_effect("Eye_Brow1_Particle");
+    spa::stop_effect("Eye_Brow2_Particle");
+    start_routine(cutter_complete());
+  }
+  if (once(pimple_helper, all_pimples([](std::string_view p) {
+        auto* s = spa::sprite(p);
+        return s && s->sprite_name() == "pimple5";
+      }))) {
+    SoundCues::stop("Pimple_Sound");
+    SoundCues::play("Pimple_Gone_Sound");
+    remove_tool("Pimple_Tool");
+    start_routine(pimple_wait());
+  }
+  if (once(pimple_clean_helper, all_pimples(faded))) {
+    remove_tool("Pimple_Cleaner");
+    start_routine(pimple_clean_wait());
+  }
+  if (once(mask_helper, mask_count >= kMaskPieces)) {
+    SoundCues::stop("Mask_Sound");
+    remove_tool("Mask_Stick");
+    set_group_active(mask_collider.get(), false);
+    start_routine(mask_wait());
+  }
+  // Exactly opaque: a slice on its way (0.99) is not laid yet.
+  auto opaque = [](std::string_view name) {
+    auto a = spa::alpha_of(name);
+    return a && *a == 1.0f;
+  };
+  if (once(cucumber_helper, opaque("Cucumber1") && opaque("Cucumber2"))) start_routine(cucumber_wait());
+  if (once(c_helper, c1_helper && c2_helper)) start_routine(cucumber_done());
+  if (once(shower2_helper, shower2_count >= kMaskPieces)) {
+    set_group_active(mask_collider.get(), false);
+    SoundCues::stop("Shower_Sound2");
+    spa::show_sprite("Purple_Mask", false);
+    spa::set_order("Water_Mask", 10);
+    remove_tool("Shower2");
+    spa::stop_effect("Shower2_Particle1");
+    spa::stop_effect("Shower2_Particle2");
+    start_routine(shower2_wait());
+  }
+  if (once(towel2_helper, towel2_count >= kClothPieces)) {
+    set_group_active(water_collider.get(), false);
+    SoundCues::stop("Towel_Sound2");
+    spa::show_sprite("Water_Mask", false);
+    remove_tool("Towel2");
+    start_routine(towel2_wait());
+  }
+}
+
+bool Girl_Spa_Script::all_pimples(const std::function<bool(std::string_view)>& test) const {
+  for (const char* p : kPimples)
+    if (!test(p)) return false;
+  return true;
+}
+
+void Girl_Spa_Script::remove_tool(std::string_view tool) {
+  eng::Object* o = spa::object(tool);
+  if (!o) return;
+  if (auto* d = o->get<Girl_Spa_Drag>()) o->remove_component(d);
+  if (auto* b = o->get<eng::BoxArea>()) o->remove_component(b);
+}
+
+// ---- finishing routines --------------------------------------------------------------------------
+
+eng::Routine Girl_Spa_Script::finish(Finish f) {
+  co_await wait(f.before);
+  if (f.win) win_sound();
+  spa::play_effect("Sparkles");
+  spa::move_local(f.tool, f.parking, kSlide);
+  if (f.bar) slide_bar(false);
+  co_await wait(f.after);
+  invite(f.next_table, f.next_handler);
+}
+
+void Girl_Spa_Script::invite(const Table& t, std::string_view handler) {
+  spa::play_effect(t.effect);
+  spa::play_tween(t.tween);
+  if (auto* b = button_of(t.name)) {
+    if (!handler.empty()) b->ActionDown = std::string(handler);
+    b->set_enabled(true);
+  }
+}
+
+eng::Routine Girl_Spa_Script::soap_wait() { return finish({"Soap", kParking, true, kShowerTable, {}}); }
+eng::Routine Girl_Spa_Script::shower_wait() { return finish({"Shower", kParking, true, kTowelTable, {}}); }
+eng::Routine Girl_Spa_Script::towel_wait() { return finish({"Towel", kParking, true, kCutterTable, {}}); }
+eng::Routine Girl_Spa_Script::cutter_complete() { return finish({"Cutter", kParking, false, kPimpleTable, {}}); }
+eng::Routine Girl_Spa_Script::pimple_wait() {
+  // No win cue: "Pimple_Gone_Sound" has just played.
+  return finish({"Pimple_Tool", kParking, false, kPimpleCleanTable, {}, false});
+}
+eng::Routine Girl_Spa_Script::pimple_clean_wait() {
+  return finish({"Pimple_Cleaner", kCleanerParking, false, kMaskTable, {}});
+}
+eng::Routine Girl_Spa_Script::mask_wait() { return finish({"Mask_Stick", kMaskParking, true, kCucumberTable, {}}); }
+eng::Routine Girl_Spa_Script::cucumber_done() {
+  return finish({"Cucumber_Plate", kPlateAtEnd, false, kShowerTable, "shower_btn2", true, 0.2, 0.5});
+}
+eng::Routine Girl_Spa_Script::shower2_wait() {
+  return finish({"Shower2", kParking, true, kTowelTable, "towel_btn2"});
+}
+eng::Routine Girl_Spa_Script::towel2_wait() { return finish({"Towel2", kParking, true, kSteamerTable, {}}); }
+
+// ---- the cutter's snipping ------------------------------------------------------------------------
+
+void Girl_Spa_Script::cutter_anim_start() { start_routine(cutter_anim()); }
+
+eng::Routine Girl_Spa_Script::cutter_anim() {
+  co_await wait(0.2);
+  spa::set_sprite_resource("Cutter", "cutter_close");
+  co_await wait(0.2);
+  spa::set_sprite_resource("Cutter", "cutter_open");
+  if (!cutter_helper) start_routine(cutter_anim());
+}
+
+// ---- cucumbers and clock -------------------------------------------------------------------------
+
+eng::Routine Girl_Spa_Script::cucumber_wait() {
+  co_await wait(0.3);
+  spa::move_local("Cucumber_Plate", kPlateDuringClock, kSlide);
+  co_await wait(0.3);
+  spa::move_local("Clock", kClockShown, kSlide);
+  co_await wait(0.3);
+  spa::play_tween("clock_anim");
+  SoundCues::play("Clock_Sound");
+}
+
+void Girl_Spa_Script::clock_complete() {
+  if (eng::Object* hand = spa::object("Clock1")) eng::engine().tweens().rotate_local(*hand, kClockHandEnd, kSlide);
+  start_routine(clock_wait());
+}
+
+eng::Routine Girl_Spa_Script::clock_wait() {
+  SoundCues::stop("Clock_Sound");
+  co_await wait(0.5);
+  spa::move_local("Clock", kClockHidden, kSlide);
+  co_await wait(0.3);
+  spa::move_local("Cucumber_Plate", kPlateBackWorking, kSlide);
+  attach_drag("Cucumber1");
+  attach_drag("Cucumber2");
+  spa::play_tween("cucumber1_anim");
+  spa::play_tween("cucumber2_anim");
+}
+
+// ---- steamer ---------------------------------------------------------------------------------------
+
+void Girl_Spa_Script::steamer_drag() {
+  spa::move_local("Steamer", kSteamerPlaced, kSlide);
+  fill_scale({0, 1});
+  slide_bar(true);
+  start_routine(steamer_wait());
+}
+
+eng::Routine Girl_Spa_Script::steamer_wait() {
+  co_await wait(0.3);
+  SoundCues::play("Steamer_Sound");
+  spa::play_effect("2D_Fog_01");
+  if (eng::Object* bar = spa::object("Bar"))
+    if (eng::Object* fill = bar->child(0)) eng::engine().tweens().scale_to(*fill, {1, 1}, kSteamFill);
+  co_await wait(kSteamTime);
+  spa::stop_effect("2D_Fog_01");
+  SoundCues::stop("Steamer_Sound");
+  co_await wait(0.3);
+  spa::move_local("Steamer", kSteamerParking, kSlide);
+  slide_bar(false);
+  SoundCues::play("Skin_Sound");
+  co_await wait(0.5);
+  win_sound();
+  spa::play_effect("ConfettiExplosionRainbowLooped");
+  co_await wait(0.3);
+  spa::move_local("Next", kNextShown, kSlide);
+  co_await wait(1.0);
+  spa::stop_effect("ConfettiExplosionRainbowLooped");
+}
+
+eng::Routine Girl_Spa_Script::next() {
+  co_await wait(0.3);
+  eng::engine().prefs().set(SavedKeys::spa_done, 1);
+  SceneCatalogue::route_through_loading("selection");
+}
+
+// ---- pieces and bar --------------------------------------------------------------------------------
+
+void Girl_Spa_Script::reset_group(eng::Object* group, bool enable_areas) {
+  if (!group) return;
+  for (auto& piece : group->children()) {
+    if (eng::Object* first = piece->child(0)) first->set_active(false);
+    piece->set_active(true);
+    if (enable_areas)
+      if (auto* area = piece->get<eng::BoxArea>()) area->set_enabled(true);
+  }
+  group->set_active(true);
+}
+
+void Girl_Spa_Script::set_group_active(eng::Object* group, bool on) {
+  if (group) group->set_active(on);
+}
+
+void Girl_Spa_Script::fill_scale(Vec2 s) {
+  if (eng::Object* bar = spa::object("Bar"))
+    if (eng::Object* fill = bar->child(0)) fill->set_local_scale(s);
+}
+
+void Girl_Spa_Script::slide_bar(bool shown) { spa::move_local("Bar", shown ? kBarShown : kBarHidden, kSlide); }
+
+SALON_REGISTER(Girl_Spa_Script) {
+  t.field("soap_collider", &Girl_Spa_Script::soap_collider)
+      .field("water_collider", &Girl_Spa_Script::water_collider)
+      .field("mask_collider", &Girl_Spa_Script::mask_collider)
+      .op("soap_btn", &Girl_Spa_Script::soap_btn)
+      .op("shower_btn", &Girl_Spa_Script::shower_btn)
+      .op("towel_btn", &Girl_Spa_Script::towel_btn)
+      .op("eye_brow_btn", &Girl_Spa_Script::eye_brow_btn)
+      .op("pimple_btn", &Girl_Spa_Script::pimple_btn)
+      .op("pimple_clean_btn", &Girl_Spa_Script::pimple_clean_btn)
+      .op("mask_btn", &Girl_Spa_Script::mask_btn)
+      .op("cucumber_btn", &Girl_Spa_Script::cucumber_btn)
+      .op("shower_btn2", &Girl_Spa_Script::shower_btn2)
+      .op("towel_btn2", &Girl_Spa_Script::towel_btn2)
+      .op("steamer_btn", &Girl_Spa_Script::steamer_btn)
+      .op("cutter_anim_start", &Girl_Spa_Script::cutter_anim_start)
+      .op("steamer_drag", &Girl_Spa_Script::steamer_drag)
+      .op("clock_complete", &Girl_Spa_Script::clock_complete)
+      .op("next", &Girl_Spa_Script::next)
+      .op("button_sound", &Girl_Spa_Script::button_sound)
+      .op("win_sound", &Girl_Spa_Script::win_sound);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The spa treatment: eleven steps in a fixed order, each offered by one table, worked with one
+// tool (Girl_Spa_Drag) and closed by a completion test in the per-frame check.
+#include <functional>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/scene/object.h"
+#include "platform/time/routine.h"
+
+class Girl_Spa_Script : public eng::Behaviour {
+ public:
+  // Piece groups over the face, set in the scene.
+  eng::Ref<eng::Object> soap_collider;   // pieces tagged "soap": soap and first shower
+  eng::Ref<eng::Object> water_collider;  // pieces tagged "cloth": both towels
+  eng::Ref<eng::Object> mask_collider;   // pieces tagged "mask": mask stick and second shower
+
+  // Written by the tools' drag behaviour.
+  int soap_count = 0, shower_count = 0, towel_count = 0, mask_count = 0, shower2_count = 0, towel2_count = 0;
+  bool cutter_helper = false;  // stops the snipping loop
+  bool c1_helper = false, c2_helper = false;  // slices back on the plate
+
+  // Pieces a step needs before it completes.
+  static constexpr int kSoapPieces = 220;
+  static constexpr int kClothPieces = 236;
+  static constexpr int kMaskPieces = 260;
+
+  void start() override;
+  void update() override;  // the completion tests
+
+  eng::Routine scene_start();
+  eng::Routine laugh_sound_loop();
+  void button_sound();
+  void win_sound();
+
+  // Take routines, bound to the tables' press handlers.
+  eng::Routine soap_btn();
+  eng::Routine shower_btn();
+  eng::Routine towel_btn();
+  eng::Routine eye_brow_btn();
+  eng::Routine pimple_btn();
+  eng::Routine pimple_clean_btn();
+  eng::Routine mask_btn();
+  eng::Routine cucumber_btn();
+  eng::Routine shower_btn2();
+  eng::Routine towel_btn2();
+  eng::Routine steamer_btn();
+
+  // Finishing routines.
+  eng::Routine soap_wait();
+  eng::Routine shower_wait();
+  eng::Routine towel_wait();
+  eng::Routine cutter_complete();
+  eng::Routine pimple_wait();
+  eng::Routine pimple_clean_wait();
+  eng::Routine mask_wait();
+  eng::Routine cucumber_wait();
+  eng::Routine cucumber_done();
+  eng::Routine shower2_wait();
+  eng::Routine towel2_wait();
+  eng::Routine steamer_wait();
+
+  void cutter_anim_start();
+  eng::Routine cutter_anim();
+  void steamer_drag();
+  void clock_complete();
+  eng::Routine clock_wait();
+  eng::Routine next();
+
+  // One table as the steps use it.
+  struct Table {
+    std::string_view name, effect, tween;
+    eng::Vec2 scale;  // set when taken; (0, 0) leaves it as the paused tween left it
+  };
+
+ private:
+  using Action = std::function<void()>;
+  struct Take {
+    const Table& table;
+    Action first_block;
+    double second_wait;
+    Action second_block;
+    std::string_view tool;
+    eng::Vec2 working;
+    bool bar;
+    // When set, these get the drag behaviour instead of the tool (the plate's slices).
+    std::string_view dragged1 = {}, dragged2 = {};
+  };
+  struct Finish {
+    std::string_view tool;
+    eng::Vec2 parking;
+    bool bar;
+    const Table& next_table;
+    std::string_view next_handler;  // empty: the table keeps its handler
+    bool win = true;
+    double before = 0.3, after = 0.3;
+  };
+
+  eng::Routine take(Take t);
+  eng::Routine finish(Finish f);
+  void table_off(const Table& t);
+  void invite(const Table& t, std::string_view handler = {});
+  void bring_tool(const Take& t);
+  void attach_drag(std::string_view tool);
+  void remove_tool(std::string_view tool);
+  void reset_group(eng::Object* group, bool enable_areas = false);
+  void set_group_active(eng::Object* group, bool on);
+  void fill_scale(eng::Vec2 s);
+  void slide_bar(bool shown);
+  bool all_pimples(const std::function<bool(std::string_view)>& test) const;
+  // The latch rule of the completion tests: true once, when the condition first holds.
+  static bool once(bool& latch, bool condition);
+
+  bool soap_helper = false, shower_helper = false, towel_helper = false, hair_helper = false;
+  bool pimple_helper = false, pimple_clean_helper = false, mask_helper = false;
+  bool cucumber_helper = false, c_helper = false, shower2_helper = false, towel2_helper = false;
+};
