@@ -317,6 +317,18 @@ TEST(SceneButton, FingerPressIsHeldUntilThatFingerLifts) {
   EXPECT_EQ(r.target->ops(), (std::vector<std::string>{"down", "up"}));
 }
 
+TEST(SceneButton, FingerSlidingOntoTheButtonDoesNotPressIt) {
+  Rig r;
+  r.near->target_scale = 1;
+  r.send(PointerSample::Kind::TouchBegan, Rig::kOutside, 2);
+  r.step();
+  r.send(PointerSample::Kind::TouchMoved, Rig::kOnNear, 2);
+  r.steps(5);
+  r.send(PointerSample::Kind::TouchEnded, Rig::kOnNear, 2);
+  r.step();
+  EXPECT_TRUE(r.target->calls.empty());
+}
+
 TEST(SceneButton, MultiTouchOffLeavesTouchesToTheMouse) {
   Rig r;
   r.near->target_scale = 1;
@@ -347,8 +359,12 @@ TEST(SceneButton, CancelledTouchIsAReleaseAtItsLastPosition) {
     r.step();
     r.send(PointerSample::Kind::TouchCancelled, c.last, 1);
     r.step();
+    std::int64_t cancelled = r.frame();
     r.steps(kFramesPressedWait + 1);
-    EXPECT_EQ(r.target->ops(), c.calls) << c.what;
+    ASSERT_EQ(r.target->ops(), c.calls) << c.what;
+    if (c.calls.back() == "up") {
+      EXPECT_EQ(r.target->calls.back().frame, cancelled) << "the cancel itself is the release";
+    }
     EXPECT_FALSE(r.near->button_down()) << c.what;
   }
 }
