@@ -123,17 +123,26 @@ void Engine::run_starts() {
 }
 
 void Engine::run_updates() {
-  auto visit = [](auto& self, Object& o) -> void {
+  TreeWalk walk(*this);
+  // An update may deactivate any ancestor of the object being walked; that takes the rest of the
+  // ancestor's subtree out of play at once. Checked only when a deactivation happened.
+  auto visit = [this](auto& self, Object& o) -> void {
     if (!o.active_self() || o.destroy_pending()) return;
+    auto still_in_play = [&](std::uint64_t before) { return deactivations_ == before || o.active_in_hierarchy(); };
     for (std::size_t i = 0; i < o.components().size(); ++i) {
       Component* c = o.components()[i].get();
       if (!c->is_behaviour() || !c->enabled()) continue;
       auto* b = static_cast<Behaviour*>(c);
       if (!b->started_) continue;
+      std::uint64_t before = deactivations_;
       b->update();
-      if (!o.active_self()) return;
+      if (!still_in_play(before)) return;
     }
-    for (std::size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+      std::uint64_t before = deactivations_;
+      self(self, *o.children()[i]);
+      if (!still_in_play(before)) return;
+    }
   };
   for (std::size_t i = 0; i < scene_roots_.size(); ++i) visit(visit, *scene_roots_[i]);
   for (std::size_t i = 0; i < kept_roots_.size(); ++i) visit(visit, *kept_roots_[i]);
@@ -155,6 +164,7 @@ void Engine::behaviour_enabled(Behaviour& b, bool on) {
 }
 
 void Engine::object_activated(Object& root) {
+  TreeWalk walk(*this);
   auto visit = [&](auto& self, Object& o) -> void {
     if (!o.active_self()) return;
     Ref<Object> keep(&o);
@@ -175,6 +185,8 @@ void Engine::object_activated(Object& root) {
 }
 
 void Engine::object_deactivated(Object& root) {
+  TreeWalk walk(*this);
+  ++deactivations_;
   auto visit = [&](auto& self, Object& o, bool is_root) -> void {
     if (!is_root && !o.active_self()) return;
     Ref<Object> keep(&o);
@@ -288,6 +300,22 @@ void Engine::destroy(Object* o) {
 
 void Engine::keep_across_loads(Object* o) {
   if (!o) return;
+  if (tree_walks_ > 0) {
+    pending_keeps_.emplace_back(o);
+    return;
+  }
+  move_to_kept(o);
+}
+
+Engine::TreeWalk::~TreeWalk() {
+  if (--e.tree_walks_ > 0) return;
+  auto keeps = std::move(e.pending_keeps_);
+  e.pending_keeps_.clear();
+  for (auto& k : keeps)
+    if (Object* o = k.get()) e.move_to_kept(o);
+}
+
+void Engine::move_to_kept(Object* o) {
   Object* root = o;
   std::unique_ptr<Object> owned;
   if (o->parent()) {
@@ -302,6 +330,7 @@ void Engine::keep_across_loads(Object* o) {
 }
 
 void Engine::object_freed(Object& o) {
+  TreeWalk walk(*this);
   // Hooks first for the whole subtree, then the memory.
   auto visit = [&](auto& self, Object& x, bool was_active) -> void {
     bool active = was_active && x.active_self();

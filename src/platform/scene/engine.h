@@ -127,6 +127,14 @@ class Engine {
   void unload_scene();
   void free_object(std::unique_ptr<Object> o);
   void object_freed(Object& o);
+  // Moving an object out of a list that is being walked would skip or repeat its neighbours, so
+  // keep_across_loads() inside a walk takes effect when the outermost walk ends.
+  struct TreeWalk {
+    explicit TreeWalk(Engine& e) : e(e) { ++e.tree_walks_; }
+    ~TreeWalk();
+    Engine& e;
+  };
+  void move_to_kept(Object* o);
 
   std::unique_ptr<Backend> backend_;
   GameClock clock_;
@@ -151,6 +159,9 @@ class Engine {
   Ref<Camera> main_camera_;
   Engine* previous_ = nullptr;
   bool in_frame_ = false;
+  int tree_walks_ = 0;
+  std::uint64_t deactivations_ = 0;
+  std::vector<Ref<Object>> pending_keeps_;
  public:
   // Removal queue for components (deferred).
   std::vector<std::pair<Ref<Object>, Component*>> component_removals;
