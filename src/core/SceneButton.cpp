@@ -118,8 +118,7 @@ eng::Routine SceneButton::press(int finger) {
   bool inside = true;
 
   if (scales) co_await scale_to(1, target_scale);
-  play(down_sound);
-  show_sprite(down_sprite_id);
+  cue(down_sound, down_sprite_id);
   if (targetObject && !ActionDown.empty()) engine().call(targetObject.get(), ActionDown);
   fire(down_events, *this);
 
@@ -130,14 +129,12 @@ eng::Routine SceneButton::press(int finger) {
     bool now_inside = hits(*at, false);
     if (inside && !now_inside) {
       if (scales) co_await scale_to(target_scale, 1);
-      play(up_sound);
-      show_sprite(up_sprite_id);
+      cue(up_sound, up_sprite_id);
       fire(up_events, *this);
       inside = false;
     } else if (!inside && now_inside) {
       if (scales) co_await scale_to(1, target_scale);
-      play(down_sound);
-      show_sprite(down_sprite_id);
+      cue(down_sound, down_sprite_id);
       fire(down_events, *this);
       inside = true;
     }
@@ -146,8 +143,7 @@ eng::Routine SceneButton::press(int finger) {
 
   if (inside) {
     if (scales) co_await scale_to(target_scale, 1);
-    play(pressed_sound);
-    show_sprite(pressed_sprite_id);
+    cue(pressed_sound, pressed_sprite_id);
     if (targetObject && !ActionUp.empty())
       engine().call(targetObject.get(), ActionUp, itemNumber != 0 ? std::optional(itemNumber) : std::nullopt);
     fire(up_events, *this);
@@ -167,6 +163,11 @@ void SceneButton::settle_after_cut() {
   if (!owner() || !owner()->in_world()) return;
   object().set_local_scale(rest_scale_);
   show_sprite(up_sprite_id);
+}
+
+void SceneButton::cue(const std::string& clip, int sprite_id) {
+  play(clip);
+  show_sprite(sprite_id);
 }
 
 void SceneButton::show_sprite(int id) {

@@ -61,6 +61,7 @@ class SceneButton : public eng::Behaviour {
   bool hits(eng::Vec2 canvas, bool unblocked) const;
   // Where the pressing pointer is, or nullopt once it has been released.
   std::optional<eng::Vec2> held_pointer(int finger) const;
+  void cue(const std::string& clip, int sprite_id);
   void show_sprite(int id);
   void play(const std::string& clip);
   static void fire(const std::vector<Event>& events, SceneButton& b);
