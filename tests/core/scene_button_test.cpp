@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ struct Rig {
 
   Rig() {
     e.set_sprites(button_sprites());
-    bool loaded = e.load_file_now(std::string(SALON_SOURCE_DIR) + "/tests/scenes/scene_buttons.json");
-    EXPECT_TRUE(loaded);
+    if (!e.load_file_now(std::string(SALON_SOURCE_DIR) + "/tests/scenes/scene_buttons.json"))
+      throw std::runtime_error("scene_buttons.json did not load");
     near = e.find("Near")->get<SceneButton>();
     far = e.find("Far")->get<SceneButton>();
     target = e.find("Target")->get<ButtonCallRecorder>();
