@@ -1,0 +1,187 @@
+// Pointer delivery through the ray test, touches and the multi-touch switch, and UI buttons.
+#include <gtest/gtest.h>
+
+#include "helpers/engine_harness.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_area.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/registry.h"
+#include "platform/ui/ui_button.h"
+
+using namespace eng;
+using eng::testing::EngineTest;
+using K = PointerSample::Kind;
+
+namespace {
+
+struct Recorder : Behaviour {
+  static inline std::vector<std::string>* trace = nullptr;
+  void put(const std::string& what, const PointerEvent& ev) {
+    trace->push_back(object().name + " " + what + " " + std::to_string(ev.finger) + "@" +
+                     std::to_string(engine().clock().frame()));
+  }
+  void on_pointer_down(const PointerEvent& ev) override { put("down", ev); }
+  void on_pointer_drag(const PointerEvent& ev) override { put("drag", ev); }
+  void on_pointer_up(const PointerEvent& ev) override {
+    put("up", ev);
+    last_up = ev.world;
+  }
+  Vec2 last_up;
+};
+
+// Camera at z = -10, 0.01 world units per canvas unit. "Near" and "Far" are stacked at the
+// origin (Far deeper); "Side" sits at x = 2 (canvas x = 200).
+class InputTest : public EngineTest {
+ protected:
+  InputTest() {
+    Recorder::trace = &trace;
+    auto& cam = engine_.create_object("Main Camera");
+    cam.set_local_position(Vec3{0, 0, -10});
+    cam.add<Camera>();
+    near_ = &area("Near", {0, 0, 0});
+    far_ = &area("Far", {0, 0, 5});
+    side_ = &area("Side", {2, 0, 0});
+  }
+  ~InputTest() override { Recorder::trace = nullptr; }
+  BoxArea& area(const char* name, Vec3 at) {
+    auto& o = engine_.create_object(name);
+    o.set_local_position(at);
+    o.add<Recorder>();
+    return o.add<BoxArea>();
+  }
+  std::vector<std::string> two_fingers_then_one(bool multi);
+  std::size_t touches_in_first_frame = 0;
+  std::vector<std::string> trace;
+  BoxArea *near_, *far_, *side_;
+};
+
+TEST_F(InputTest, TheHitObjectGetsDownThenDragEveryHeldFrameThenUpWhereverReleased) {
+  pointer(K::MouseDown, {10, 10});
+  step();
+  step();  // held, not moved
+  pointer(K::MouseMove, {3000, 0});
+  step();
+  pointer(K::MouseUp, {3000, 0});
+  step();
+  step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"Near down -1@1", "Near drag -1@1", "Near drag -1@2", "Near drag -1@3",
+                                             "Near up -1@4"}));
+  EXPECT_NEAR(near_->object().get<Recorder>()->last_up.x, 30, 1e-3) << "released far outside, in world units";
+}
+
+TEST_F(InputTest, RayTestFindsAreasNearestFirstAndOnlyLiveOnes) {
+  auto names = [&](Vec2 at) {
+    std::vector<std::string> out;
+    for (auto& h : Input::ray_all(at)) out.push_back(h.area->object().name);
+    return out;
+  };
+  far_->set_trigger(true);  // trigger areas take part in the ray test as well
+  EXPECT_EQ(names({0, 0}), (std::vector<std::string>{"Near", "Far"}));
+  near_->object().set_local_position(Vec3{0, 0, 8});
+  EXPECT_EQ(names({0, 0}), (std::vector<std::string>{"Far", "Near"}));
+  far_->set_enabled(false);
+  EXPECT_EQ(names({0, 0}), (std::vector<std::string>{"Near"}));
+  near_->object().set_active(false);
+  EXPECT_TRUE(names({0, 0}).empty());
+  EXPECT_EQ(names({200, 40}), (std::vector<std::string>{"Side"}));
+  EXPECT_TRUE(names({200, 60}).empty()) << "the box is 1 x 1 around x = 2";
+}
+
+// Finger 1 on Near and finger 2 on Side together, released one after the other; then finger 3
+// alone on Side. Drags left out.
+std::vector<std::string> InputTest::two_fingers_then_one(bool multi) {
+  InputTest& t = *this;
+  t.engine_.input().set_multi_touch(multi);
+  t.pointer(K::TouchBegan, {0, 0}, 1);
+  t.pointer(K::TouchBegan, {200, 0}, 2);
+  t.step();
+  touches_in_first_frame = t.engine_.input().touches().size();
+  t.pointer(K::TouchEnded, {0, 0}, 1);
+  t.step();
+  t.pointer(K::TouchEnded, {200, 0}, 2);
+  t.step();
+  t.pointer(K::TouchBegan, {200, 0}, 3);
+  t.step();
+  t.pointer(K::TouchEnded, {200, 0}, 3);
+  t.step();
+  std::vector<std::string> got;
+  for (auto& s : t.trace)
+    if (s.find(" drag ") == std::string::npos) got.push_back(s);
+  return got;
+}
+
+TEST_F(InputTest, TouchesCarryFingerIds) {
+  EXPECT_EQ(two_fingers_then_one(true), (std::vector<std::string>{"Near down 1@1", "Side down 2@1", "Near up 1@2",
+                                                                          "Side up 2@3", "Side down 3@4", "Side up 3@5"}));
+  EXPECT_EQ(touches_in_first_frame, 2u);
+}
+
+TEST_F(InputTest, MultiTouchOffKeepsOnlyTheFirstTouch) {
+  EXPECT_EQ(two_fingers_then_one(false),
+            (std::vector<std::string>{"Near down 1@1", "Near up 1@2", "Side down 3@4", "Side up 3@5"}));
+  EXPECT_EQ(touches_in_first_frame, 1u);
+}
+
+// A canvas with a 160 x 80 button at its centre, above the "Near" area.
+class ButtonTest : public InputTest {
+ protected:
+  ButtonTest() {
+    auto& canvas = engine_.create_object("Canvas");
+    canvas.add<Canvas>();
+    auto& o = engine_.create_object("Play", &canvas);
+    button = &o.add<UIButton>();
+    button->handlers.push_back([this] {
+      ++clicks;
+      selected_in_handler = engine_.input().last_selected.get();
+    });
+  }
+  void click(Vec2 down, Vec2 up, K up_kind = K::MouseUp) {
+    bool touch = up_kind != K::MouseUp;
+    pointer(touch ? K::TouchBegan : K::MouseDown, down, touch ? 1 : -1);
+    step();
+    pointer(up_kind, up, touch ? 1 : -1);
+    step();
+  }
+  UIButton* button = nullptr;
+  int clicks = 0;
+  Object* selected_in_handler = nullptr;
+};
+
+TEST_F(ButtonTest, FiresOnReleaseOverItselfAndIsTestedBeforeAreas) {
+  click({10, 10}, {70, -30});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(selected_in_handler, &button->object()) << "the handler reads which control was pressed";
+  EXPECT_TRUE(trace.empty()) << "the area under the button gets nothing";
+}
+
+TEST_F(ButtonTest, DoesNotFireWhenReleasedElsewhereCancelledOrNotInteractable) {
+  click({10, 10}, {100, 0});
+  click({10, 10}, {10, 10}, K::TouchCancelled);
+  button->interactable = false;
+  click({10, 10}, {10, 10});
+  EXPECT_EQ(clicks, 0);
+  button->interactable = true;
+  click({10, 10}, {10, 10}, K::TouchEnded);
+  EXPECT_EQ(clicks, 1);
+}
+
+// What a scene file binds a button to: an operation on a target object.
+struct Shop : Behaviour {
+  int bought = 0;
+  void buy() { ++bought; }
+};
+const bool shop_registered = [] {
+  TypeBuilder<Shop>("InputTestShop").op("Buy", &Shop::buy);
+  return true;
+}();
+
+TEST_F(ButtonTest, ABoundOperationRunsOnItsTarget) {
+  auto& shop = engine_.create_object("Shop").add<Shop>();
+  button->target = Ref<Object>(&shop.object());
+  button->op = "Buy";
+  click({0, 0}, {0, 0});
+  EXPECT_EQ(shop.bought, 1);
+  EXPECT_EQ(clicks, 1) << "bound handlers run as well";
+}
+
+}  // namespace
