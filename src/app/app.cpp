@@ -249,12 +249,13 @@ int play(const Flags& f, const fs::path& exe_dir) {
   std::string backend_name = f.backend.empty() ? "window" : f.backend;
   bool window = backend_name == "window";
 
+  // A scenario may name its own scene folder.
   std::optional<fs::path> scenes = f.scenes ? f.scenes : find_scenes(exe_dir);
-  if (!scenes) return fail("no scene folder found beside the executable: name it with --scenes DIR");
+  if (!scenes && !f.scenario) return fail("no scene folder found beside the executable: name it with --scenes DIR");
   fs::path assets = f.assets ? *f.assets : env_path("SALON_ASSETS").value_or(exe_dir / "assets");
 
   DriverOptions o;
-  o.scenes_dir = *scenes;
+  o.scenes_dir = scenes.value_or(fs::path());
   fs::path sprites = assets / "sprites.json", sounds = assets / "sounds.json";
   try {
     if (fs::exists(sprites)) o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(sprites));

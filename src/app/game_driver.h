@@ -15,12 +15,11 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/math.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace eng {
 class Engine;
 class Object;
-class SpriteManifest;
-class SoundManifest;
 }  // namespace eng
 
 namespace salon {
