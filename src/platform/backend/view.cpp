@@ -14,6 +14,8 @@ ViewMapping letterbox(int screen_w, int screen_h) {
   return v;
 }
 
+Color letterbox_bar_color(Color c) { return {c.r * 0.72f + 0.06f, c.g * 0.62f + 0.04f, c.b * 0.72f + 0.08f, 1}; }
+
 Vec2 canvas_to_screen(const ViewMapping& v, Vec2 c) {
   return {v.left + (c.x + kDesignWidth * 0.5f) * v.scale, v.top + (kDesignHeight * 0.5f - c.y) * v.scale};
 }
@@ -49,12 +51,15 @@ float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapp
   return std::clamp(std::round(px), 4.0f, 400.0f);
 }
 
-ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h) {
-  Affine m = item_to_screen(list, item, v);
+Affine text_frame(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px) {
   float k = local_text_size(item) / px;  // local units per raster pixel
-  float lw = w * k, lh = h * k;
-  float x0 = item.align == "left" ? 0.0f : item.align == "right" ? -lw : -lw * 0.5f;
-  return {m.apply({x0, lh * 0.5f}), m.apply({x0 + lw, lh * 0.5f}), m.apply({x0, -lh * 0.5f})};
+  return item_to_screen(list, item, v) * Affine{k, 0, 0, -k, 0, 0};
+}
+
+ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h) {
+  Affine m = text_frame(list, item, v, px);
+  float x0 = item.align == "left" ? 0.0f : item.align == "right" ? -w : -w * 0.5f;
+  return {m.apply({x0, -h * 0.5f}), m.apply({x0 + w, -h * 0.5f}), m.apply({x0, h * 0.5f})};
 }
 
 }  // namespace eng

@@ -18,6 +18,8 @@ struct ViewMapping {
 };
 
 ViewMapping letterbox(int screen_w, int screen_h);
+// The bars around the letterboxed view: the scene's own background, deepened.
+Color letterbox_bar_color(Color background);
 Vec2 canvas_to_screen(const ViewMapping& v, Vec2 canvas);
 Vec2 screen_to_canvas(const ViewMapping& v, Vec2 screen);
 
@@ -35,6 +37,8 @@ ScreenQuad item_quad(const DrawList& list, const DrawItem& item, const ViewMappi
 
 // Text: the font's pixel size for a crisp raster, and the quad of a `w` x `h` pixel raster of it.
 float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapping& v);
+// Maps raster pixels of text drawn at `px` (x right, y down, origin at the label's anchor) to the screen.
+Affine text_frame(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px);
 ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h);
 
 }  // namespace eng

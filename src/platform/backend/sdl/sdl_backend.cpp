@@ -353,6 +353,19 @@ std::unique_ptr<Backend> make_sdl_backend(const SdlOptions& o, std::string* erro
   return b;
 }
 
+std::unique_ptr<Backend> make_sdl_backend(bool offscreen, bool fullscreen, std::string* error) {
+  SdlOptions o;
+  o.offscreen = offscreen;
+  o.fullscreen = fullscreen;
+  if (const char* env = std::getenv("SALON_ASSETS"); env && *env) {
+    o.assets = env;
+  } else {
+    std::error_code ec;
+    o.assets = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
+  }
+  return make_sdl_backend(o, error);
+}
+
 std::string sdl_renderer_name(const Backend& b) {
   auto* s = dynamic_cast<const SdlBackend*>(&b);
   return s ? s->renderer_name() : "";

@@ -24,6 +24,9 @@ struct SdlOptions {
 // Null and *error set when no window or renderer can be had.
 std::unique_ptr<Backend> make_sdl_backend(const SdlOptions& o, std::string* error);
 
+// The same with the assets found at $SALON_ASSETS, else in assets/ beside the executable.
+std::unique_ptr<Backend> make_sdl_backend(bool offscreen, bool fullscreen, std::string* error);
+
 // The SDL render driver a backend made by make_sdl_backend drew with ("opengl", "software", ...).
 std::string sdl_renderer_name(const Backend& b);
 

@@ -15,8 +15,6 @@ namespace eng {
 namespace {
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
-// The bars around the letterboxed view: the scene's own background, deepened.
-Color bar_color(Color c) { return {c.r * 0.72f + 0.06f, c.g * 0.62f + 0.04f, c.b * 0.72f + 0.08f, 1}; }
 }  // namespace
 
 std::filesystem::path game_font_path() {
@@ -169,7 +167,7 @@ void SdlDraw::render(const DrawList& list) {
   SDL_GetRendererOutputSize(r_, &w, &h);
   ViewMapping v = letterbox(w, h);
   SDL_RenderSetClipRect(r_, nullptr);
-  SDL_Color bar = sdl_color(bar_color(list.clear));
+  SDL_Color bar = sdl_color(letterbox_bar_color(list.clear));
   SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
   SDL_RenderClear(r_);
   SDL_Rect view{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.width() + 0.5f),

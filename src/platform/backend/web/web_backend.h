@@ -1,0 +1,20 @@
+#pragma once
+// The browser backend (Emscripten): Canvas2D drawing, mouse and touch from the page, WebAudio
+// sound, and saved keys in the browser's local storage. Nothing of the browser leaks out.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/prefs/pref_store.h"
+
+namespace eng {
+
+// `assets` is the folder of sprites.json and sounds.json in the preloaded file system.
+std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::string canvas_selector = "#canvas");
+
+// Saved keys in window.localStorage under `key`; a write is stored before save() returns.
+std::unique_ptr<PrefStorage> make_local_storage(std::string key = "salon.prefs");
+
+}  // namespace eng

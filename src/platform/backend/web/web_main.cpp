@@ -1,0 +1,113 @@
+// The game in a browser page: the preloaded scenes and assets, the browser backend, saved keys in
+// local storage, one frame per animation frame. window.salon shows the page what the game does
+// (its event log, frame count, scene and what can be pressed), for the browser test and for people.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/game_driver.h"
+#include "platform/backend/view.h"
+#include "platform/backend/web/web_backend.h"
+#include "platform/input/input.h"
+#include "platform/log/events.h"
+#include "platform/log/log.h"
+#include "platform/physics/box_area.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/ui_button.h"
+
+EM_JS(void, salon_js_hook_init, (), {
+  window.salon = window.salon || {};
+  window.salon.events = [];
+  window.salon.frame = 0;
+  window.salon.pressables = [];
+});
+EM_JS(void, salon_js_event, (const char* json), { window.salon.events.push(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, salon_js_status, (int frame, int scene, const char* pressables), {
+  window.salon.frame = frame;
+  window.salon.scene = scene;
+  if (pressables) window.salon.pressables = JSON.parse(UTF8ToString(pressables));
+});
+EM_JS(void, salon_js_error, (const char* text), {
+  var t = UTF8ToString(text);
+  window.salon.error = t;
+  console.error('salon: ' + t);
+  if (window.salonShowError) window.salonShowError(t);
+});
+EM_JS(double, salon_js_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, salon_js_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
+EM_JS(double, salon_js_css_scale, (), { return Module.canvas.clientWidth > 0 ? Module.canvas.width / Module.canvas.clientWidth : 1; });
+
+namespace {
+
+constexpr const char* kAssets = "/assets";
+constexpr const char* kScenes = "/scenes";
+
+std::unique_ptr<salon::GameDriver> g_driver;
+
+// Page coordinates of everything a tap can press now: UI buttons, then hit areas.
+std::string pressables() {
+  using namespace eng;
+  Engine& e = g_driver->engine();
+  Vec2 screen = e.backend()->screen_size();
+  ViewMapping v = letterbox(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  double k = salon_js_css_scale(), left = salon_js_canvas_left(), top = salon_js_canvas_top();
+  nlohmann::json out = nlohmann::json::array();
+  auto add = [&](const Object& o, const char* kind, Vec2 canvas) {
+    Vec2 px = canvas_to_screen(v, canvas);
+    out.push_back({{"name", o.name}, {"kind", kind}, {"x", left + px.x / k}, {"y", top + px.y / k}});
+  };
+  e.walk_all([&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* b = o.get<UIButton>(); b && b->live() && b->interactable)
+      if (auto r = b->canvas_rect()) add(o, "ui", r->centre());
+  });
+  e.walk_all([&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    if (auto* a = o.get<BoxArea>(); a && a->live() && !a->trigger())
+      add(o, "area", Input::world_to_canvas(a->world_rect().centre()));
+  });
+  return out.dump();
+}
+
+void frame() {
+  try {
+    g_driver->frame();
+  } catch (const std::exception& e) {
+    salon_js_error(e.what());
+    emscripten_cancel_main_loop();
+    return;
+  }
+  auto n = g_driver->engine().clock().frame();
+  // The list of pressables is only for the page's tests and tools: a few times a second is enough.
+  std::string p = n % 10 == 1 ? pressables() : std::string();
+  salon_js_status(static_cast<int>(n), g_driver->scene(), p.empty() ? nullptr : p.c_str());
+}
+
+}  // namespace
+
+int main() {
+  salon_js_hook_init();
+  eng::events().set_sink([](const nlohmann::json& j) { salon_js_event(j.dump().c_str()); });
+  try {
+    salon::DriverOptions o;
+    o.backend = eng::make_web_backend(kAssets);
+    o.scenes_dir = kScenes;
+    o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
+    o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
+    o.real_time = true;
+    o.scripted = false;
+    g_driver = std::make_unique<salon::GameDriver>(std::move(o));
+    g_driver->engine().set_prefs(std::make_unique<eng::PrefStore>(
+        eng::make_local_storage(), [](const std::string& m) { eng::log_line(m); }));
+    g_driver->boot(0);
+  } catch (const std::exception& e) {
+    salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
+    return 1;
+  }
+  emscripten_set_main_loop(frame, 0, false);
+  return 0;
+}

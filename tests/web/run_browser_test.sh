@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The browser test: builds the web version when it is missing and plays it in headless Chromium.
+# Usage: tests/web/run_browser_test.sh HOST_BUILD_DIR
+# Exit 77 (skipped) only when Chromium or the Emscripten toolchain is not on this machine.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+host=${1:-$root/build/release}
+
+chromium=${CHROMIUM:-/usr/bin/chromium}
+if [ ! -x "$chromium" ]; then
+  echo "SKIPPED: no Chromium at $chromium (tools/deps.sh browser installs it)"
+  exit 77
+fi
+if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
+  echo "SKIPPED: no Emscripten or node for the web build (tools/deps.sh web installs them)"
+  exit 77
+fi
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "SKIPPED: playwright-core cannot be installed from the npm registry"
+    exit 77
+  fi
+fi
+
+# Always brought up to date: a stale page would test old code.
+SALON_HOST_BUILD="$host" "$root/tools/web.sh" --build-only
+exec node "$here/browser_test.mjs" "$root/build/web" "$host/browser-test"
