@@ -19,7 +19,7 @@
 namespace eng::testing {
 
 class EngineTest : public ::testing::Test {
- protected:
+ public:
   EngineTest() : engine_(make_backend()) {
     log().clear();
     events().clear();
