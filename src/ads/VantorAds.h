@@ -1,0 +1,86 @@
+#pragma once
+// The one place the game asks for advertisements. Callers name a placement by its scene index;
+// the facade picks the network by the placement table and the show mechanism.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/AdNetworkBase.h"
+#include "ads/AdTypes.h"
+#include "ads/AdmobAdsController.h"
+#include "core/PersistentSingleton.h"
+#include "platform/adsdk/sim.h"
+
+namespace VantorStudio {
+
+// Which adapter class a network value stands for; None for networks without an adapter.
+enum class AdapterKind { None, Admob, Rivex, Applovin, Facebook };
+
+class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration {
+ public:
+  static constexpr const char* CURRENT_VERSION = "1.2.1";
+
+  // appName ... adIds come from AdConfiguration.
+  eng::adsdk::Signal<> OnRewardedVideoComplete;
+  std::vector<std::unique_ptr<AdNetworkBase>> adNetworks;
+  std::int32_t roundRobinInterstitialAdIndex = 0;
+  std::int32_t roundRobinRewardedVideoAdIndex = 0;
+  // The network's published test ad units, handed to the Admob adapter.
+  AdmobTestUnits admobTestUnits;
+
+  void ShowBanner(int sceneIndex);
+  void HideBanner(int sceneIndex);
+  void DestroyBanner(int sceneIndex);
+  void LoadInterstitial();
+  void ShowInterstitial(int sceneIndex);
+  bool IsInterstitialLoaded(int sceneIndex);
+  void LoadRewardedVideo();
+  void ShowRewardedVideo(int sceneIndex, std::function<void()> callback = nullptr);
+  bool IsRewardedVideoLoaded(int sceneIndex);
+  void HideAllAds();
+
+  std::string GenerateAppDataJson() const;
+  std::string SyncApp() const;
+
+  AdNetworkBase* FindBannerAdNetwork(BannerAdNetwork n) const;
+  AdNetworkBase* FindInterstitialAdNetwork(InterstitialAdNetwork n) const;
+  AdNetworkBase* FindRewardedAdNetwork(RewardedVideoAdNetwork n) const;
+
+  // Whether the start-up has run to its end (adapters created and their start-ups scheduled).
+  bool started_up() const { return startedUp_; }
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  eng::Routine StartUp();
+  eng::Routine LoadIdsFromServer(bool* carryOn);
+  void CacheAllAdNetworks();
+  void CacheAdNetwork(AdapterKind kind);
+  void InsertAdNetworkToAdNetworksList(std::unique_ptr<AdNetworkBase> adapter);
+  void AssignIdsToEachNetwork();
+  void ApplySettingsToEachNetwork();
+  eng::Routine InitializeAdNetworks();
+  AdNetworkBase* FindAdnetworkFromNetworksList(AdapterKind kind) const;
+
+  struct Candidate {
+    std::string name;
+    AdapterKind kind;
+  };
+  // The shared rule of ShowInterstitial and ShowRewardedVideo.
+  void ShowFullScreen(int sceneIndex, bool rewarded, std::function<void()> callback);
+  bool IsFullScreenLoaded(int sceneIndex, bool rewarded);
+  void LoadFullScreen(bool rewarded);
+  std::vector<Candidate> Sequence(const Scene& s, bool rewarded) const;
+  Candidate FailOver(const Scene& s, bool rewarded) const;
+  const Scene* Placement(int sceneIndex, std::string_view operation);
+  // Runs an adapter call; an error it raises is logged as occurring "during <what>" and false returned.
+  template <class F> bool Guarded(AdNetworkBase& adapter, std::string_view what, F&& call);
+
+  bool startedUp_ = false;
+};
+
+}  // namespace VantorStudio

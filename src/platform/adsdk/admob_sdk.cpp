@@ -1,0 +1,101 @@
+#include "platform/adsdk/admob_sdk.h"
+
+namespace eng::adsdk::admob {
+
+std::string position_name(AdPosition p) {
+  switch (p) {
+    case AdPosition::Top: return "Top";
+    case AdPosition::Bottom: return "Bottom";
+    case AdPosition::TopLeft: return "TopLeft";
+    case AdPosition::TopRight: return "TopRight";
+    case AdPosition::BottomLeft: return "BottomLeft";
+    case AdPosition::BottomRight: return "BottomRight";
+  }
+  return "Top";
+}
+
+void MobileAds::SetRequestConfiguration(RequestConfiguration c) {
+  journal(kNetwork, "SetRequestConfiguration", {{"tagForChildDirectedTreatment", c.tagForChildDirectedTreatment}});
+}
+
+void MobileAds::SetiOSAppPauseOnBackground(bool pause) { journal(kNetwork, "SetiOSAppPauseOnBackground", {{"pause", pause}}); }
+
+void MobileAds::Initialize(std::function<void()> on_complete) {
+  journal(kNetwork, "Initialize");
+  static Lifeline forever;
+  after(0, forever.lifeline(), std::move(on_complete));
+}
+
+void FullScreenAd::LoadAd(AdRequest) {
+  journal(kNetwork, rewarded_ ? "RewardedAd.LoadAd" : "InterstitialAd.LoadAd", {{"unit", unit_}});
+  const AdProfile& p = profiles().get(kNetwork);
+  bool fills = profiles().draw_fill(kNetwork);
+  std::string failure = profiles().load_failure(kNetwork);
+  after(p.load_delay, lifeline(), [this, fills, failure] {
+    if (destroyed_) return;
+    if (fills) {
+      loaded_ = true;
+      OnAdLoaded();
+    } else {
+      OnAdFailedToLoad(AdErrorEventArgs{failure});
+    }
+  });
+}
+
+void FullScreenAd::Show() {
+  journal(kNetwork, rewarded_ ? "RewardedAd.Show" : "InterstitialAd.Show", {{"unit", unit_}, {"loaded", loaded_}});
+  if (!loaded_ || destroyed_) return;
+  loaded_ = false;
+  const AdProfile& p = profiles().get(kNetwork);
+  if (!p.show_error.empty()) return;
+  present("Admob", rewarded_, p, lifeline(), [this](Outcome o) {
+    if (destroyed_) return;
+    if (rewarded_ && o == Outcome::Watched) earned();
+    OnAdClosed();
+  });
+}
+
+void FullScreenAd::Destroy() {
+  journal(kNetwork, rewarded_ ? "RewardedAd.Destroy" : "InterstitialAd.Destroy", {{"unit", unit_}});
+  destroyed_ = true;
+  loaded_ = false;
+}
+
+BannerView::BannerView(std::string unit, AdSize size, AdPosition position)
+    : unit_(std::move(unit)), size_(std::move(size)), position_(position) {
+  journal(kNetwork, "BannerView.create", {{"unit", unit_}, {"size", size_.name}, {"position", position_name(position_)}});
+}
+
+void BannerView::LoadAd(AdRequest) {
+  journal(kNetwork, "BannerView.LoadAd", {{"unit", unit_}});
+  const AdProfile& p = profiles().get(kNetwork);
+  bool fills = profiles().draw_fill(kNetwork);
+  std::string failure = profiles().load_failure(kNetwork);
+  after(p.load_delay, lifeline(), [this, fills, failure] {
+    if (destroyed_) return;
+    if (fills) {
+      visible_ = true;
+      OnAdLoaded();
+    } else {
+      OnAdFailedToLoad(AdErrorEventArgs{failure});
+    }
+  });
+}
+
+void BannerView::Show() {
+  journal(kNetwork, "BannerView.Show", {{"unit", unit_}, {"size", size_.name}, {"position", position_name(position_)}});
+  if (!destroyed_) visible_ = true;
+}
+
+void BannerView::Hide() {
+  journal(kNetwork, "BannerView.Hide", {{"unit", unit_}});
+  visible_ = false;
+}
+
+void BannerView::Destroy() {
+  journal(kNetwork, "BannerView.Destroy", {{"unit", unit_}});
+  destroyed_ = true;
+  visible_ = false;
+}
+
+}  // namespace eng::adsdk::admob

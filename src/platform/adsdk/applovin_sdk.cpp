@@ -1,0 +1,97 @@
+#include "platform/adsdk/applovin_sdk.h"
+
+#include "platform/scene/engine.h"
+
+namespace eng::adsdk::applovin {
+namespace {
+
+struct SdkState : Lifeline {
+  std::string listener;
+  bool initialized = false;
+  bool inter_ready = false, rewarded_ready = false;
+  bool banner = false;
+};
+
+std::unique_ptr<SdkState>& slot() {
+  static std::unique_ptr<SdkState> s = std::make_unique<SdkState>();
+  return s;
+}
+SdkState& sdk() { return *slot(); }
+
+// Delivers a message to the registered listener object, as the SDK does.
+void send(const std::string& message) {
+  const std::string& name = sdk().listener;
+  if (name.empty()) return;
+  Object* o = engine().find_quiet(name);
+  if (!o) return;
+  for (auto& c : o->components())
+    if (auto* r = dynamic_cast<EventReceiver*>(c.get())) r->onAppLovinEventReceived(message);
+}
+
+void load(bool rewarded) {
+  const AdProfile& p = profiles().get(kNetwork);
+  bool fills = profiles().draw_fill(kNetwork);
+  after(p.load_delay, sdk().lifeline(), [fills, rewarded] {
+    if (rewarded) sdk().rewarded_ready = fills;
+    else sdk().inter_ready = fills;
+    send(rewarded ? (fills ? "LOADEDREWARDED" : "LOADREWARDEDFAILED") : (fills ? "LOADEDINTER" : "LOADINTERFAILED"));
+  });
+}
+
+}  // namespace
+
+void AppLovin::SetSdkKey(const std::string& key) { journal(kNetwork, "SetSdkKey", {{"set", !key.empty()}}); }
+void AppLovin::InitializeSdk() {
+  journal(kNetwork, "InitializeSdk");
+  sdk().initialized = true;
+}
+void AppLovin::SetTestAdsEnabled(const std::string& enabled) { journal(kNetwork, "SetTestAdsEnabled", {{"enabled", enabled}}); }
+void AppLovin::SetUnityAdListener(const std::string& object_name) {
+  journal(kNetwork, "SetUnityAdListener", {{"object", object_name}});
+  sdk().listener = object_name;
+}
+void AppLovin::PreloadInterstitial() {
+  journal(kNetwork, "PreloadInterstitial");
+  load(false);
+}
+bool AppLovin::HasPreloadedInterstitial() { return sdk().inter_ready; }
+void AppLovin::ShowInterstitial() {
+  journal(kNetwork, "ShowInterstitial", {{"ready", sdk().inter_ready}});
+  if (!sdk().inter_ready) return;
+  sdk().inter_ready = false;
+  const AdProfile& p = profiles().get(kNetwork);
+  if (!p.show_error.empty()) return;
+  send("DISPLAYEDINTER");
+  present("Applovin", false, p, sdk().lifeline(), [](Outcome) { send("HIDDENINTER"); });
+}
+void AppLovin::LoadRewardedInterstitial() {
+  journal(kNetwork, "LoadRewardedInterstitial");
+  load(true);
+}
+bool AppLovin::IsIncentInterstitialReady() { return sdk().rewarded_ready; }
+void AppLovin::ShowRewardedInterstitial() {
+  journal(kNetwork, "ShowRewardedInterstitial", {{"ready", sdk().rewarded_ready}});
+  if (!sdk().rewarded_ready) return;
+  sdk().rewarded_ready = false;
+  const AdProfile& p = profiles().get(kNetwork);
+  if (!p.show_error.empty()) return;
+  send("DISPLAYEDREWARDED");
+  present("Applovin", true, p, sdk().lifeline(), [](Outcome o) {
+    send(o == Outcome::Watched ? "REWARDAPPROVED" : "REWARDREJECTED");
+    send("HIDDENREWARDED");
+  });
+}
+void AppLovin::ShowAd(float x, float y) {
+  journal(kNetwork, "ShowAd", {{"x", x}, {"y", y}});
+  sdk().banner = true;
+}
+void AppLovin::HideAd() {
+  journal(kNetwork, "HideAd");
+  sdk().banner = false;
+}
+bool AppLovin::banner_visible() { return sdk().banner; }
+
+// A fresh state has a fresh lifeline, so events of the old one are dropped.
+void AppLovin::reset() { slot() = std::make_unique<SdkState>(); }
+
+}  // namespace eng::adsdk::applovin

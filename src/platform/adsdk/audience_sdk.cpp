@@ -1,0 +1,100 @@
+#include "platform/adsdk/audience_sdk.h"
+
+#include "platform/scene/engine.h"
+
+namespace eng::adsdk::audience {
+namespace {
+bool initialized = false;
+
+const char* size_name(AdSize s) {
+  switch (s) {
+    case AdSize::BANNER_HEIGHT_50: return "BANNER_HEIGHT_50";
+    case AdSize::BANNER_HEIGHT_90: return "BANNER_HEIGHT_90";
+    case AdSize::RECTANGLE_HEIGHT_250: return "RECTANGLE_HEIGHT_250";
+  }
+  return "BANNER_HEIGHT_50";
+}
+}  // namespace
+
+int height_of(AdSize s) { return s == AdSize::BANNER_HEIGHT_90 ? 90 : s == AdSize::RECTANGLE_HEIGHT_250 ? 250 : 50; }
+
+void AudienceNetworkAds::Initialize() {
+  journal(kNetwork, "Initialize");
+  initialized = true;
+}
+bool AudienceNetworkAds::IsInitialized() { return initialized; }
+void AudienceNetworkAds::reset() { initialized = false; }
+
+double screen_width() {
+  Backend* b = Engine::current() ? engine().backend() : nullptr;
+  return b ? b->screen_size().x : 1280;
+}
+double screen_height() {
+  Backend* b = Engine::current() ? engine().backend() : nullptr;
+  return b ? b->screen_size().y : 720;
+}
+
+AdView::AdView(std::string placement, AdSize size) : placement_(std::move(placement)), size_(size) {
+  journal(kNetwork, "AdView.create", {{"placement", placement_}, {"size", size_name(size_)}});
+}
+AdView::~AdView() = default;
+
+void AdView::LoadAd() {
+  journal(kNetwork, "AdView.LoadAd", {{"placement", placement_}});
+  const AdProfile& p = profiles().get(kNetwork);
+  bool fills = profiles().draw_fill(kNetwork);
+  std::string failure = profiles().load_failure(kNetwork);
+  after(p.load_delay, lifeline(), [this, fills, failure] {
+    if (disposed_) return;
+    loaded_ = fills;
+    if (fills) { if (auto fn = AdViewDidLoad) fn(); }
+    else if (auto fn = AdViewDidFailWithError) fn(failure);
+  });
+}
+
+bool AdView::Show(AdPosition position) {
+  journal(kNetwork, "AdView.Show", {{"position", position == AdPosition::BOTTOM ? "BOTTOM" : position == AdPosition::TOP ? "TOP" : "CUSTOM"}});
+  return loaded_ && !disposed_;
+}
+
+bool AdView::Show(double x, double y, double width) {
+  journal(kNetwork, "AdView.Show", {{"x", x}, {"y", y}, {"width", width}});
+  return loaded_ && !disposed_;
+}
+
+void AdView::Dispose() {
+  journal(kNetwork, "AdView.Dispose", {{"placement", placement_}});
+  disposed_ = true;
+}
+
+void FullScreenAd::LoadAd() {
+  journal(kNetwork, rewarded_ ? "RewardedVideoAd.LoadAd" : "InterstitialAd.LoadAd", {{"placement", placement_}});
+  const AdProfile& p = profiles().get(kNetwork);
+  bool fills = profiles().draw_fill(kNetwork);
+  std::string failure = profiles().load_failure(kNetwork);
+  after(p.load_delay, lifeline(), [this, fills, failure] {
+    if (disposed_) return;
+    loaded_ = fills;
+    if (fills) loaded();
+    else failed(failure);
+  });
+}
+
+bool FullScreenAd::Show() {
+  journal(kNetwork, rewarded_ ? "RewardedVideoAd.Show" : "InterstitialAd.Show", {{"placement", placement_}, {"valid", IsValid()}});
+  if (!IsValid()) return false;
+  loaded_ = false;
+  const AdProfile& p = profiles().get(kNetwork);
+  if (!p.show_error.empty()) return false;
+  present("Facebook", rewarded_, p, lifeline(), [this](Outcome o) {
+    if (!disposed_) closed(o);
+  });
+  return true;
+}
+
+void FullScreenAd::Dispose() {
+  journal(kNetwork, rewarded_ ? "RewardedVideoAd.Dispose" : "InterstitialAd.Dispose", {{"placement", placement_}});
+  disposed_ = true;
+}
+
+}  // namespace eng::adsdk::audience

@@ -1,0 +1,63 @@
+#pragma once
+// What every simulated ad network shares: event delivery on the main loop after a game-time
+// delay, a journal of SDK calls that tests and scenarios read, and the full-screen ad card.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/adsdk/profile.h"
+
+namespace eng::adsdk {
+
+// A listener object's life: events for a listener that is gone are dropped.
+class Lifeline {
+ public:
+  Lifeline() = default;
+  Lifeline(const Lifeline&) = delete;
+  Lifeline& operator=(const Lifeline&) = delete;
+  std::weak_ptr<void> lifeline() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_ = std::make_shared<char>();
+};
+
+// An SDK event with listeners added and removed by id (the SDKs' += and -=).
+template <class... Args>
+class Signal {
+ public:
+  int add(std::function<void(Args...)> fn) {
+    slots_.push_back({next_, std::move(fn)});
+    return next_++;
+  }
+  void remove(int id) { std::erase_if(slots_, [id](auto& s) { return s.first == id; }); }
+  void clear() { slots_.clear(); }
+  bool empty() const { return slots_.empty(); }
+  void operator()(Args... args) const {
+    auto copy = slots_;  // a listener may remove itself
+    for (auto& s : copy) s.second(args...);
+  }
+
+ private:
+  std::vector<std::pair<int, std::function<void(Args...)>>> slots_;
+  int next_ = 1;
+};
+
+// Runs `fn` on the main loop once `seconds` of game time have passed, unless `alive` expired.
+void after(double seconds, std::weak_ptr<void> alive, std::function<void()> fn);
+
+// Shows a full-screen ad. With a drawing backend it is a card (network name, countdown, close,
+// and skip for rewarded videos) that a person ends; otherwise it ends by itself after the
+// profile's show time with the profile's outcome.
+void present(const std::string& network, bool rewarded, const AdProfile& profile, std::weak_ptr<void> alive,
+             std::function<void(Outcome)> done);
+
+// One SDK call or event, for tests and the event stream: {"network", "call", ...fields}.
+void journal(const std::string& network, const std::string& call, nlohmann::json fields = nlohmann::json::object());
+const std::vector<nlohmann::json>& journal_entries();
+// Drops pending events, the journal and the card (a new run or test).
+void reset_simulation();
+
+}  // namespace eng::adsdk
