@@ -350,16 +350,16 @@ namespace {
 
 // "@Type.field" or "@Type.field[2]", then an optional "/child/#0" walk.
 Object* field_object(eng::Engine& e, std::string_view address, std::string* why) {
-  std::string_view spec = address.substr(1);
+  std::string_view written = address.substr(1);
   std::string rest;
-  if (std::size_t slash = spec.find('/'); slash != std::string_view::npos) {
-    rest = std::string(spec.substr(slash));
-    spec = spec.substr(0, slash);
+  if (std::size_t slash = written.find('/'); slash != std::string_view::npos) {
+    rest = std::string(written.substr(slash));
+    written = written.substr(0, slash);
   }
-  std::size_t dot = spec.find('.');
+  std::size_t dot = written.find('.');
   if (dot == std::string_view::npos) { *why = "expected @Type.field"; return nullptr; }
-  std::string type(spec.substr(0, dot));
-  std::string field(spec.substr(dot + 1));
+  std::string type(written.substr(0, dot));
+  std::string field(written.substr(dot + 1));
   std::optional<std::size_t> index;
   if (std::size_t br = field.find('['); br != std::string::npos && field.back() == ']') {
     index = static_cast<std::size_t>(std::strtoul(field.c_str() + br + 1, nullptr, 10));
