@@ -167,6 +167,23 @@ TEST_F(FrameTest, KeepingAChildDuringAwakeStillActivatesItsSiblings) {
   EXPECT_EQ(r.child_count(), 1u);
 }
 
+TEST_F(FrameTest, AnObjectMadeAndDestroyedInOneUpdateNeverStarts) {
+  struct Spawner : Behaviour {
+    void update() override {
+      if (done) return;
+      done = true;
+      auto& o = engine().create_object("Flash");
+      o.add<Probe>().start_note = "flash started";
+      engine().destroy(&o);
+    }
+    bool done = false;
+  };
+  engine_.create_object("Spawner").add<Spawner>();
+  engine_.run_frames(3);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_EQ(engine_.find_quiet("Flash"), nullptr);
+}
+
 TEST(Clock, SixtyFixedFramesAreExactlyOneSecond) {
   GameClock c;
   for (int i = 0; i < 60; ++i) c.advance();
@@ -175,6 +192,13 @@ TEST(Clock, SixtyFixedFramesAreExactlyOneSecond) {
   for (int i = 0; i < 60 * 3600; ++i) c.advance();
   EXPECT_EQ(c.now(), 3601 * kMicrosPerSecond);
   EXPECT_EQ(c.frame(), 60 * 3601);
+}
+
+TEST(Clock, AnotherFixedStepIsExactToo) {
+  GameClock c;
+  c.set_fixed_step(1'000'000, 30);
+  for (int i = 0; i < 30; ++i) c.advance();
+  EXPECT_EQ(c.now(), kMicrosPerSecond);
 }
 
 TEST(Clock, VariableStepIsClampedToATenthOfASecond) {

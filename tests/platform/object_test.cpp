@@ -90,6 +90,7 @@ TEST_F(ObjectTest, DestructionIsDeferredAndHandlesThenReadNull) {
   engine_.destroy(&doomed);
   EXPECT_TRUE(obj) << "still there until the end of the frame";
   EXPECT_EQ(engine_.find_quiet("Doomed"), nullptr) << "but no longer found";
+  EXPECT_EQ(engine_.find_quiet("Child"), nullptr) << "nor are its children";
   engine_.frame();
   EXPECT_EQ(trace, (std::vector<std::string>{"Doomed.disable", "Doomed.destroy"})) << "no update once destroyed";
   EXPECT_FALSE(obj);

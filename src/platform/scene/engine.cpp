@@ -106,19 +106,18 @@ void Engine::run_for(double seconds) {
 }
 
 void Engine::run_starts() {
-  // Starts queued while running starts run in the same step.
+  // Starts queued while running starts run in the same step. The queue holds handles: a behaviour
+  // may be freed between being queued and this step (made and destroyed in one update).
   for (std::size_t i = 0; i < start_queue_.size(); ++i) {
-    Ref<Behaviour> b(start_queue_[i]);
-    if (!b || b->started_ || !b->live()) continue;
+    Behaviour* b = start_queue_[i].get();
+    if (!b || b->started_ || !b->live() || b->object().destroy_pending()) continue;
     b->started_ = true;
     b->start_pending_ = false;
     b->start();
   }
   // The ones not live yet are queued again when they become live.
-  for (Behaviour* raw : start_queue_) {
-    Ref<Behaviour> b(raw);
+  for (auto& b : start_queue_)
     if (b) b->start_pending_ = false;
-  }
   start_queue_.clear();
 }
 
@@ -156,7 +155,7 @@ void Engine::behaviour_enabled(Behaviour& b, bool on) {
     b.on_enable();
     if (keep && !b.started_ && !b.start_pending_) {
       b.start_pending_ = true;
-      start_queue_.push_back(&b);
+      start_queue_.emplace_back(&b);
     }
   } else {
     b.on_disable();
@@ -238,8 +237,8 @@ Object& Engine::adopt_root(std::unique_ptr<Object> o, bool run_hooks) {
 Object* Engine::find_quiet(std::string_view name) const {
   Object* found = nullptr;
   auto visit = [&](auto& self, Object& o) -> void {
-    if (found || !o.active_self()) return;
-    if (o.name == name && !o.destroy_pending()) { found = &o; return; }
+    if (found || !o.active_self() || o.destroy_pending()) return;
+    if (o.name == name) { found = &o; return; }
     for (auto& c : o.children()) self(self, *c);
   };
   for (auto& r : scene_roots_) visit(visit, *r);

@@ -151,7 +151,7 @@ class Engine {
   std::vector<std::unique_ptr<Object>> scene_roots_;
   std::vector<std::unique_ptr<Object>> kept_roots_;
   std::vector<Ref<Object>> destroy_queue_;
-  std::vector<Behaviour*> start_queue_;
+  std::vector<Ref<Behaviour>> start_queue_;
   std::vector<std::string> links_;
   SceneLocator locator_;
   std::optional<int> pending_load_;
