@@ -277,7 +277,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
   }
 
   std::string error;
-  o.backend = make_backend(backend_name, &error, f.fullscreen);
+  o.backend = make_backend(backend_name, &error, f.fullscreen, assets);
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;

@@ -17,16 +17,23 @@ bool have_window_backend() {
 #endif
 }
 
-std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen) {
+std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen,
+                                           const std::filesystem::path& assets) {
   if (name == "headless") return std::make_unique<eng::HeadlessBackend>();
   if (name != "window" && name != "offscreen") {
     if (error) *error = "unknown backend '" + name + "' (headless, window, offscreen)";
     return nullptr;
   }
 #ifdef SALON_WINDOW_BACKEND
-  return eng::make_sdl_backend(name == "offscreen", fullscreen, error);
+  if (assets.empty()) return eng::make_sdl_backend(name == "offscreen", fullscreen, error);
+  eng::SdlOptions o;
+  o.offscreen = name == "offscreen";
+  o.fullscreen = fullscreen;
+  o.assets = assets;
+  return eng::make_sdl_backend(o, error);
 #else
   (void)fullscreen;
+  (void)assets;
   if (error)
     *error = "this build has no " + name + " backend (it needs the SDL2 development packages; "
              "configure with -DSALON_SDL=ON), so run it with --headless";

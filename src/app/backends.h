@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,8 +8,10 @@
 namespace salon {
 
 // "headless", "window" or "offscreen" (a window's renderer without a screen, for screenshots).
-// Null with *error when this build cannot make it.
-std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen = false);
+// `assets` is the folder of the built art and sound (empty: the backend's own default). Null with
+// *error when this build cannot make it.
+std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen = false,
+                                           const std::filesystem::path& assets = {});
 
 // Whether this build has the desktop backend (window and offscreen).
 bool have_window_backend();
