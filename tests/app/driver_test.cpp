@@ -7,8 +7,11 @@
 #include "app/probes.h"
 #include "harness/game_harness.h"
 #include "platform/input/input.h"
+#include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/render/sprite_manifest.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/validator.h"
 
 namespace salon {
 namespace {
@@ -216,6 +219,81 @@ TEST(GameDriver, StartsFromAnEmptyGameStateAndLog) {
   GameHarness b{test::board()};
   EXPECT_EQ(b.gm("lips"), std::nullopt);
   EXPECT_TRUE(b.log_lines().empty());
+}
+
+}  // namespace
+}  // namespace salon
+
+namespace salon {
+namespace {
+
+// A backend that stands for a window: its own pointer input, a measured frame time, a close button.
+struct FakeWindow : eng::Backend {
+  std::vector<eng::PointerSample>* own = nullptr;
+  int frames_left = 1000;
+  std::string name() const override { return "fake"; }
+  bool pump(std::vector<eng::PointerSample>& out) override {
+    if (own) out.insert(out.end(), own->begin(), own->end());
+    return --frames_left > 0;
+  }
+  eng::Micros measured_frame_time() override { return 50'000; }
+};
+
+DriverOptions window_options(std::unique_ptr<FakeWindow> w, bool scripted) {
+  DriverOptions o;
+  o.scenes_dir = test::kBoardScenes;
+  o.sprites = std::move(test::board().sprites);
+  o.backend = std::move(w);
+  o.real_time = true;
+  o.scripted = scripted;
+  return o;
+}
+
+TEST(GameDriver, ARealTimeWindowTakesTheMeasuredStepAndItsCloseEndsTheRun) {
+  auto w = std::make_unique<FakeWindow>();
+  w->frames_left = 6;
+  GameDriver d(window_options(std::move(w), true));
+  d.boot(0);
+  d.wait(0.1);  // two frames of 50 ms
+  EXPECT_EQ(d.engine().clock().frame(), 3);
+  EXPECT_THROW(d.wait(1), DriverError);
+  EXPECT_TRUE(d.closed());
+}
+
+TEST(GameDriver, AScriptKeepsThePlayersPointerOutAndPlayLetsItIn) {
+  // The player clicks the hit button on every frame.
+  std::vector<eng::PointerSample> clicks = {{eng::PointerSample::Kind::MouseDown, -1, {-500, 300}},
+                                            {eng::PointerSample::Kind::MouseUp, -1, {-500, 300}}};
+  for (bool scripted : {true, false}) {
+    auto w = std::make_unique<FakeWindow>();
+    w->own = &clicks;
+    GameDriver d(window_options(std::move(w), scripted));
+    d.boot(0);
+    d.frames(3);
+    EXPECT_EQ(d.object("Counter").get<test::ProbeCounter>()->hits, scripted ? 0 : 4) << scripted;
+  }
+}
+
+TEST(GameDriver, TheBoardSceneChecksClean) {
+  auto report = eng::validate_scene_dir(test::kBoardScenes, eng::TypeRegistry::instance(), *test::board().sprites);
+  EXPECT_TRUE(report.ok()) << (report.problems.empty() ? "" : report.problems[0]);
+}
+
+TEST(GameDriver, EventsCarrySavedKeysAndLogLines) {
+  GameHarness h{test::board()};
+  h.pref("Coins", 3);
+  eng::log_line("hello");
+  const auto& events = eng::events().recorded();
+  auto has = [&](const nlohmann::json& want) {
+    for (auto& e : events) {
+      bool all = true;
+      for (auto& [k, v] : want.items()) all = all && e.contains(k) && e[k] == v;
+      if (all && e.contains("t") && e.contains("frame")) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has({{"type", "pref"}, {"op", "set"}, {"key", "Coins"}, {"value", 3}}));
+  EXPECT_TRUE(has({{"type", "log"}, {"op", "line"}, {"text", "hello"}}));
 }
 
 }  // namespace
