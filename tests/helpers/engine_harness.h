@@ -23,6 +23,7 @@ class EngineTest : public ::testing::Test {
   EngineTest() : engine_(make_backend()) {
     log().clear();
     events().clear();
+    events().set_recording(true);  // an app run earlier in the same process may have switched it off
   }
   ~EngineTest() override {
     std::error_code ec;

@@ -50,8 +50,10 @@ void TriggerWorld::remove(BoxArea* a) {
   grid_remove(*a);
   by_id_.erase(a->id_);
   // Unloading a scene removes every area; erasing one by one would cost n^2.
-  dense_[a->dense_index_] = nullptr;
-  ++holes_;
+  if (a->dense_index_ < dense_.size() && dense_[a->dense_index_] == a) {
+    dense_[a->dense_index_] = nullptr;
+    ++holes_;
+  }
 }
 
 void TriggerWorld::compact() {
