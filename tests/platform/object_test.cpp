@@ -5,6 +5,7 @@
 #include "helpers/engine_harness.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_loader.h"
 
 using namespace eng;
 using eng::testing::EngineTest;
@@ -243,6 +244,51 @@ TEST_F(ComponentTest, CallingByNameRunsOnEveryComponentThatHasIt) {
   EXPECT_EQ(engine_.call(board, "Explode", 1), 0);
   EXPECT_EQ(log_count("unknown operation 'Explode'"), 1);
   EXPECT_EQ(engine_.call(nullptr, "Add", 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComponentTest, GeneratedObjectsGetTheirTemplatesFieldsAndNumbers) {
+  nlohmann::json tmpl = {{"name", "Drop{i}"},
+                         {"components", {{{"type", "ObjectTestTally"}, {"label", "drop {i}"}, {"count", 7}, {"target", "Hidden"}}}}};
+  nlohmann::json grid = {{"shape", "grid"}, {"origin", {-1, 1}}, {"cells", {3, 2}}, {"step", 0.5}, {"template", tmpl}};
+  ASSERT_TRUE(load(5, {{"name", "rain"},
+                       {"objects", {{{"name", "Hidden"}, {"active", false}}, {{"name", "Cloud"}, {"children", {{{"generate", grid}}}}}}}}));
+  Object* cloud = engine_.find("Cloud");
+  ASSERT_NE(cloud, nullptr);
+  ASSERT_EQ(cloud->child_count(), 6u);
+  for (std::size_t k = 0; k < 6; ++k) {
+    Object* drop = cloud->child(k);
+    EXPECT_EQ(drop->name, "Drop" + std::to_string(k + 1));
+    auto* t = drop->get<Tally>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->label, "drop " + std::to_string(k + 1));
+    EXPECT_EQ(t->count, 7);
+    EXPECT_TRUE(t->target);
+  }
+  // Row by row from the origin, left to right, rows going down.
+  EXPECT_EQ(cloud->child(4)->local_position(), (Vec3{-0.5f, 0.5f, 0}));
+}
+
+TEST(Generator, EllipseCellsComeTopRowFirstAndStopAtTheCount) {
+  nlohmann::json gen = {{"shape", "ellipse"}, {"centre", {0, 0.8}}, {"radii", {1.4, 1.8}},
+                        {"step", 0.104}, {"count", 720}, {"template", {{"name", "Box{i}"}}}};
+  std::vector<std::string> errors;
+  auto list = expand_generator(gen, "/g", errors);
+  ASSERT_TRUE(errors.empty());
+  ASSERT_EQ(list.size(), 720u);
+  EXPECT_EQ(list[0]["name"], "Box1");
+  EXPECT_NEAR(list[0]["pos"][0].get<double>(), -0.208, 1e-9);  // top row j = 17 holds i = -2..2
+  EXPECT_NEAR(list[0]["pos"][1].get<double>(), 0.8 + 17 * 0.104, 1e-9);
+  EXPECT_NEAR(list[5]["pos"][1].get<double>(), 0.8 + 16 * 0.104, 1e-9);
+
+  gen["count"] = 5000;
+  errors.clear();
+  expand_generator(gen, "/g", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/g/count"), std::string::npos);
 }
 
 }  // namespace
