@@ -87,6 +87,22 @@ TEST_F(InputTest, RayTestFindsAreasNearestFirstAndOnlyLiveOnes) {
   EXPECT_TRUE(names({200, 60}).empty()) << "the box is 1 x 1 around x = 2";
 }
 
+TEST_F(InputTest, ThePointerReachesTheWorldThroughTheMainCamera) {
+  Object* cam = engine_.find("Main Camera");
+  cam->set_local_position(Vec3{1, 0, -10});
+  cam->get<Camera>()->height = 3.6f;  // 0.005 world units per canvas unit
+  Vec2 w = Input::canvas_to_world({100, -40});
+  EXPECT_NEAR(w.x, 1.5f, 1e-5);
+  EXPECT_NEAR(w.y, -0.2f, 1e-5);
+  Vec2 back = Input::world_to_canvas(w);
+  EXPECT_NEAR(back.x, 100, 1e-3);
+  EXPECT_NEAR(back.y, -40, 1e-3);
+  pointer(K::MouseDown, {200, 0});  // world x = 2: Side
+  step();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace[0], "Side down -1@1");
+}
+
 // Finger 1 on Near and finger 2 on Side together, released one after the other; then finger 3
 // alone on Side. Drags left out.
 std::vector<std::string> InputTest::two_fingers_then_one(bool multi) {
