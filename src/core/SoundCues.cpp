@@ -1,5 +1,7 @@
 #include "core/SoundCues.h"
 
+#include "core/SceneLookup.h"
+
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -9,7 +11,7 @@
 namespace SoundCues {
 
 eng::AudioSource* find(std::string_view name) {
-  eng::Object* o = eng::engine().find(name);
+  eng::Object* o = SceneLookup::find(name);
   return o ? o->get<eng::AudioSource>() : nullptr;
 }
 

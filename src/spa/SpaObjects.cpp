@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/SceneLookup.h"
 #include "platform/fx/particles.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
@@ -12,7 +13,7 @@
 
 namespace spa {
 
-eng::Object* object(std::string_view name) { return eng::engine().find(name); }
+eng::Object* object(std::string_view name) { return SceneLookup::find(name); }
 
 eng::Sprite* sprite(std::string_view name) {
   eng::Object* o = object(name);

@@ -1,0 +1,98 @@
+// The spa under load, headless. Plain main(): `spa_bench [SCENES_DIR ASSETS_DIR SCENARIO]`.
+//  1. The whole treatment (the spa_full scenario): game seconds played per wall-clock second.
+//  2. The mask stick sweeping the biggest piece group one piece per frame: the worst frame's cost.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_driver.h"
+#include "app/scenario.h"
+#include "platform/scene/engine.h"
+#include "spa/Girl_Spa_Script.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+salon::GameDriver make_driver(const fs::path& scenes, const fs::path& assets) {
+  salon::DriverOptions o;
+  o.scenes_dir = scenes;
+  o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(assets / "sprites.json"));
+  o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(assets / "sounds.json"));
+  o.seed = 1;
+  return salon::GameDriver(std::move(o));
+}
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The steps before the mask, as the scenario plays them.
+const char* const kBeforeMask =
+    "boot 7\nwait 0.6\n"
+    "tap Soap_Table\nwait 0.8\nsweep Soap @Girl_Spa_Script.soap_collider over 4\nwait 0.7\n"
+    "tap Shower_Table\nwait 0.8\nsweep Shower @Girl_Spa_Script.soap_collider over 4\nwait 0.7\n"
+    "tap Towel_Table\nwait 0.8\nsweep Towel @Girl_Spa_Script.water_collider over 4\nwait 0.7\n"
+    "tap Eye_Brow_Cutter_Table\nwait 0.9\npress Cutter\nmove Eye_Brow1_Clean_Rect\nframes 150\n"
+    "move Eye_Brow2_Clean_Rect\nframes 150\nrelease\nwait 0.8\n"
+    "tap Pimple_Table\nwait 0.9\npress Pimple_Tool\nmove Pimple1_Rect\nmove Pimple2_Rect\nmove Pimple3_Rect\n"
+    "move Pimple4_Rect\nrelease\nwait 1.7\n"
+    "tap Pimple_Clean_Table\nwait 0.9\npress Pimple_Cleaner\nmove Pimple1_Rect\nframes 22\nmove Pimple2_Rect\n"
+    "frames 22\nmove Pimple3_Rect\nframes 22\nmove Pimple4_Rect\nframes 22\nrelease\nwait 0.7\n"
+    "tap Mask_Table\nwait 0.9\npress Mask_Stick\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path scenes = argc > 1 ? fs::path(argv[1]) : fs::path(SALON_SOURCE_DIR) / "scenes";
+  fs::path assets = argc > 2 ? fs::path(argv[2]) : fs::path(SALON_BINARY_DIR) / "assets";
+  fs::path scenario = argc > 3 ? fs::path(argv[3]) : fs::path(SALON_SOURCE_DIR) / "tests/scenarios/spa_full.scenario";
+
+  // 1. Whole treatment.
+  {
+    const int runs = 5;
+    double game = 0, wall = 0;
+    for (int r = 0; r < runs; ++r) {
+      auto driver = make_driver(scenes, assets);
+      std::ostringstream sink;
+      auto t = Clock::now();
+      auto result = salon::run_scenario_file(driver, scenario, sink);
+      wall += seconds_since(t);
+      game += static_cast<double>(driver.engine().clock().now()) / 1e6;
+      // The last line asks for the loading screen, which may not be there: the treatment is what counts.
+      if (result.passed < 100) { std::fprintf(stderr, "%s", sink.str().c_str()); return 1; }
+    }
+    std::printf("whole treatment: %.1f game s in %.3f wall s over %d runs: %.0f game s per wall s\n", game, wall, runs,
+                game / wall);
+  }
+
+  // 2. Sweeping the mask group, one piece per frame.
+  {
+    auto driver = make_driver(scenes, assets);
+    std::ostringstream sink;
+    if (!salon::run_scenario_text(driver, kBeforeMask, "before-mask", {}, sink).ok()) {
+      std::fprintf(stderr, "%s", sink.str().c_str());
+      return 1;
+    }
+    eng::Object& group = *driver.engine().find_component<Girl_Spa_Script>()->mask_collider;
+    std::vector<double> us;
+    const eng::Vec2 held{-0.36f, 1.2f};
+    for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
+      eng::Vec3 c = group.child(k)->world_position();
+      char at[64];
+      std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
+      auto t = Clock::now();
+      driver.move(at);
+      us.push_back(seconds_since(t) * 1e6);
+    }
+    std::vector<double> sorted = us;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("mask sweep: %zu frames over %zu pieces; median %.1f us, 99th %.1f us, worst %.1f us a frame\n",
+                us.size(), group.child_count(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
+                sorted.back());
+  }
+  return 0;
+}

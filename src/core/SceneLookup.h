@@ -1,0 +1,17 @@
+#pragma once
+// Finding scene objects by exact name, as the engine's find does (first active object, a miss
+// logged once), but remembering each hit: controllers ask for the same names every frame, and a
+// walk of the whole tree each time would cost more than the frame's real work.
+#include <string_view>
+
+namespace eng {
+class Object;
+}
+
+namespace SceneLookup {
+
+// The remembered object is used while it lives, is active and keeps its name; otherwise the
+// tree is searched again.
+eng::Object* find(std::string_view name);
+
+}  // namespace SceneLookup
