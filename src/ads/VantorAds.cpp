@@ -89,10 +89,16 @@ void VantorAds::awake() {
 void VantorAds::start() { start_routine(StartUp()); }
 
 eng::Routine VantorAds::StartUp() {
-  if (stopShowingAds) co_return;
+  if (stopShowingAds) {
+    startedUp_ = true;
+    co_return;
+  }
   bool carryOn = true;
   co_await LoadIdsFromServer(&carryOn);
-  if (!carryOn) co_return;
+  if (!carryOn) {
+    startedUp_ = true;
+    co_return;
+  }
   CacheAllAdNetworks();
   AssignIdsToEachNetwork();
   ApplySettingsToEachNetwork();

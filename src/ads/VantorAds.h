@@ -48,7 +48,7 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
   AdNetworkBase* FindInterstitialAdNetwork(InterstitialAdNetwork n) const;
   AdNetworkBase* FindRewardedAdNetwork(RewardedVideoAdNetwork n) const;
 
-  // Whether the start-up has run to its end (adapters created and their start-ups scheduled).
+  // Whether the start-up is over: adapters made and their start-ups scheduled, or given up.
   bool started_up() const { return startedUp_; }
 
  protected:

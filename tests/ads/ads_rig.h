@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,9 +88,22 @@ struct AdsRig {
   }
   // Runs until the start-up is over and every adapter's start-up has run, plus load events.
   void settle() {
-    for (int i = 0; i < 60 * 10 && !ads->started_up(); ++i) e.frame();
+    frames_waiting = wait_for_start_up();
     e.run_for(static_cast<double>(ads->adNetworks.size()) + 0.5);
   }
+  // Frames until the start-up is over; a fetch from the ad service takes real time, so each
+  // frame yields a little. Returns how many frames ran meanwhile.
+  int wait_for_start_up() {
+    int frames = 0;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ads->started_up() && std::chrono::steady_clock::now() < give_up) {
+      e.frame();
+      ++frames;
+      if (!ServerCommunicator::LINK_BASE.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return frames;
+  }
+  int frames_waiting = 0;
   void seconds(double s) { e.run_for(s); }
 
   int count(std::string_view text) const {

@@ -1,0 +1,261 @@
+// The remote configuration against the reference ad service on 127.0.0.1, healthy and faulty.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ads/AdSettings.h"
+#include "ads/ApplovinAdsController.h"
+#include "ads/RivexAdsController.h"
+#include "platform/prefs/pref_store.h"
+#include "ads_rig.h"
+#include "platform/net/http.h"
+
+extern char** environ;
+
+using namespace ads_test;
+using IN = InterstitialAdNetwork;
+using RN = RewardedVideoAdNetwork;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTimeOut = "========== TIME OUT FETCHING JSON ==========";
+const std::string kDownloadError = "ERROR: Couldn't download the json. ";
+
+fs::path service_binary() { return fs::path(SALON_BINARY_DIR) / "tools" / "ad_service"; }
+
+// The reference service as a child process, on a free port.
+class Service {
+ public:
+  explicit Service(std::vector<std::string> args) {
+    args.insert(args.begin(), service_binary().string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    if (f && fgets(line, sizeof line, f)) {
+      std::string s(line);
+      const std::string prefix = "listening on ";
+      if (s.rfind(prefix, 0) == 0) url_ = s.substr(prefix.size(), s.find_last_not_of("\r\n") + 1 - prefix.size());
+    }
+    if (f) fclose(f);
+  }
+  ~Service() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+std::string free_port_url() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);  // nothing listens there now
+  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+}
+
+struct TempFile {
+  fs::path path;
+  explicit TempFile(const std::string& text) {
+    path = fs::temp_directory_path() / ("ad_service_test_" + std::to_string(getpid()) + "_" + std::to_string(counter()++));
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~TempFile() { fs::remove(path); }
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+};
+
+// The placements the facade is authored with in these tests.
+std::vector<Scene> authored_scenes() {
+  return {placement({IN::Admob}, IN::None, {RN::Admob}, RN::None), placement({IN::Facebook}, IN::None)};
+}
+
+class AdServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(service_binary())) GTEST_SKIP() << "no reference ad service at " << service_binary();
+  }
+  // Boots the facade against `url` and returns the rig once the start-up is over.
+  std::unique_ptr<AdsRig> boot_against(const std::string& url) {
+    auto rig = std::make_unique<AdsRig>();
+    ServerCommunicator::LINK_BASE = url;
+    rig->boot(authored_scenes());
+    return rig;
+  }
+  void expect_authored_kept(AdsRig& rig) {
+    EXPECT_EQ(rig.ads->scenes, authored_scenes());
+    EXPECT_EQ(rig.ads->adNetworks.size(), 2u);
+  }
+};
+
+TEST_F(AdServiceTest, DocumentIsFetchedAndApplied) {
+  TempFile doc(R"({"ad_show_mechanism": "roundrobin", "scenes": [
+      {"name": "MainMenu", "interstitial_sequence": ["Rivex", "Rivex"], "rewarded_sequence": ["Applovin"]},
+      {"name": "Loading", "interstitial_sequence": ["rivex"]}],
+      "ids": {"Rivex": {"app_id": "55", "ad_unit_interstitial": "Inter", "ad_unit_rewarded": "Rew"},
+              "Applovin": {"sdk_key": "very-secret"}}})");
+  Service service({"--document", doc.path.string()});
+  ASSERT_FALSE(service.url().empty());
+  auto rig = boot_against(service.url());
+  EXPECT_EQ(rig->ads->adShowMechanism, AdShowMechanism::RoundRobin);
+  ASSERT_EQ(rig->ads->scenes.size(), 2u);
+  EXPECT_EQ(rig->ads->scenes[1].name, SceneName::Loading);
+  ASSERT_EQ(rig->ads->adNetworks.size(), 2u) << "Rivex named three times: one adapter";
+  auto* rivex = rig->adapter<RivexAdsController>();
+  ASSERT_TRUE(rivex);
+  EXPECT_EQ(rivex->gameId, "55");
+  EXPECT_EQ(rivex->interstitialPlacementId, "Inter");
+  EXPECT_EQ(rig->adapter<ApplovinAdsController>()->SDK_KEY, "very-secret");
+  EXPECT_EQ(rig->count("very-secret"), 0) << "the key is not logged";
+  EXPECT_EQ(rig->count("\"app_id\":\"55\""), 1) << "the document is logged";
+}
+
+TEST_F(AdServiceTest, OnlyHideAdsStopsAdsButTheAuthoredPlacementsGetAdaptersAndRewardedVideosWork) {
+  TempFile doc(R"({"hide_ads": 1})");
+  Service service({"--document", doc.path.string()});
+  auto rig = boot_against(service.url());
+  EXPECT_TRUE(rig->ads->stopShowingAds);
+  expect_authored_kept(*rig);
+  rig->ads->LoadRewardedVideo();
+  rig->seconds(0.2);
+  int rewards = 0;
+  rig->ads->ShowRewardedVideo(0, [&] { ++rewards; });
+  rig->seconds(1.0);
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdServiceTest, ConnectionRefusedKeepsTheAuthoredConfiguration) {
+  auto rig = boot_against(free_port_url());
+  EXPECT_EQ(rig->count(kDownloadError), 1);
+  EXPECT_EQ(rig->count(kTimeOut), 0);
+  expect_authored_kept(*rig);
+}
+
+TEST_F(AdServiceTest, SlowReplyTimesOutAtFourSecondsWhileTheGameKeepsRunning) {
+  Service service({"--delay", "6"});
+  auto rig = std::make_unique<AdsRig>();
+  ServerCommunicator::LINK_BASE = service.url();
+  rig->ads = VantorAds::Instance();
+  rig->ads->scenes = authored_scenes();
+  rig->ads->useTestAds = false;
+  std::int64_t first = rig->e.clock().frame();
+  int frames = rig->wait_for_start_up();
+  ASSERT_TRUE(rig->ads->started_up());
+  // Each waiting frame sleeps about a millisecond, so four seconds hold well over a thousand;
+  // a fetch that held the loop would have let through only a frame or two.
+  EXPECT_GT(frames, 500);
+  EXPECT_EQ(rig->e.clock().frame() - first, frames);
+  EXPECT_EQ(rig->count(kTimeOut), 1);
+  EXPECT_EQ(rig->count(kDownloadError), 1);
+  rig->e.run_for(3);
+  expect_authored_kept(*rig);
+}
+
+TEST_F(AdServiceTest, HttpErrorKeepsTheAuthoredConfiguration) {
+  Service service({"--status", "500"});
+  auto rig = boot_against(service.url());
+  EXPECT_EQ(rig->count(kDownloadError + "HTTP 500"), 1);
+  expect_authored_kept(*rig);
+}
+
+TEST_F(AdServiceTest, OversizedReplyIsRefused) {
+  Service service({"--oversize"});
+  auto rig = boot_against(service.url());
+  EXPECT_EQ(rig->count(kDownloadError + "the reply is larger than 1048576 bytes"), 1);
+  expect_authored_kept(*rig);
+}
+
+TEST_F(AdServiceTest, EmptyReplyKeepsTheAuthoredConfiguration) {
+  TempFile body("");
+  Service service({"--body-file", body.path.string()});
+  auto rig = boot_against(service.url());
+  EXPECT_EQ(rig->count(kDownloadError + "the reply is empty"), 1);
+  expect_authored_kept(*rig);
+}
+
+TEST_F(AdServiceTest, UnusableDocumentsEndTheStartUpWithNoAdapters) {
+  for (const char* text : {"{\"scenes\": [", "<html>busy</html>", R"({"hide_ads": "soon", "scenes": []})", R"({"hide_ads": 0.5})"}) {
+    TempFile body(text);
+    Service service({"--body-file", body.path.string()});
+    auto rig = std::make_unique<AdsRig>();
+    rig->e.prefs().set("REMOVE_ADS", 1);
+    ServerCommunicator::LINK_BASE = service.url();
+    rig->boot(authored_scenes());
+    EXPECT_TRUE(rig->ads->adNetworks.empty()) << text;
+    EXPECT_FALSE(rig->ads->stopShowingAds) << "REMOVE_ADS is not consulted: " << text;
+    rig->ads->ShowInterstitial(0);
+    EXPECT_EQ(rig->count("Couldn't find interstitial ad network <color=blue>Admob</color> at scene index 0"), 1) << text;
+  }
+}
+
+TEST_F(AdServiceTest, WrongTypesInsideTheDocumentAreReadAsDefaults) {
+  TempFile body(R"({"hide_ads": "0", "ad_show_mechanism": {"x": 1}, "scenes": "none", "ids": {"Admob": {"app_id": 7}}})");
+  Service service({"--body-file", body.path.string()});
+  auto rig = boot_against(service.url());
+  EXPECT_EQ(rig->ads->adShowMechanism, AdShowMechanism::Priority);
+  EXPECT_FALSE(rig->ads->stopShowingAds);
+  expect_authored_kept(*rig);
+  EXPECT_EQ(rig->count("<color=yellow><b>WARNING:</b></color> Ad configuration: "), 2);
+}
+
+TEST_F(AdServiceTest, AppReportIsPublishedAsTheDataField) {
+  TempFile store("");
+  Service service({"--store", store.path.string()});
+  AdsRig rig;
+  std::ostringstream out;
+  EXPECT_EQ(sync_app(service.url(), out), 0) << out.str();
+  EXPECT_NE(out.str().find("Saved app data for "), std::string::npos) << out.str();
+  std::ifstream in(store.path);
+  std::stringstream saved;
+  saved << in.rdbuf();
+  auto report = nlohmann::json::parse(saved.str(), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << saved.str();
+  EXPECT_EQ(report["scenes"].size(), load_authored_ads(nullptr)->config.scenes.size());
+}
+
+TEST(AdServiceSafety, ReportWithKeysIsNotSentInClearToAnotherMachine) {
+  AdsRig rig;
+  std::ostringstream out;
+  EXPECT_NE(sync_app("http://ads.example.org/", out), 0);
+  EXPECT_EQ(rig.count("is sent only over https or to this machine"), 1);
+}
+
+TEST(HttpClient, QueryValuesAreEscaped) {
+  EXPECT_EQ(eng::net::url_escape("com.x y&platform=Apple/é"), "com.x%20y%26platform%3DApple%2F%C3%A9");
+}
+
+}  // namespace
