@@ -35,11 +35,11 @@ struct Waiter : eng::Behaviour {
   }
 };
 
-// state.range(0) routines waiting for a time far off; one routine step per iteration.
-void BM_RoutinesWaiting(benchmark::State& state) {
+// state.range(0) routines made by `make`; one routine step per iteration.
+void BM_Routines(benchmark::State& state, eng::Routine (*make)()) {
   eng::Engine e;
   auto& w = e.create_object("Owner").add<Waiter>();
-  for (int i = 0; i < state.range(0); ++i) w.start_routine(Waiter::sleep_long());
+  for (int i = 0; i < state.range(0); ++i) w.start_routine(make());
   std::int64_t frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -47,21 +47,10 @@ void BM_RoutinesWaiting(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RoutinesWaiting)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// The same number of routines, each resumed every frame.
-void BM_RoutinesResuming(benchmark::State& state) {
-  eng::Engine e;
-  auto& w = e.create_object("Owner").add<Waiter>();
-  for (int i = 0; i < state.range(0); ++i) w.start_routine(Waiter::every_frame());
-  std::int64_t frame = 0;
-  for (auto _ : state) {
-    ++frame;
-    e.routines().tick(frame * kStep, frame * kStep, frame);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_RoutinesResuming)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Waiting for a time far off: the cost of looking at a routine that is not due.
+BENCHMARK_CAPTURE(BM_Routines, waiting, &Waiter::sleep_long)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Resumed every frame.
+BENCHMARK_CAPTURE(BM_Routines, resuming, &Waiter::every_frame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A scene file of 1,000 objects: 10 groups of 99 sprites with box areas, a camera and a tween.
 std::filesystem::path write_scene_file() {
