@@ -299,6 +299,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
     ~Unhook() {
       eng::log().remove_sink(sink);
       eng::events().set_sink(nullptr);
+      eng::events().set_recording(true);
     }
   } unhook{add_stderr_log()};
 

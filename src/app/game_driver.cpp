@@ -135,7 +135,9 @@ GameDriver::GameDriver(DriverOptions o)
   if (o.sounds) engine_->set_sounds(std::move(o.sounds));
   if (o.seed) eng::seed_random(*o.seed);
 
-  auto storage = o.prefs_dir ? eng::make_file_storage(*o.prefs_dir) : eng::make_memory_storage();
+  auto storage = o.prefs_storage ? std::move(o.prefs_storage)
+                 : o.prefs_dir   ? eng::make_file_storage(*o.prefs_dir)
+                                 : eng::make_memory_storage();
   auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); });
   store->set_write_hook([](const std::string& key, std::int32_t value) {
     eng::events().emit("pref", "set", {{"key", key}, {"value", value}});

@@ -15,6 +15,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/math.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 
 namespace eng {
@@ -35,6 +36,7 @@ struct DriverOptions {
   std::unique_ptr<eng::Backend> backend;            // null: headless
   std::filesystem::path scenes_dir;                 // NN_name.json files, NN the build index
   std::optional<std::filesystem::path> prefs_dir;   // none: a store that lives in memory
+  std::unique_ptr<eng::PrefStorage> prefs_storage;  // set: the saved keys live here (the browser's)
   std::unique_ptr<eng::SpriteManifest> sprites;     // null: none
   std::unique_ptr<eng::SoundManifest> sounds;       // null: none
   // The sprite manifest that was looked for and not found: boot refuses scenes that need sprites.

@@ -203,15 +203,19 @@ TEST_F(Expect, FailuresSayWhatWasFound) {
 
 // ---- added commands ----------------------------------------------------------------
 
+std::vector<std::string> probe_words;
+// Registered the way a subsystem does it: once, at start-up.
+const bool probe_command_added = register_scenario_command("probe_cmd", [](GameDriver&, const std::vector<std::string>& args) {
+  probe_words = args;
+  if (args.empty()) throw DriverError("probe_cmd needs a word");
+});
+const bool probe_subject_added = register_expect_subject("probe_subject", [](GameDriver&, const std::vector<std::string>& args) {
+  return nlohmann::json(static_cast<int>(args.size()));
+});
+
 TEST(ScenarioCommands, SubsystemsAddCommandsAndSubjects) {
-  static std::vector<std::string> seen;
-  ASSERT_TRUE(register_scenario_command("probe_cmd", [](GameDriver&, const std::vector<std::string>& args) {
-    seen = args;
-    if (args.empty()) throw DriverError("probe_cmd needs a word");
-  }));
-  ASSERT_TRUE(register_expect_subject("probe_subject", [](GameDriver&, const std::vector<std::string>& args) {
-    return nlohmann::json(static_cast<int>(args.size()));
-  }));
+  EXPECT_TRUE(probe_command_added);
+  EXPECT_TRUE(probe_subject_added);
   // Names are taken once, and the built-in ones never.
   EXPECT_FALSE(register_scenario_command("probe_cmd", {}));
   EXPECT_FALSE(register_scenario_command("tap", {}));
@@ -220,7 +224,7 @@ TEST(ScenarioCommands, SubsystemsAddCommandsAndSubjects) {
 
   GameHarness h{test::board()};
   EXPECT_TRUE(h.run("probe_cmd admob \"no fill\"\nexpect probe_subject a b == 2\n"));
-  EXPECT_EQ(seen, (std::vector<std::string>{"admob", "no fill"}));
+  EXPECT_EQ(probe_words, (std::vector<std::string>{"admob", "no fill"}));
   auto r = h.run("probe_cmd\n");
   EXPECT_FALSE(r);
   EXPECT_NE(std::string(r.message()).find("lines:1: probe_cmd: probe_cmd needs a word"), std::string::npos) << r.message();
