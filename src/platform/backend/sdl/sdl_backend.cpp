@@ -41,6 +41,7 @@ class SdlBackend final : public Backend {
 
   bool open(const SdlOptions& o, std::string* error) {
     opts_ = o;
+    auto preload = std::make_unique<AtlasPreloader>(o.assets);
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Touches come as touch events; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -54,7 +55,7 @@ class SdlBackend final : public Backend {
     if (!window_) return fail(error, std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 320, 180);
     if (!create_renderer(error)) return false;
-    draw_ = std::make_unique<SdlDraw>(renderer_, o.assets);
+    draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
     last_tick_ = SDL_GetPerformanceCounter();
     return true;
   }
@@ -86,7 +87,7 @@ class SdlBackend final : public Backend {
     last_ = list;
     draw_->render(list);
     SDL_RenderPresent(renderer_);
-    if (++presented_ == 1) first_presented();
+    if (++presented_ == 2) sound_starts();
   }
 
   bool screenshot(const std::filesystem::path& path, std::string* error) override {
@@ -112,6 +113,12 @@ class SdlBackend final : public Backend {
   }
 
   void sound(const SoundCommand& c) override {
+    // Sounds asked for before the first frame is shown wait for the next: opening the device
+    // takes a while, and the first picture should not wait for it.
+    if (presented_ < 2) {
+      early_sounds_.push_back(c);
+      return;
+    }
     if (!open_audio()) return;
     switch (c.op) {
       case SoundCommand::Op::Play: {
@@ -275,8 +282,11 @@ class SdlBackend final : public Backend {
     SDL_RenderPresent(renderer_);
   }
 
-  // Sound starts after the first frame is on screen: opening the device can take a while.
-  void first_presented() { open_audio(); }
+  void sound_starts() {
+    open_audio();
+    for (const SoundCommand& c : early_sounds_) sound(c);
+    early_sounds_.clear();
+  }
 
   bool open_audio() {
     if (audio_open_ || audio_failed_) return audio_open_;
@@ -343,6 +353,7 @@ class SdlBackend final : public Backend {
   std::set<int> paused_by_game_;  // engine channels the game itself paused
   FingerIds fingers_;
   std::vector<pid_t> children_;
+  std::vector<SoundCommand> early_sounds_;
 };
 
 }  // namespace

@@ -26,7 +26,43 @@ std::filesystem::path game_font_path() {
   return {};
 }
 
-SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets) : r_(r), assets_(std::move(assets)) {
+AtlasPreloader::AtlasPreloader(std::filesystem::path assets) {
+  thread_ = std::thread([this, assets = std::move(assets)] {
+    std::vector<std::string> files;
+    try {
+      files = SpriteManifest::load(assets / "sprites.json").atlases();
+    } catch (const std::exception&) {
+      // The game reports a bad manifest itself; nothing to preload.
+    }
+    for (const std::string& f : files) {
+      SDL_Surface* s = IMG_Load((assets / f).c_str());
+      std::lock_guard<std::mutex> lock(m_);
+      ready_[f] = s;
+      cv_.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(m_);
+    done_ = true;
+    cv_.notify_all();
+  });
+}
+
+AtlasPreloader::~AtlasPreloader() {
+  thread_.join();
+  for (auto& [f, s] : ready_) SDL_FreeSurface(s);
+}
+
+SDL_Surface* AtlasPreloader::take(const std::string& file) {
+  std::unique_lock<std::mutex> lock(m_);
+  cv_.wait(lock, [&] { return done_ || ready_.count(file); });
+  auto it = ready_.find(file);
+  if (it == ready_.end()) return nullptr;
+  SDL_Surface* s = it->second;
+  ready_.erase(it);
+  return s;
+}
+
+SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<AtlasPreloader> preload)
+    : r_(r), assets_(std::move(assets)), preload_(std::move(preload)) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
 }
@@ -52,7 +88,12 @@ SDL_Texture* SdlDraw::atlas(int index) {
     const auto* files = e ? &e->sprites().atlases() : nullptr;
     if (files && i < files->size()) {
       std::filesystem::path p = assets_ / (*files)[i];
-      atlases_[i] = IMG_LoadTexture(r_, p.c_str());
+      if (SDL_Surface* pre = preload_ ? preload_->take((*files)[i]) : nullptr) {
+        atlases_[i] = SDL_CreateTextureFromSurface(r_, pre);
+        SDL_FreeSurface(pre);
+      } else {
+        atlases_[i] = IMG_LoadTexture(r_, p.c_str());
+      }
       if (!atlases_[i]) std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", p.c_str(), IMG_GetError());
       else SDL_SetTextureBlendMode(atlases_[i], SDL_BLENDMODE_BLEND);
     }

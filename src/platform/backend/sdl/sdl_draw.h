@@ -5,8 +5,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,9 +20,29 @@
 
 namespace eng {
 
+// Decodes the atlas images on a thread of its own while the window opens and the first scene
+// loads; the first frame that needs an atlas only uploads it.
+class AtlasPreloader {
+ public:
+  explicit AtlasPreloader(std::filesystem::path assets);
+  ~AtlasPreloader();
+  AtlasPreloader(const AtlasPreloader&) = delete;
+  AtlasPreloader& operator=(const AtlasPreloader&) = delete;
+  // The decoded image of an atlas file (the caller owns it), waiting for it when it is on its way;
+  // null when it was not preloaded.
+  SDL_Surface* take(const std::string& file);
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::map<std::string, SDL_Surface*> ready_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 class SdlDraw {
  public:
-  SdlDraw(SDL_Renderer* r, std::filesystem::path assets);
+  SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<AtlasPreloader> preload = nullptr);
   ~SdlDraw();
   SdlDraw(const SdlDraw&) = delete;
   SdlDraw& operator=(const SdlDraw&) = delete;
@@ -41,6 +65,7 @@ class SdlDraw {
 
   SDL_Renderer* r_;
   std::filesystem::path assets_;
+  std::unique_ptr<AtlasPreloader> preload_;
   std::vector<SDL_Texture*> atlases_;
   std::vector<bool> atlas_tried_;
   std::map<int, TTF_Font*> fonts_;
