@@ -233,14 +233,17 @@ void GameDriver::grab() {
   grab_offset_ = held ? pivot_of(*held) - pointer_ : Vec2{};
 }
 
-void GameDriver::tap(std::string_view target) {
-  need_boot("tap");
-  if (held_) throw DriverError("tap while a press is held (release first)");
-  Vec2 at = aim(target);
+void GameDriver::click(Vec2 at) {
   send(PointerSample::Kind::MouseDown, at);
   frame();
   send(PointerSample::Kind::MouseUp, at);
   frame();
+}
+
+void GameDriver::tap(std::string_view target) {
+  need_boot("tap");
+  if (held_) throw DriverError("tap while a press is held (release first)");
+  click(aim(target));
 }
 
 void GameDriver::press(std::string_view target) {
@@ -324,6 +327,7 @@ void GameDriver::sweep(std::string_view object, std::string_view group, std::opt
 
 void GameDriver::pick(std::string_view icon) {
   need_boot("pick");
+  if (held_) throw DriverError("pick while a press is held (release first)");
   auto shows_icon = [&](Object& o) {
     auto* s = o.get<eng::Sprite>();
     return o.active_in_hierarchy() && s && s->enabled() && s->sprite_name() == icon;
@@ -338,12 +342,7 @@ void GameDriver::pick(std::string_view icon) {
     if (has_icon) found = &o;
   });
   if (!found) throw DriverError("pick: no visible, interactable item button shows the icon " + in_quotes(icon));
-  if (held_) throw DriverError("pick while a press is held (release first)");
-  Vec2 at = aim_at(*found);
-  send(PointerSample::Kind::MouseDown, at);
-  frame();
-  send(PointerSample::Kind::MouseUp, at);
-  frame();
+  click(aim_at(*found));
 }
 
 // ---- addressing -----------------------------------------------------------------
@@ -386,7 +385,9 @@ Object* field_object(eng::Engine& e, std::string_view address, std::string* why)
   }
   if (!v.is_string()) { *why = type + "." + field + " holds no object"; return nullptr; }
   Object* o = e.find_path(v.get<std::string>() + rest);
-  if (!o) *why = type + "." + field + " holds " + in_quotes(v.get<std::string>()) + ", which has no " + in_quotes(rest.substr(1));
+  if (!o)
+    *why = type + "." + field + " holds " + in_quotes(v.get<std::string>()) +
+           (rest.empty() ? ", which is not in the scene" : ", which has no " + in_quotes(rest.substr(1)));
   return o;
 }
 

@@ -126,6 +126,7 @@ class GameDriver {
   void need_boot(const char* what) const;
   eng::Object* resolve(std::string_view address, std::string* why) const;
   void send(eng::PointerSample::Kind kind, eng::Vec2 at);
+  void click(eng::Vec2 at);  // down, a frame, up, a frame
   void grab();
   // Moves the pointer through the points, one frame per step, `frames` steps in all.
   void glide(const std::vector<eng::Vec2>& points, int frames);

@@ -62,6 +62,7 @@ TEST_F(Board, AddressesThatMatchNothingSayWhy) {
       {"@ProbeCounter.pieces", "is a list"},
       {"@UIButton.target", "components of type 'UIButton', expected one"},
       {"~jump", "no active button is bound to 'jump'"},
+      {"@ProbeCounter.tool/#0", "ProbeCounter.tool holds 'Tool', which has no '#0'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(h.find(c.address), nullptr) << c.address;
