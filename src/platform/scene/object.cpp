@@ -22,8 +22,6 @@ const std::string& Component::type_name() const {
   return type_ ? type_->name : unknown;
 }
 
-bool Component::live() const { return enabled_ && owner_ && owner_->active_in_hierarchy(); }
-
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

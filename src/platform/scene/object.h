@@ -54,7 +54,8 @@ class Component {
   const TypeInfo* type() const { return type_; }
   const std::string& type_name() const;
   const std::shared_ptr<Liveness>& liveness() const { return live_; }
-  virtual bool is_behaviour() const { return false; }
+  // A flag rather than a virtual call: the update walk asks it of every component every frame.
+  bool is_behaviour() const { return behaviour_; }
   // True when the component takes part: enabled and its object active in the hierarchy.
   bool live() const;
 
@@ -66,17 +67,19 @@ class Component {
  private:
   friend class Object;
   friend class Engine;
+  friend class Behaviour;
   Object* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
+  bool behaviour_ = false;
   std::shared_ptr<Liveness> live_;
 };
 
 // Game code: the hooks of a scene behaviour.
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = true; }
   ~Behaviour() override;
-  bool is_behaviour() const override { return true; }
 
   virtual void awake() {}
   virtual void on_enable() {}
@@ -208,6 +211,8 @@ class Object {
   std::uint64_t world_version_ = 1;
   std::shared_ptr<Liveness> live_;
 };
+
+inline bool Component::live() const { return enabled_ && owner_ && owner_->active_in_hierarchy(); }
 
 template <class T>
 Ref<T>::Ref(T* p) {
