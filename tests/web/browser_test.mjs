@@ -2,7 +2,7 @@
 // the shown scene offers to press makes the game react (seen in its event log), and screenshots
 // of before and after are kept.
 //
-// node browser_test.mjs WEB_BUILD_DIR OUT_DIR
+// node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -42,7 +42,8 @@ function check(ok, what) {
 }
 
 const server = await serve(webDir);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const boot = process.env.SALON_WEB_BOOT;
+const url = `http://127.0.0.1:${server.address().port}/` + (boot ? `?boot=${encodeURIComponent(boot)}` : '');
 let browser;
 try {
   browser = await chromium.launch({

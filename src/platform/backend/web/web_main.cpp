@@ -14,7 +14,6 @@
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_area.h"
-#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_button.h"
@@ -36,6 +35,11 @@ EM_JS(void, salon_js_error, (const char* text), {
   window.salon.error = t;
   console.error('salon: ' + t);
   if (window.salonShowError) window.salonShowError(t);
+});
+// The first scene: ?boot=N in the page's address, as --boot N on the desktop.
+EM_JS(int, salon_js_boot_index, (), {
+  var n = parseInt(new URLSearchParams(window.location.search).get('boot'), 10);
+  return n >= 0 && n < 10000 ? n : 0;
 });
 EM_JS(double, salon_js_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
 EM_JS(double, salon_js_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
@@ -98,12 +102,11 @@ int main() {
     o.scenes_dir = kScenes;
     o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
     o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
+    o.prefs_storage = eng::make_local_storage();
     o.real_time = true;
     o.scripted = false;
     g_driver = std::make_unique<salon::GameDriver>(std::move(o));
-    g_driver->engine().set_prefs(std::make_unique<eng::PrefStore>(
-        eng::make_local_storage(), [](const std::string& m) { eng::log_line(m); }));
-    g_driver->boot(0);
+    g_driver->boot(salon_js_boot_index());
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return 1;
