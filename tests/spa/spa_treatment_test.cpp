@@ -210,6 +210,30 @@ TEST_F(SpaTest, ACompletionWhileHeldLeavesTheToolWhereTheFingerLeftIt) {
   EXPECT_NEAR(h.pos("Soap").x, 5.24f, 1e-3);
 }
 
+TEST_F(SpaTest, SlicesLetGoOffTargetGoBack) {
+  play_until(kCucumber);
+  ASSERT_TRUE(h.run("tap Cucumber_Table\nwait 0.9\npress Cucumber1_Plate"));
+  EXPECT_TRUE(h.visible("Cucumber1")) << "the eye shows where the slice goes";
+  eng::Vec3 on_plate = h.world("Cucumber1_Plate");
+  h.move("0,-2.5");
+  h.release();
+  EXPECT_FALSE(h.visible("Cucumber1"));
+  EXPECT_NEAR(h.world("Cucumber1_Plate").x, on_plate.x, 1e-4);
+  EXPECT_LT(h.alpha("Cucumber1"), 1.0f);
+
+  ASSERT_TRUE(h.run("drag Cucumber1_Plate to Cucumber1 over 0.5\ndrag Cucumber2_Plate to Cucumber2 over 0.5\nwait 7"));
+  eng::Vec3 on_eye = h.world("Cucumber1");
+  ASSERT_TRUE(h.run("press Cucumber1"));
+  EXPECT_EQ(h.order("Cucumber1"), 41);
+  EXPECT_EQ(h.scale("Cucumber1").x, 1.0f);
+  h.move("0,-2.5");
+  h.release();
+  EXPECT_EQ(h.order("Cucumber1"), 11);
+  EXPECT_NEAR(h.world("Cucumber1").x, on_eye.x, 1e-4);
+  EXPECT_NEAR(h.world("Cucumber1").y, on_eye.y, 1e-4);
+  EXPECT_FALSE(spa().c1_helper);
+}
+
 TEST_F(SpaTest, TheSecondTowelSwitchesTheClothAreasOnAgain) {
   play_until(kTowel2);
   eng::Object& cloth = *spa().water_collider;
