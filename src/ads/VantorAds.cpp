@@ -222,44 +222,36 @@ const Scene* VantorAds::Placement(int sceneIndex, std::string_view operation) {
 
 // --- banners ------------------------------------------------------------------------------------------
 
-void VantorAds::ShowBanner(int sceneIndex) {
-  emit("ShowBanner", {{"scene", sceneIndex}});
-  if (stopShowingAds) return;
-  const Scene* s = Placement(sceneIndex, "ShowBanner");
+void VantorAds::BannerCall(int sceneIndex, std::string_view operation, std::string_view doing, std::string_view during,
+                           const std::function<void(AdNetworkBase&, const Scene&)>& call) {
+  const Scene* s = Placement(sceneIndex, operation);
   if (!s) return;
   if (AdNetworkBase* a = FindBannerAdNetwork(s->bannerAd)) {
-    eng::log().write(kSuccess + "Showing banner ad " + blue(a->FullClassName()) + " at scene index " + std::to_string(sceneIndex));
-    Guarded(*a, "showing banner ad network", [&] { a->ShowBanner(s->bannerAdSize, s->bannerAdPosition); });
+    eng::log().write(kSuccess + std::string(doing) + " banner ad " + blue(a->FullClassName()) + " at scene index " +
+                     std::to_string(sceneIndex));
+    Guarded(*a, during, [&] { call(*a, *s); });
   } else {
     eng::log().write(kError + "Couldn't find banner ad network " + blue(enum_name(s->bannerAd)) + " at scene index " +
                      std::to_string(sceneIndex));
   }
+}
+
+void VantorAds::ShowBanner(int sceneIndex) {
+  emit("ShowBanner", {{"scene", sceneIndex}});
+  if (stopShowingAds) return;
+  BannerCall(sceneIndex, "ShowBanner", "Showing", "showing banner ad network",
+             [](AdNetworkBase& a, const Scene& s) { a.ShowBanner(s.bannerAdSize, s.bannerAdPosition); });
 }
 
 void VantorAds::HideBanner(int sceneIndex) {
   emit("HideBanner", {{"scene", sceneIndex}});
-  const Scene* s = Placement(sceneIndex, "HideBanner");
-  if (!s) return;
-  if (AdNetworkBase* a = FindBannerAdNetwork(s->bannerAd)) {
-    eng::log().write(kSuccess + "Hiding banner ad " + blue(a->FullClassName()) + " at scene index " + std::to_string(sceneIndex));
-    Guarded(*a, "hiding banner ad network", [&] { a->HideBanner(); });
-  } else {
-    eng::log().write(kError + "Couldn't find banner ad network " + blue(enum_name(s->bannerAd)) + " at scene index " +
-                     std::to_string(sceneIndex));
-  }
+  BannerCall(sceneIndex, "HideBanner", "Hiding", "hiding banner ad network", [](AdNetworkBase& a, const Scene&) { a.HideBanner(); });
 }
 
 void VantorAds::DestroyBanner(int sceneIndex) {
   emit("DestroyBanner", {{"scene", sceneIndex}});
-  const Scene* s = Placement(sceneIndex, "DestroyBanner");
-  if (!s) return;
-  if (AdNetworkBase* a = FindBannerAdNetwork(s->bannerAd)) {
-    eng::log().write(kSuccess + "Destroying banner ad " + blue(a->FullClassName()) + " at scene index " + std::to_string(sceneIndex));
-    Guarded(*a, "destroying banner ad network", [&] { a->DestroyBanner(); });
-  } else {
-    eng::log().write(kError + "Couldn't find banner ad network " + blue(enum_name(s->bannerAd)) + " at scene index " +
-                     std::to_string(sceneIndex));
-  }
+  BannerCall(sceneIndex, "DestroyBanner", "Destroying", "destroying banner ad network",
+             [](AdNetworkBase& a, const Scene&) { a.DestroyBanner(); });
 }
 
 // --- interstitials and rewarded videos ----------------------------------------------------------------

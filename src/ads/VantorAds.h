@@ -70,6 +70,9 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
     std::string name;
     AdapterKind kind;
   };
+  // The shared rule of the three banner calls: the placement's banner network, logged, called.
+  void BannerCall(int sceneIndex, std::string_view operation, std::string_view doing, std::string_view during,
+                  const std::function<void(AdNetworkBase&, const Scene&)>& call);
   // The shared rule of ShowInterstitial and ShowRewardedVideo.
   void ShowFullScreen(int sceneIndex, bool rewarded, std::function<void()> callback);
   bool IsFullScreenLoaded(int sceneIndex, bool rewarded);

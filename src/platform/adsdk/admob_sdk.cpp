@@ -28,17 +28,11 @@ void MobileAds::Initialize(std::function<void()> on_complete) {
 
 void FullScreenAd::LoadAd(AdRequest) {
   journal(kNetwork, rewarded_ ? "RewardedAd.LoadAd" : "InterstitialAd.LoadAd", {{"unit", unit_}});
-  const AdProfile& p = profiles().get(kNetwork);
-  bool fills = profiles().draw_fill(kNetwork);
-  std::string failure = profiles().load_failure(kNetwork);
-  after(p.load_delay, lifeline(), [this, fills, failure] {
+  simulate_load(kNetwork, lifeline(), [this](bool fills, const std::string& failure) {
     if (destroyed_) return;
-    if (fills) {
-      loaded_ = true;
-      OnAdLoaded();
-    } else {
-      OnAdFailedToLoad(AdErrorEventArgs{failure});
-    }
+    loaded_ = fills;
+    if (fills) OnAdLoaded();
+    else OnAdFailedToLoad(AdErrorEventArgs{failure});
   });
 }
 
@@ -68,17 +62,11 @@ BannerView::BannerView(std::string unit, AdSize size, AdPosition position)
 
 void BannerView::LoadAd(AdRequest) {
   journal(kNetwork, "BannerView.LoadAd", {{"unit", unit_}});
-  const AdProfile& p = profiles().get(kNetwork);
-  bool fills = profiles().draw_fill(kNetwork);
-  std::string failure = profiles().load_failure(kNetwork);
-  after(p.load_delay, lifeline(), [this, fills, failure] {
+  simulate_load(kNetwork, lifeline(), [this](bool fills, const std::string& failure) {
     if (destroyed_) return;
-    if (fills) {
-      visible_ = true;
-      OnAdLoaded();
-    } else {
-      OnAdFailedToLoad(AdErrorEventArgs{failure});
-    }
+    if (fills) visible_ = true;
+    if (fills) OnAdLoaded();
+    else OnAdFailedToLoad(AdErrorEventArgs{failure});
   });
 }
 

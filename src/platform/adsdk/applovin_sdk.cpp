@@ -29,12 +29,23 @@ void send(const std::string& message) {
 }
 
 void load(bool rewarded) {
-  const AdProfile& p = profiles().get(kNetwork);
-  bool fills = profiles().draw_fill(kNetwork);
-  after(p.load_delay, sdk().lifeline(), [fills, rewarded] {
+  simulate_load(kNetwork, sdk().lifeline(), [rewarded](bool fills, const std::string&) {
     if (rewarded) sdk().rewarded_ready = fills;
     else sdk().inter_ready = fills;
     send(rewarded ? (fills ? "LOADEDREWARDED" : "LOADREWARDEDFAILED") : (fills ? "LOADEDINTER" : "LOADINTERFAILED"));
+  });
+}
+
+void show(bool rewarded) {
+  bool& ready = rewarded ? sdk().rewarded_ready : sdk().inter_ready;
+  if (!ready) return;
+  ready = false;
+  const AdProfile& p = profiles().get(kNetwork);
+  if (!p.show_error.empty()) return;
+  send(rewarded ? "DISPLAYEDREWARDED" : "DISPLAYEDINTER");
+  present("Applovin", rewarded, p, sdk().lifeline(), [rewarded](Outcome o) {
+    if (rewarded) send(o == Outcome::Watched ? "REWARDAPPROVED" : "REWARDREJECTED");
+    send(rewarded ? "HIDDENREWARDED" : "HIDDENINTER");
   });
 }
 
@@ -57,12 +68,7 @@ void AppLovin::PreloadInterstitial() {
 bool AppLovin::HasPreloadedInterstitial() { return sdk().inter_ready; }
 void AppLovin::ShowInterstitial() {
   journal(kNetwork, "ShowInterstitial", {{"ready", sdk().inter_ready}});
-  if (!sdk().inter_ready) return;
-  sdk().inter_ready = false;
-  const AdProfile& p = profiles().get(kNetwork);
-  if (!p.show_error.empty()) return;
-  send("DISPLAYEDINTER");
-  present("Applovin", false, p, sdk().lifeline(), [](Outcome) { send("HIDDENINTER"); });
+  show(false);
 }
 void AppLovin::LoadRewardedInterstitial() {
   journal(kNetwork, "LoadRewardedInterstitial");
@@ -71,15 +77,7 @@ void AppLovin::LoadRewardedInterstitial() {
 bool AppLovin::IsIncentInterstitialReady() { return sdk().rewarded_ready; }
 void AppLovin::ShowRewardedInterstitial() {
   journal(kNetwork, "ShowRewardedInterstitial", {{"ready", sdk().rewarded_ready}});
-  if (!sdk().rewarded_ready) return;
-  sdk().rewarded_ready = false;
-  const AdProfile& p = profiles().get(kNetwork);
-  if (!p.show_error.empty()) return;
-  send("DISPLAYEDREWARDED");
-  present("Applovin", true, p, sdk().lifeline(), [](Outcome o) {
-    send(o == Outcome::Watched ? "REWARDAPPROVED" : "REWARDREJECTED");
-    send("HIDDENREWARDED");
-  });
+  show(true);
 }
 void AppLovin::ShowAd(float x, float y) {
   journal(kNetwork, "ShowAd", {{"x", x}, {"y", y}});

@@ -41,10 +41,7 @@ AdView::~AdView() = default;
 
 void AdView::LoadAd() {
   journal(kNetwork, "AdView.LoadAd", {{"placement", placement_}});
-  const AdProfile& p = profiles().get(kNetwork);
-  bool fills = profiles().draw_fill(kNetwork);
-  std::string failure = profiles().load_failure(kNetwork);
-  after(p.load_delay, lifeline(), [this, fills, failure] {
+  simulate_load(kNetwork, lifeline(), [this](bool fills, const std::string& failure) {
     if (disposed_) return;
     loaded_ = fills;
     if (fills) { if (auto fn = AdViewDidLoad) fn(); }
@@ -69,10 +66,7 @@ void AdView::Dispose() {
 
 void FullScreenAd::LoadAd() {
   journal(kNetwork, rewarded_ ? "RewardedVideoAd.LoadAd" : "InterstitialAd.LoadAd", {{"placement", placement_}});
-  const AdProfile& p = profiles().get(kNetwork);
-  bool fills = profiles().draw_fill(kNetwork);
-  std::string failure = profiles().load_failure(kNetwork);
-  after(p.load_delay, lifeline(), [this, fills, failure] {
+  simulate_load(kNetwork, lifeline(), [this](bool fills, const std::string& failure) {
     if (disposed_) return;
     loaded_ = fills;
     if (fills) loaded();

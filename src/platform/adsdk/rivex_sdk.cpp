@@ -50,18 +50,20 @@ bool Advertisement::isInitialized() { return sdk().initialized; }
 
 void Advertisement::Load(const std::string& placementId, LoadListener* l) {
   journal(kNetwork, "Load", {{"placement", placementId}});
-  const AdProfile& p = profiles().get(kNetwork);
-  bool init = sdk().initialized;
-  bool fills = init && profiles().draw_fill(kNetwork);
-  LoadError err = !init ? LoadError::INITIALIZE_FAILED : p.load_error.empty() ? LoadError::NO_FILL : LoadError::INTERNAL_ERROR;
-  std::string message = !init ? "Rivex is not initialized" : profiles().load_failure(kNetwork);
   if (!l) return;
-  after(p.load_delay, l->lifeline(), [l, placementId, fills, err, message] {
+  if (!sdk().initialized) {
+    after(0, l->lifeline(), [l, placementId] {
+      l->OnAdsFailedToLoad(placementId, LoadError::INITIALIZE_FAILED, "Rivex is not initialized");
+    });
+    return;
+  }
+  LoadError err = profiles().get(kNetwork).load_error.empty() ? LoadError::NO_FILL : LoadError::INTERNAL_ERROR;
+  simulate_load(kNetwork, l->lifeline(), [l, placementId, err](bool fills, const std::string& failure) {
     if (fills) {
       sdk().ready.insert(placementId);
       l->OnAdsAdLoaded(placementId);
     } else {
-      l->OnAdsFailedToLoad(placementId, err, message);
+      l->OnAdsFailedToLoad(placementId, err, failure);
     }
   });
 }

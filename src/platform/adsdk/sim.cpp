@@ -154,6 +154,13 @@ void after(double seconds, std::weak_ptr<void> alive, std::function<void()> fn) 
   s.queue.push_back({engine().clock().now() + seconds_to_micros(std::max(0.0, seconds)), s.seq++, std::move(alive), std::move(fn)});
 }
 
+void simulate_load(const char* network, std::weak_ptr<void> alive, std::function<void(bool, const std::string&)> done) {
+  AdProfiles& p = profiles();
+  bool fills = p.draw_fill(network);
+  std::string failure = fills ? std::string() : p.load_failure(network);
+  after(p.get(network).load_delay, std::move(alive), [done = std::move(done), fills, failure] { done(fills, failure); });
+}
+
 void present(const std::string& network, bool rewarded, const AdProfile& profile, std::weak_ptr<void> alive,
              std::function<void(Outcome)> done) {
   Backend* b = engine().backend();

@@ -48,6 +48,10 @@ class Signal {
 // Runs `fn` on the main loop once `seconds` of game time have passed, unless `alive` expired.
 void after(double seconds, std::weak_ptr<void> alive, std::function<void()> fn);
 
+// Decides a load by `network`'s profile and reports it after the profile's load delay:
+// done(true, "") when it fills, done(false, message) when not.
+void simulate_load(const char* network, std::weak_ptr<void> alive, std::function<void(bool fills, const std::string& failure)> done);
+
 // Shows a full-screen ad. With a drawing backend it is a card (network name, countdown, close,
 // and skip for rewarded videos) that a person ends; otherwise it ends by itself after the
 // profile's show time with the profile's outcome.
