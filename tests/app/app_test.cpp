@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +21,10 @@ int run(std::vector<std::string> args) {
   return run_app(static_cast<int>(argv.size()), argv.data());
 }
 
-fs::path temp(const std::string& name) { return fs::path(::testing::TempDir()) / name; }
+// Per process: several builds may run these tests at once.
+fs::path temp(const std::string& name) {
+  return fs::path(::testing::TempDir()) / ("salon-" + std::to_string(getpid()) + "-" + name);
+}
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 

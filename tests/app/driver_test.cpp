@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -163,7 +165,7 @@ TEST_F(Board, ShotNeedsARenderingBackend) {
 TEST_F(Board, DumpHoldsSceneStateKeysAndEveryObject) {
   h.pref("Coins", 40);
   h.gm("lips", "lips-3");
-  auto file = std::filesystem::path(::testing::TempDir()) / "board-dump.json";
+  auto file = std::filesystem::path(::testing::TempDir()) / ("board-dump-" + std::to_string(getpid()) + ".json");
   h.dump(file);
   std::ifstream in(file);
   nlohmann::json s = nlohmann::json::parse(in);
