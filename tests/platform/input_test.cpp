@@ -69,6 +69,17 @@ TEST_F(InputTest, TheHitObjectGetsDownThenDragEveryHeldFrameThenUpWhereverReleas
   EXPECT_NEAR(near_->object().get<Recorder>()->last_up.x, 30, 1e-3) << "released far outside, in world units";
 }
 
+TEST_F(InputTest, APressWhileStillHeldEndsTheOldHoldFirst) {
+  pointer(K::MouseDown, {0, 0});
+  step();
+  pointer(K::MouseDown, {200, 0});  // the release in between was lost
+  step();
+  pointer(K::MouseUp, {200, 0});
+  step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"Near down -1@1", "Near drag -1@1", "Near up -1@2", "Side down -1@2",
+                                             "Side drag -1@2", "Side up -1@3"}));
+}
+
 TEST_F(InputTest, RayTestFindsAreasNearestFirstAndOnlyLiveOnes) {
   auto names = [&](Vec2 at) {
     std::vector<std::string> out;

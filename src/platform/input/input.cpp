@@ -111,6 +111,10 @@ UIButton* Input::ui_at(Vec2 canvas) {
 }
 
 void Input::press(int finger, Vec2 pos) {
+  // A press of a pointer that is still held (its release was lost, e.g. with the window's focus)
+  // ends the old hold first, so that one pointer never drags two objects.
+  if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.finger == finger; }))
+    release(finger, pos, true);
   Held h{finger, nullptr, nullptr};
   if (UIButton* b = ui_at(pos)) {
     h.ui = Ref<Object>(&b->object());
