@@ -3,7 +3,7 @@
 // the simulated networks' profiles. The app fills them from its command line and environment:
 //   --ad-service URL    SALON_AD_SERVICE   base address ending in "/" (none: offline, authored only)
 //   --ad-config FILE    SALON_AD_CONFIG    the authored configuration (default assets/ads/ad_config.json)
-//   --ad-profile SPEC   SALON_AD_PROFILE   simulator profiles, "admob=fill,delay=0.5;applovin=nofill"
+//   --ad-profile TEXT   SALON_AD_PROFILE   simulator profiles, "admob=fill,delay=0.5;applovin=nofill"
 // Flags win over the environment. docs/ads.md has the details.
 #include <filesystem>
 #include <iosfwd>

@@ -8,6 +8,7 @@
 #include "ads_rig.h"
 #include "app/game_driver.h"
 #include "app/scenario_commands.h"
+#include "platform/input/input.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/ui_button.h"
 
@@ -67,6 +68,8 @@ TEST(AdCard, InterstitialCardClosesOnlyAfterTheCountdown) {
   rig.ads->ShowInterstitial(0);
   ASSERT_TRUE(rig.close());
   EXPECT_FALSE(rig.close()->interactable);
+  EXPECT_EQ(&rig.e.input().ui_at({-500, 300})->object(), rig.card()->child("Panel")) << "the card takes every press";
+  EXPECT_EQ(rig.e.input().ui_at({0, -220}), rig.close());
   rig.seconds(5.1);
   EXPECT_TRUE(rig.close()->interactable);
   rig.close()->click();

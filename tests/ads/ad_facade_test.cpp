@@ -270,3 +270,44 @@ TEST(AdFacade, AppReportNamesEnumerationsUnderTheFieldNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// An adapter whose every call fails, as a broken SDK would.
+struct FailingAdapter : AdNetworkBase {
+  [[noreturn]] static void fail() { throw std::runtime_error("SDK exploded"); }
+  void Init() override { fail(); }
+  void ShowBanner() override { fail(); }
+  void ShowBanner(BannerAdSize, BannerAdPosition) override { fail(); }
+  void HideBanner() override { fail(); }
+  void DestroyBanner() override { fail(); }
+  void LoadInterstitial() override { fail(); }
+  void ShowInterstitial() override { fail(); }
+  bool IsInterstitialLoaded() override { return false; }
+  void LoadRewardedVideo() override { fail(); }
+  void ShowRewardedVideo() override { fail(); }
+  void ShowRewardedVideo(std::function<void()>) override { fail(); }
+  bool IsRewardedVideoLoaded() override { return false; }
+  std::string FullClassName() const override { return "Test::FailingAdapter"; }
+};
+
+TEST(AdFacade, AdapterErrorsAreLoggedAndTheOthersCarryOn) {
+  AdsRig rig;
+  rig.ads = VantorAds::Instance();
+  rig.ads->adNetworks.push_back(std::make_unique<FailingAdapter>());
+  rig.ads->scenes = {placement({IN::Admob}, IN::None, {RN::Admob}, RN::None)};
+  rig.ads->useTestAds = false;
+  rig.settle();
+  ASSERT_EQ(rig.ads->adNetworks.size(), 2u);
+  const std::string failing = "<color=blue>Test::FailingAdapter</color>. Exeption: SDK exploded";
+  EXPECT_EQ(rig.count("<color=red><b>ERROR:</b></color> Exception Occured during initializing ad " + failing), 1);
+  EXPECT_EQ(rig.count("AdmobAdsController Init() Called!"), 1) << "the next adapter still starts";
+  rig.ads->LoadInterstitial();
+  rig.ads->LoadRewardedVideo();
+  EXPECT_EQ(rig.count("<color=red><b>ERROR:</b></color> Exception Occured during loading interstitial ad network " + failing), 1);
+  EXPECT_EQ(rig.count("<color=red><b>ERROR:</b></color> Exception Occured during loading rewarded ad network " + failing), 1);
+  EXPECT_EQ(rig.count("Loading Interstitial Network: VantorStudio::AdmobAdsController"), 1);
+  EXPECT_EQ(rig.count("Loading Rewarded Network: VantorStudio::AdmobAdsController"), 1);
+}
+
+}  // namespace

@@ -9,7 +9,7 @@ using eng::adsdk::Outcome;
 
 namespace {
 
-TEST(AdProfiles, SpecSetsEachNamedNetwork) {
+TEST(AdProfiles, TextSetsEachNamedNetwork) {
   AdProfiles p;
   std::string error;
   ASSERT_TRUE(p.apply("admob=fill,delay=0.5;applovin=nofill; rivex = skipped,show=2 ;facebook=fail=No fill,showfail=Busy", &error))
@@ -27,13 +27,13 @@ TEST(AdProfiles, SpecSetsEachNamedNetwork) {
   EXPECT_DOUBLE_EQ(p.get("admob").load_delay, 0.5) << "later parts build on earlier ones";
 }
 
-TEST(AdProfiles, BadSpecsChangeNothing) {
-  for (const char* spec : {"admob=maybe", "unity=fill", "admob=delay=-1", "admob=rate=2", "admob=delay=x", "admob=fill;rivex=oops"}) {
+TEST(AdProfiles, BadTextsChangeNothing) {
+  for (const char* text : {"admob=maybe", "unity=fill", "admob=delay=-1", "admob=rate=2", "admob=delay=x", "admob=fill;rivex=oops"}) {
     AdProfiles p;
     std::string error;
-    EXPECT_FALSE(p.apply(spec, &error)) << spec;
-    EXPECT_FALSE(error.empty()) << spec;
-    EXPECT_EQ(p.get("admob"), AdProfile{}) << spec;
+    EXPECT_FALSE(p.apply(text, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+    EXPECT_EQ(p.get("admob"), AdProfile{}) << text;
   }
 }
 

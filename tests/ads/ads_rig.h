@@ -134,9 +134,9 @@ struct AdsRig {
   }
 };
 
-inline void set_profile(const std::string& spec) {
+inline void set_profile(const std::string& text) {
   std::string error;
-  ASSERT_TRUE(eng::adsdk::profiles().apply(spec, &error)) << error;
+  ASSERT_TRUE(eng::adsdk::profiles().apply(text, &error)) << error;
 }
 
 }  // namespace ads_test

@@ -93,13 +93,13 @@ void AdProfiles::set(std::string_view network, AdProfile p) {
   entry(network).profile = std::move(p);
 }
 
-bool AdProfiles::apply(std::string_view spec, std::string* error) {
+bool AdProfiles::apply(std::string_view text, std::string* error) {
   std::vector<std::pair<std::string, AdProfile>> parsed;
   AdProfiles scratch = *this;  // later parts build on earlier ones
-  while (!spec.empty()) {
-    std::size_t semi = spec.find(';');
-    std::string_view part = trim(spec.substr(0, semi));
-    spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
+  while (!text.empty()) {
+    std::size_t semi = text.find(';');
+    std::string_view part = trim(text.substr(0, semi));
+    text = semi == std::string_view::npos ? std::string_view{} : text.substr(semi + 1);
     if (part.empty()) continue;
     std::size_t eq = part.find('=');
     std::string network(trim(part.substr(0, eq)));

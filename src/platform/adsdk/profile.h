@@ -39,7 +39,7 @@ class AdProfiles {
   const AdProfile& get(std::string_view network) const;
   void set(std::string_view network, AdProfile p);  // "*" or "all": every network
   // Applies "net=items;net=items"; false and *error (nothing changed) on a bad part.
-  bool apply(std::string_view spec, std::string* error);
+  bool apply(std::string_view text, std::string* error);
   void reset();
   // Restarts every network's draws; the same seed repeats the same fills.
   void seed(std::uint64_t s);

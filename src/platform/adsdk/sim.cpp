@@ -115,6 +115,8 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
   e.keep_across_loads(&root);
   root.add<Canvas>().order = 1000;
   Object& panel = root.create_child("Panel");
+  // Covers the screen so that presses meant for the card never reach the scene beneath.
+  panel.add<UIButton>().size = {1280, 720};
   if (const SpriteDef* def = e.sprites().by_name("panel")) {
     auto& s = panel.add<Sprite>();
     s.sprite = def;
