@@ -69,30 +69,41 @@ int main(int argc, char** argv) {
                 game / wall);
   }
 
-  // 2. Sweeping the mask group, one piece per frame.
+  // 2. Sweeping the mask group, one piece per frame. The machine is shared, so the sweep runs a few
+  // times and the worst frame of each run is kept: their median is the figure.
   {
-    auto driver = make_driver(scenes, assets);
-    std::ostringstream sink;
-    if (!salon::run_scenario_text(driver, kBeforeMask, "before-mask", {}, sink).ok()) {
-      std::fprintf(stderr, "%s", sink.str().c_str());
-      return 1;
+    const int runs = 5;
+    std::vector<double> worst, median;
+    std::size_t frames = 0, pieces = 0;
+    for (int r = 0; r < runs; ++r) {
+      auto driver = make_driver(scenes, assets);
+      std::ostringstream sink;
+      if (!salon::run_scenario_text(driver, kBeforeMask, "before-mask", {}, sink).ok()) {
+        std::fprintf(stderr, "%s", sink.str().c_str());
+        return 1;
+      }
+      eng::Object& group = *driver.engine().find_component<Girl_Spa_Script>()->mask_collider;
+      std::vector<double> us;
+      const eng::Vec2 held{-0.36f, 1.2f};
+      for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
+        eng::Vec3 c = group.child(k)->world_position();
+        char at[64];
+        std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
+        auto t = Clock::now();
+        driver.move(at);
+        us.push_back(seconds_since(t) * 1e6);
+      }
+      std::sort(us.begin(), us.end());
+      worst.push_back(us.back());
+      median.push_back(us[us.size() / 2]);
+      frames = us.size();
+      pieces = group.child_count();
     }
-    eng::Object& group = *driver.engine().find_component<Girl_Spa_Script>()->mask_collider;
-    std::vector<double> us;
-    const eng::Vec2 held{-0.36f, 1.2f};
-    for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
-      eng::Vec3 c = group.child(k)->world_position();
-      char at[64];
-      std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
-      auto t = Clock::now();
-      driver.move(at);
-      us.push_back(seconds_since(t) * 1e6);
-    }
-    std::vector<double> sorted = us;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("mask sweep: %zu frames over %zu pieces; median %.1f us, 99th %.1f us, worst %.1f us a frame\n",
-                us.size(), group.child_count(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
-                sorted.back());
+    std::sort(worst.begin(), worst.end());
+    std::sort(median.begin(), median.end());
+    std::printf("mask sweep: %zu frames over %zu pieces, %d runs: median frame %.1f us; worst frame %.1f us "
+                "(median of the runs' worst; best run %.1f us, worst run %.1f us)\n",
+                frames, pieces, runs, median[median.size() / 2], worst[worst.size() / 2], worst.front(), worst.back());
   }
   return 0;
 }
