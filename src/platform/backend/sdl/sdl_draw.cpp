@@ -160,9 +160,11 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c)
   int tw = 1, th = 1;
   if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
-  if (tex && software_ && std::fabs(x_axis.x * y_axis.x + x_axis.y * y_axis.y) < 0.01f) {
-    // SDL 2.26's software renderer takes a quad turned by a right angle for a mirrored one;
-    // rectangles go through RenderCopyEx there.
+  bool axis_aligned = (std::fabs(x_axis.y) < 0.01f && std::fabs(y_axis.x) < 0.01f) ||
+                      (std::fabs(x_axis.x) < 0.01f && std::fabs(y_axis.y) < 0.01f);
+  if (tex && software_ && axis_aligned) {
+    // SDL 2.26's software renderer takes an axis-aligned quad turned by a right angle for a
+    // mirrored one; those go through RenderCopyEx there (other angles draw right as triangles).
     flush();
     bool mirrored = x_axis.x * y_axis.y - x_axis.y * y_axis.x < 0;
     Vec2 axis = mirrored ? Vec2{-x_axis.x, -x_axis.y} : x_axis;
