@@ -53,6 +53,20 @@ TEST_F(ObjectTest, ActivationFollowsTheParentAndDrivesTheHooks) {
                                              "Item.enable", "Item.update", "Item.disable", "Item.destroy"}));
 }
 
+TEST_F(ObjectTest, PartsAddedDuringAwakeAreEnabledOnce) {
+  struct Builder : Behaviour {
+    void awake() override {
+      Hooks::trace->push_back("build");
+      object().add<Hooks>();
+      object().create_child("Part").add<Hooks>();
+    }
+  };
+  auto o = std::make_unique<Object>("Kit");
+  o->add<Builder>();
+  engine_.adopt_root(std::move(o));
+  EXPECT_EQ(trace, (std::vector<std::string>{"build", "Kit.awake", "Kit.enable", "Part.awake", "Part.enable"}));
+}
+
 TEST_F(ObjectTest, WorldTransformsComposeThroughParents) {
   auto& parent = engine_.create_object("Parent");
   parent.set_local_position(Vec3{1, 0, 2});

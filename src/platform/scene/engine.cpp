@@ -167,7 +167,9 @@ void Engine::object_activated(Object& root) {
   auto visit = [&](auto& self, Object& o) -> void {
     if (!o.active_self()) return;
     Ref<Object> keep(&o);
-    for (std::size_t i = 0; i < o.components().size() && keep; ++i) {
+    // Components and children added by these hooks were brought into play as they were added.
+    std::size_t components = o.components().size(), children = o.children().size();
+    for (std::size_t i = 0; i < components && keep; ++i) {
       Component* c = o.components()[i].get();
       if (c->is_behaviour()) {
         auto* b = static_cast<Behaviour*>(c);
@@ -178,7 +180,7 @@ void Engine::object_activated(Object& root) {
       }
     }
     if (!keep) return;
-    for (std::size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
+    for (std::size_t i = 0; i < children && i < o.children().size(); ++i) self(self, *o.children()[i]);
   };
   visit(visit, root);
 }
