@@ -5,6 +5,7 @@
 
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/validator.h"
 #include "spa/Girl_Spa_Script.h"
 
 namespace spa {
@@ -101,5 +102,13 @@ std::vector<std::string> check_spa_scene(const eng::SceneLoadResult& scene, cons
   }
   return problems;
 }
+
+namespace {
+// The validator runs the spa's content rules over every scene file.
+const bool registered = [] {
+  eng::register_scene_check(check_spa_scene);
+  return true;
+}();
+}  // namespace
 
 }  // namespace spa

@@ -154,6 +154,15 @@ std::vector<fs::path> scene_files(const fs::path& dir) {
   return out;
 }
 
+namespace {
+std::vector<SceneCheck>& scene_checks() {
+  static std::vector<SceneCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void register_scene_check(SceneCheck check) { scene_checks().push_back(std::move(check)); }
+
 ValidationReport validate_scene_file(const fs::path& file, const TypeRegistry& types, const SpriteManifest& sprites) {
   register_engine_types();
   ValidationReport report;
@@ -170,6 +179,8 @@ ValidationReport validate_scene_file(const fs::path& file, const TypeRegistry& t
   report.problems = std::move(scene.errors);
   if (doc->is_object()) check_duplicate_names(*doc, label, report.problems);
   check_operations(scene, label, report.problems);
+  for (const SceneCheck& check : scene_checks())
+    for (std::string& p : check(scene, label, sprites)) report.problems.push_back(std::move(p));
   return report;
 }
 

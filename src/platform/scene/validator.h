@@ -3,6 +3,7 @@
 // authoring error (unknown component or field, dangling reference, unknown sprite or operation,
 // a repeated object name) is found before the game runs into it.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@ namespace eng {
 
 class TypeRegistry;
 class SpriteManifest;
+struct SceneLoadResult;
+
+// A screen's own content rules (enough pieces, the objects its controller looks up); returns
+// problems, each starting with `label`. Registered by the game at start-up.
+using SceneCheck = std::function<std::vector<std::string>(const SceneLoadResult& scene, const std::string& label,
+                                                          const SpriteManifest& sprites)>;
+void register_scene_check(SceneCheck check);
 
 struct ValidationReport {
   int files = 0;
