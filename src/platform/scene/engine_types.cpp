@@ -57,6 +57,7 @@ void register_engine_types() {
       .field("loop", &ParticleEffect::loop)
       .field("play_on_awake", &ParticleEffect::play_on_awake)
       .field("order", &ParticleEffect::order)
+      .field("colors", &ParticleEffect::colors)
       .op("Play", &ParticleEffect::play)
       .op("Stop", &ParticleEffect::stop);
   TypeBuilder<UIButton>("UIButton")

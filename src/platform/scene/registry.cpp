@@ -130,6 +130,15 @@ void read_value(const json& j, Color& out, FieldContext& ctx) {
   }
   ctx.error("expected a colour");
 }
+void read_value(const json& j, std::vector<Color>& out, FieldContext& ctx) {
+  if (!j.is_array()) { ctx.error("expected a list of colours"); return; }
+  out.clear();
+  for (auto& e : j) {
+    Color c;
+    read_value(e, c, ctx);
+    out.push_back(c);
+  }
+}
 void read_value(const json& j, Ref<Object>& out, FieldContext& ctx) {
   if (j.is_null()) { out = nullptr; return; }
   if (!j.is_string()) { ctx.error("expected an object name"); return; }
@@ -168,6 +177,11 @@ json write_value(const std::vector<std::string>& v) { return v; }
 json write_value(Vec2 v) { return json::array({v.x, v.y}); }
 json write_value(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 json write_value(Color v) { return json::array({v.r, v.g, v.b, v.a}); }
+json write_value(const std::vector<Color>& v) {
+  json a = json::array();
+  for (auto& c : v) a.push_back(write_value(c));
+  return a;
+}
 json write_value(const Ref<Object>& v) { return v ? json(v->name) : json(nullptr); }
 json write_value(const std::vector<Ref<Object>>& v) {
   json a = json::array();
