@@ -167,6 +167,18 @@ TEST_F(SoundTest, PauseHoldsTheRestForResume) {
   EXPECT_EQ(sent(), (std::vector<SoundCommand::Op>{SoundCommand::Op::Play, SoundCommand::Op::Pause, SoundCommand::Op::Resume}));
 }
 
+TEST_F(SoundTest, PlayingAPausedSourceResumesIt) {
+  source->play();
+  engine_.run_frames(30);
+  source->pause();
+  engine_.run_for(1);
+  source->play();
+  EXPECT_TRUE(source->is_playing());
+  engine_.run_frames(30);
+  EXPECT_FALSE(source->is_playing()) << "the second half only";
+  EXPECT_EQ(sent(), (std::vector<SoundCommand::Op>{SoundCommand::Op::Play, SoundCommand::Op::Pause, SoundCommand::Op::Resume}));
+}
+
 TEST_F(EngineTest, ParticleEffectStopsEmittingAndItsParticlesFade) {
   auto& fx = engine_.create_object("Sparkles").add<ParticleEffect>();
   fx.lifetime = 1;

@@ -31,6 +31,11 @@ double AudioSource::length() const {
 }
 
 void AudioSource::play() {
+  // Played again while paused, a source goes on from where it was.
+  if (paused_) {
+    resume();
+    return;
+  }
   playing_ = true;
   paused_ = false;
   started_ = now();
