@@ -137,6 +137,31 @@ std::vector<std::string> InputTest::two_fingers_then_one(bool multi) {
   return got;
 }
 
+TEST_F(InputTest, TouchPhasesFollowTheSamples) {
+  auto phase = [&](int finger) -> std::optional<TouchPhase> {
+    const Touch* t = engine_.input().touch(finger);
+    return t ? std::optional<TouchPhase>(t->phase) : std::nullopt;
+  };
+  pointer(K::TouchBegan, {0, 0}, 4);
+  pointer(K::TouchBegan, {200, 0}, 5);
+  step();
+  EXPECT_EQ(phase(4), TouchPhase::Began);
+  step();
+  EXPECT_EQ(phase(4), TouchPhase::Stationary);
+  pointer(K::TouchMoved, {30, 0}, 4);
+  pointer(K::TouchCancelled, {200, 0}, 5);
+  step();
+  EXPECT_EQ(phase(4), TouchPhase::Moved);
+  EXPECT_EQ(engine_.input().touch(4)->pos, (Vec2{30, 0}));
+  EXPECT_EQ(phase(5), TouchPhase::Cancelled);
+  pointer(K::TouchEnded, {30, 0}, 4);
+  step();
+  EXPECT_EQ(phase(4), TouchPhase::Ended);
+  step();
+  EXPECT_EQ(phase(4), std::nullopt);
+  EXPECT_EQ(phase(5), std::nullopt);
+}
+
 TEST_F(InputTest, TouchesCarryFingerIds) {
   EXPECT_EQ(two_fingers_then_one(true), (std::vector<std::string>{"Near down 1@1", "Side down 2@1", "Near up 1@2",
                                                                           "Side up 2@3", "Side down 3@4", "Side up 3@5"}));
