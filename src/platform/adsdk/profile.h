@@ -14,7 +14,8 @@
 
 namespace eng::adsdk {
 
-// How a full-screen ad that was shown ends.
+// How a full-screen ad that was shown ends: seen to the end, skipped, or dismissed early
+// (closed). Only a watched rewarded video earns its reward.
 enum class Outcome { Watched, Skipped, Closed };
 
 struct AdProfile {

@@ -1,5 +1,6 @@
 #include "platform/adsdk/rivex_sdk.h"
 
+#include <cctype>
 #include <set>
 
 namespace eng::adsdk::rivex {
@@ -80,7 +81,10 @@ void Advertisement::Show(const std::string& placementId, ShowListener* l) {
     return;
   }
   sdk().ready.erase(placementId);
-  bool rewarded = placementId.find("ewarded") != std::string::npos;
+  // The card offers "skip" for rewarded placements, which the SDK knows by their names.
+  std::string lower;
+  for (char c : placementId) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool rewarded = lower.find("reward") != std::string::npos;
   after(0, l->lifeline(), [l, placementId] { l->OnShowStart(placementId); });
   present("Rivex", rewarded, p, l->lifeline(), [l, placementId](Outcome o) {
     l->OnShowComplete(placementId, o == Outcome::Watched ? ShowCompletionState::COMPLETED : ShowCompletionState::SKIPPED);

@@ -95,7 +95,7 @@ class AdCard : public Behaviour {
   }
   void press_close() {
     bool over = engine().clock().now() >= ends;
-    finish(over ? (rewarded ? Outcome::Watched : Outcome::Closed) : Outcome::Skipped);
+    finish(over ? Outcome::Watched : Outcome::Skipped);
   }
 };
 
