@@ -177,6 +177,11 @@ struct Tally : Behaviour {
 struct Other : Behaviour {
   int added = 0;
   void add(int n) { added += n; }
+  Routine slowly() {
+    ++added;
+    co_await wait(0.5);
+    added += 10;
+  }
 };
 const bool tally_registered = [] {
   TypeBuilder<Tally>("ObjectTestTally")
@@ -189,7 +194,7 @@ const bool tally_registered = [] {
       .field("icon", &Tally::icon)
       .op("Add", &Tally::add)
       .op("Reset", &Tally::reset);
-  TypeBuilder<Other>("ObjectTestOther").op("Add", &Other::add);
+  TypeBuilder<Other>("ObjectTestOther").op("Add", &Other::add).op("Slowly", &Other::slowly);
   return true;
 }();
 
@@ -253,6 +258,13 @@ TEST_F(ComponentTest, CallingByNameRunsOnEveryComponentThatHasIt) {
   EXPECT_EQ(engine_.call(board, "Reset"), 1);
   EXPECT_EQ(board->get<Tally>()->count, 0);
   EXPECT_EQ(engine_.call(board, "Add"), 2) << "a missing argument reads as 0";
+
+  // An operation may be a routine of the component: it runs up to its first wait, then on.
+  board->get<Other>()->added = 0;
+  EXPECT_EQ(engine_.call(board, "Slowly"), 1);
+  EXPECT_EQ(board->get<Other>()->added, 1);
+  engine_.run_for(0.5);
+  EXPECT_EQ(board->get<Other>()->added, 11);
 
   EXPECT_EQ(engine_.call(board, "Explode"), 0);
   EXPECT_EQ(engine_.call(board, "Explode", 1), 0);
