@@ -1,4 +1,4 @@
-// Per-frame cost of running tweens and waiting routines, and the cost of loading a scene file.
+// Per-frame cost of running tweens, routines and trigger overlaps, and of loading a scene file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/physics/box_area.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
@@ -27,6 +28,30 @@ void BM_TweenAdvance(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TweenAdvance)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 1,000 static trigger areas in a grid and one tool moving across them: only the tool is tested.
+void BM_TriggerStepOneMoving(benchmark::State& state) {
+  eng::Engine e;
+  for (int i = 0; i < 1000; ++i) {
+    auto& o = e.create_object("Area" + std::to_string(i));
+    o.set_local_position(eng::Vec2{static_cast<float>(i % 40) * 0.3f, static_cast<float>(i / 40) * 0.3f});
+    auto& a = o.add<eng::BoxArea>();
+    a.set_size({0.2f, 0.2f, 0.2f});
+    a.set_trigger(true);
+  }
+  auto& tool = e.create_object("Tool");
+  auto& area = tool.add<eng::BoxArea>();
+  area.set_size({0.2f, 0.2f, 0.2f});
+  area.set_trigger(true);
+  e.triggers().step();
+  int k = 0;
+  for (auto _ : state) {
+    ++k;
+    tool.set_local_position(eng::Vec2{static_cast<float>(k % 400) * 0.03f, static_cast<float>(k % 25) * 0.3f});
+    e.triggers().step();
+  }
+}
+BENCHMARK(BM_TriggerStepOneMoving)->Unit(benchmark::kMicrosecond);
 
 struct Waiter : eng::Behaviour {
   static eng::Routine sleep_long() { co_await eng::wait(1e6); }
