@@ -420,7 +420,10 @@ int Engine::call(Object* target, std::string_view op, std::optional<int> arg) {
 
 // ---- scenes ----------------------------------------------------------------------
 
-void Engine::request_load(int build_index) { pending_load_ = build_index; }
+void Engine::request_load(int build_index) {
+  pending_load_ = build_index;
+  events().emit("scene", "request", {{"index", build_index}});
+}
 
 void Engine::unload_scene() {
   auto roots = std::move(scene_roots_);

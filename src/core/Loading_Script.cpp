@@ -1,0 +1,58 @@
+#include "core/Loading_Script.h"
+
+#include "ads/VantorAds.h"
+#include "core/GameManager.h"
+#include "core/SavedKeys.h"
+#include "core/SceneCatalogue.h"
+#include "platform/core/random.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+
+namespace {
+constexpr double kTipTime = 5.0;
+constexpr double kAfterTip = 1.0;
+constexpr double kAfterAd = 0.2;
+constexpr int kMenus = 1, kDressUp = 2, kSpaAndMakeup = 3;
+}  // namespace
+
+const std::vector<Loading_Script::Route>& Loading_Script::routes() {
+  static const std::vector<Route> table = {
+      {"home", kMenus},           {"spa", kSpaAndMakeup},         {"free_makeup", kSpaAndMakeup},
+      {"free_dressup", kDressUp}, {"boy_dressup", kDressUp},      {"level_makeup", kSpaAndMakeup},
+      {"level_dressup", kDressUp}, {"selection", kMenus},         {"screenshot", std::nullopt},
+      {"level_selection", kMenus},
+  };
+  return table;
+}
+
+void Loading_Script::start() { start_routine(Show()); }
+
+eng::Routine Loading_Script::Show() {
+  if (!t.empty()) {
+    int tip = eng::random_int(0, static_cast<int>(t.size()) - 1);
+    if (eng::Object* tips = eng::engine().find("Tips"))
+      if (auto* label = tips->get<eng::TextLabel>()) label->text = t[static_cast<std::size_t>(tip)];
+  }
+  co_await eng::wait(kTipTime);
+  // Read and left unused: interstitials are asked for whatever it holds.
+  (void)eng::engine().prefs().get(SavedKeys::marzi_remove_ads);
+  co_await eng::wait(kAfterTip);
+
+  const std::optional<std::string>& name = GameManager::Instance().scene_name;
+  if (!name) co_return;
+  for (const Route& r : routes()) {
+    if (r.routing_name != *name) continue;
+    const SceneCatalogue::Entry* dest = SceneCatalogue::by_routing_name(r.routing_name);
+    if (!dest) co_return;
+    if (r.interstitial) {
+      VantorStudio::VantorAds::Instance()->ShowInterstitial(*r.interstitial);
+      co_await eng::wait(kAfterAd);
+    }
+    SceneCatalogue::load_direct(dest->index);
+    co_return;
+  }
+}
+
+SALON_REGISTER(Loading_Script) { t.field("t", &Loading_Script::t); }
