@@ -145,7 +145,9 @@ inline TrialResult run_trial(State& s, std::mt19937& rng, int max_delay_us) {
                   std::to_string(delay_us) + " us)");
     s.floor[k] = got;
   }
-  for (const auto& e : std::filesystem::directory_iterator(s.dir)) {
+  // A child killed before its first save leaves no folder at all.
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(s.dir, ec)) {
     if (e.path().filename() != eng::kPrefFileName)
       return fail("unexpected file left after reopen: " + e.path().filename().string());
   }
