@@ -1,7 +1,8 @@
 #include "platform/adsdk/profile.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace eng::adsdk {
 namespace {
@@ -12,10 +13,13 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// strtod, not from_chars: the browser build's library has no floating-point from_chars.
 std::optional<double> number(std::string_view s) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0) return std::nullopt;
+  std::string text(s);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0) return std::nullopt;
   return v;
 }
 
