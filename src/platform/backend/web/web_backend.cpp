@@ -45,20 +45,40 @@ EM_JS(int, salon_js_take_resumed, (), {
   return r ? 1 : 0;
 });
 
+// Decodes an atlas, once; g.pending counts those still on their way.
 EM_JS(void, salon_js_load_image, (int index, const char* path), {
   var g = Module.salonGfx;
-  var file = UTF8ToString(path);
+  if (g.images[index] !== undefined) return;
   g.images[index] = null;
+  g.pending = (g.pending || 0) + 1;
+  var file = UTF8ToString(path);
+  var settle = function() {
+    if (--g.pending === 0 && g.onSettled) {
+      var f = g.onSettled;
+      g.onSettled = null;
+      f();
+    }
+  };
   try {
     var bytes = FS.readFile(file);
     var url = URL.createObjectURL(new Blob([bytes], {type : 'image/png'}));
     var img = new Image();
-    img.onload = function() { g.images[index] = img; };
-    img.onerror = function() { console.error('salon: cannot decode ' + file); };
+    img.onload = function() { g.images[index] = img; settle(); };
+    img.onerror = function() { console.error('salon: cannot decode ' + file); settle(); };
     img.src = url;
   } catch (e) {
     console.error('salon: cannot read ' + file + ': ' + e);
+    settle();
   }
+});
+
+// EM_JS takes parameter names from its declaration: a function pointer needs a plain type name.
+typedef void (*salon_ready_fn)();
+EM_JS(void, salon_js_when_images_settled, (salon_ready_fn ready), {
+  var g = Module.salonGfx;
+  var go = function() { (typeof getWasmTableEntry === 'function' ? getWasmTableEntry(ready) : wasmTable.get(ready))(); };
+  if (!g.pending) setTimeout(go, 0);
+  else g.onSettled = go;
 });
 
 EM_JS(void, salon_js_begin, (float bar_r, float bar_g, float bar_b, float bg_r, float bg_g, float bg_b, float vx, float vy, float vw, float vh), {
@@ -390,6 +410,12 @@ class WebBackend final : public Backend {
 
 std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::string canvas_selector) {
   return std::make_unique<WebBackend>(std::move(assets), std::move(canvas_selector));
+}
+
+void web_preload_atlases(const std::filesystem::path& assets, const SpriteManifest& sprites, void (*ready)()) {
+  const auto& files = sprites.atlases();
+  for (std::size_t i = 0; i < files.size(); ++i) salon_js_load_image(static_cast<int>(i), (assets / files[i]).c_str());
+  salon_js_when_images_settled(ready);
 }
 
 }  // namespace eng

@@ -14,6 +14,12 @@ namespace eng {
 // `assets` is the folder of sprites.json and sounds.json in the preloaded file system.
 std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::string canvas_selector = "#canvas");
 
+class SpriteManifest;
+
+// Has the browser decode every atlas of the manifest, then calls `ready` (from the page's event
+// loop), so that the first frame already shows the art.
+void web_preload_atlases(const std::filesystem::path& assets, const SpriteManifest& sprites, void (*ready)());
+
 // Saved keys in window.localStorage under `key`; a write is stored before save() returns.
 std::unique_ptr<PrefStorage> make_local_storage(std::string key = "salon.prefs");
 

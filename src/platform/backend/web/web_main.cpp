@@ -91,6 +91,17 @@ void frame() {
   salon_js_status(static_cast<int>(n), g_driver->scene(), p.empty() ? nullptr : p.c_str());
 }
 
+// The art is decoded: the first scene starts and frames follow the page's animation frames.
+void start() {
+  try {
+    g_driver->boot(salon_js_boot_index());
+  } catch (const std::exception& e) {
+    salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
+    return;
+  }
+  emscripten_set_main_loop(frame, 0, false);
+}
+
 }  // namespace
 
 int main() {
@@ -106,11 +117,10 @@ int main() {
     o.real_time = true;
     o.scripted = false;
     g_driver = std::make_unique<salon::GameDriver>(std::move(o));
-    g_driver->boot(salon_js_boot_index());
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return 1;
   }
-  emscripten_set_main_loop(frame, 0, false);
+  eng::web_preload_atlases(kAssets, g_driver->engine().sprites(), start);
   return 0;
 }
