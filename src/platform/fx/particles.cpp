@@ -122,12 +122,12 @@ std::vector<DrawItem> ParticleEffect::draw_items(bool ui) const {
     float sx = 1, sy = 1, rot = 0;
     float fade = std::sqrt(1.0f - life) * std::min(1.0f, life * 10.0f + 0.1f);
     if (is_fog) {
-      s *= 1.0f + 2.0f * life;
-      fade *= 0.45f;
+      s *= 1.0f + 2.5f * life;
+      fade *= 0.3f;
     } else if (is_sparkle) {
-      // Twinkles while it drifts.
-      float tw = 0.55f + 0.45f * std::sin(a * 14.0f + phase);
-      sx = sy = tw * (1.0f - 0.3f * life);
+      // Twinkles while it drifts; the star art is thin, so it is drawn larger than its size.
+      float tw = 0.75f + 0.45f * std::sin(a * 14.0f + phase);
+      sx = sy = 1.8f * tw * (1.0f - 0.3f * life);
       rot = a * 90.0f * (hash01(u + 5) - 0.5f);
     } else if (is_confetti) {
       // Tumbling paper: turns and flips over, swaying sideways.
