@@ -12,7 +12,10 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "ads/AdSettings.h"
 #include "app/scenario.h"
+#include "core/SceneCatalogue.h"
+#include "platform/adsdk/profile.h"
 #include "platform/core/random.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
@@ -31,6 +34,8 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the game (a window by default)
        salon validate [DIR]          check every scene file of DIR (default: the scene folder)
+       salon ads-config [--reveal]   print the authored ad configuration as the app report
+       salon ads-sync URL            publish that report to the ad service at URL
 
   --headless                 no window, no sound; fixed time step (same as --backend headless)
   --window                   a desktop window (same as --backend window)
@@ -48,6 +53,10 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
                              the executable)
   --boot INDEX               the first scene's build index (default 0)
   --frames N                 without a scenario, stop after N frames (headless default: 600)
+  --ad-service URL           the ad service (default: $SALON_AD_SERVICE, else none: the
+                             authored ad configuration is used offline)
+  --ad-config FILE           the authored ad configuration (default: $SALON_AD_CONFIG)
+  --ad-profile PROFILE       how the simulated ad networks behave (docs/ads.md)
   --help                     this text
 Reference: docs/automation.md
 )";
@@ -60,9 +69,11 @@ struct Flags {
   std::optional<fs::path> scenario, events, prefs, scenes, assets;
   std::optional<std::uint64_t> seed;
   std::optional<std::pair<eng::Micros, eng::Micros>> dt;
-  int boot = 0;
+  std::optional<int> boot;
   std::optional<int> frames;
   bool validate = false;
+  bool ads_config = false, reveal = false;
+  std::optional<std::string> ads_sync;
   std::optional<fs::path> validate_dir;
   bool help = false;
 };
@@ -99,6 +110,13 @@ Flags parse_flags(int argc, char** argv) {
   if (!args.empty() && args[0] == "validate") {
     f.validate = true;
     ++i;
+  } else if (!args.empty() && args[0] == "ads-config") {
+    f.ads_config = true;
+    ++i;
+  } else if (!args.empty() && args[0] == "ads-sync") {
+    if (args.size() < 2) throw UsageError{"ads-sync needs the service's address"};
+    f.ads_sync = args[1];
+    i = 2;
   }
   auto set_backend = [&](const std::string& name) {
     if (!f.backend.empty() && f.backend != name)
@@ -122,6 +140,12 @@ Flags parse_flags(int argc, char** argv) {
       if (inline_value) throw UsageError{arg + " takes no value"};
     };
     if (arg == "--help" || arg == "-h") { flag_only(); f.help = true; }
+    else if (arg == "--reveal" && f.ads_config) { flag_only(); f.reveal = true; }
+    else if (arg == "--ad-service" || arg == "--ad-config" || arg == "--ad-profile") {
+      std::string error;
+      VantorStudio::apply_ad_flag(arg, value(), &error);
+      if (!error.empty()) throw UsageError{error};
+    }
     else if (arg == "--headless") { flag_only(); set_backend("headless"); }
     else if (arg == "--window") { flag_only(); set_backend("window"); }
     else if (arg == "--backend") {
@@ -215,6 +239,12 @@ int fail(const std::string& message, int code = 1) {
   return code;
 }
 
+bool has_scene(const fs::path& dir, int index) {
+  for (const fs::path& file : eng::scene_files(dir))
+    if (eng::scene_file_index(file) == index) return true;
+  return false;
+}
+
 int validate(const Flags& f, const fs::path& exe_dir) {
   std::optional<fs::path> dir = f.validate_dir ? f.validate_dir : f.scenes ? f.scenes : find_scenes(exe_dir);
   if (!dir) return fail("no scene folder found: name one (salon validate DIR)");
@@ -282,7 +312,9 @@ int play(const Flags& f, const fs::path& exe_dir) {
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;
   o.scripted = f.scenario.has_value();
-  eng::seed_random(f.seed.value_or(eng::time_seed()));
+  std::uint64_t seed = f.seed.value_or(eng::time_seed());
+  eng::seed_random(seed);
+  eng::adsdk::profiles().seed(seed);
 
   std::ofstream events;
   if (f.events) {
@@ -306,7 +338,17 @@ int play(const Flags& f, const fs::path& exe_dir) {
   GameDriver driver(std::move(o));
   if (f.scenario) return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
   try {
-    driver.boot(f.boot);
+    if (f.boot) {
+      driver.boot(*f.boot);
+    } else if (has_scene(driver.scenes_dir(), SceneCatalogue::Title)) {
+      driver.boot(SceneCatalogue::Title);
+    } else {
+      // Until the start-up screens exist, a plain start goes the way the hub would: through the
+      // loading screen to the spa.
+      eng::log_line("no title scene yet: starting at the spa");
+      driver.gm("scene_name", std::string("spa"));
+      driver.boot(SceneCatalogue::Loading);
+    }
     int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
     for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
   } catch (const std::exception& e) {
@@ -319,6 +361,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
 
 int run_app(int argc, char** argv) {
   Flags f;
+  // Flags given on the command line override the environment.
+  if (auto problem = VantorStudio::apply_ad_env()) std::cerr << "salon: " << *problem << "\n";
   try {
     f = parse_flags(argc, argv);
   } catch (const UsageError& e) {
@@ -331,6 +375,8 @@ int run_app(int argc, char** argv) {
   }
   fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");
   try {
+    if (f.ads_config) return VantorStudio::print_app_data_json(std::cout, f.reveal);
+    if (f.ads_sync) return VantorStudio::sync_app(*f.ads_sync, std::cout);
     return f.validate ? validate(f, exe_dir) : play(f, exe_dir);
   } catch (const std::exception& e) {
     return fail(e.what());
