@@ -242,6 +242,29 @@ TEST_P(SdlRenderTest, PointerEventsArriveInCanvasUnits) {
   EXPECT_EQ(got[2].finger, 0);
 }
 
+// While the window is in the background the game gets no input; what brings it back is not play.
+TEST_P(SdlRenderTest, PressesWhileUnfocusedAreDropped) {
+  auto push = [](Uint32 type, Uint8 window_event) {
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = window_event;
+    if (type != SDL_WINDOWEVENT) {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 640;
+      e.button.y = 360;
+    }
+    SDL_PushEvent(&e);
+  };
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_MOUSEBUTTONDOWN, 0);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(SDL_MOUSEBUTTONUP, 0);
+  std::vector<PointerSample> got;
+  ASSERT_TRUE(engine_->backend()->pump(got));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, PointerSample::Kind::MouseUp);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlRenderTest, ::testing::Values("software", "opengl", "opengles2"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -77,8 +77,11 @@ class SdlBackend final : public Backend {
   bool pump(std::vector<PointerSample>& out) override {
     reap_children(false);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-      if (!handle(e, out)) return false;
+    std::vector<PointerSample> ignored;
+    while (SDL_PollEvent(&e)) {
+      // Presses made while the window is in the background (or to bring it back) are not play.
+      if (!handle(e, paused_ ? ignored : out)) return false;
+    }
     if (paused_) return wait_for_focus(out);
     return true;
   }
@@ -268,11 +271,9 @@ class SdlBackend final : public Backend {
         reap_children(false);
         continue;
       }
-      // Presses made to bring the window back are not game input.
       std::vector<PointerSample> ignored;
       if (!handle(e, ignored)) return false;
     }
-    out.clear();
     last_tick_ = SDL_GetPerformanceCounter();
     return true;
   }
