@@ -73,11 +73,17 @@ try {
         `the first frame is shown${first ? (first.error ? ` (the game says: ${first.error})` : ` after ${Math.round(first.ms)} ms`) : ' within 60 s'}`);
   if (first && !first.error) console.log(`first frame: ${Math.round(first.ms)} ms after navigation (page opened ${Date.now() - opened} ms ago)`);
 
-  // Scenes may open with a splash: wait until something can be pressed.
+  // Scenes may open with a splash, and act on their own (splashes move on, sounds start): wait
+  // until something can be pressed and nothing has happened for a moment, so that what follows
+  // the tap is the game's answer to it.
   const target = await page.waitForFunction(() => {
-    const p = window.salon && window.salon.pressables;
-    return p && p.length ? p.find((b) => b.kind === 'ui') || p[0] : null;
-  }, null, { timeout: 30000, polling: 100 }).then((h) => h.jsonValue()).catch(() => null);
+    const s = window.salon;
+    if (!s || !s.pressables || !s.pressables.length) return null;
+    const n = s.events.filter((e) => e.type !== 'log').length;
+    if (s.quietCount !== n) { s.quietCount = n; s.quietSince = performance.now(); }
+    if (performance.now() - s.quietSince < 500) return null;
+    return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
+  }, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
   await page.screenshot({ path: path.join(outDir, 'browser-before.png') });
   if (check(!!target, 'the shown scene offers something to press')) {
     const before = await page.evaluate(() => window.salon.events.length);
@@ -89,7 +95,7 @@ try {
     const reaction = await page.waitForFunction((n) => {
       const fresh = window.salon.events.slice(n).filter((e) => e.type !== 'log');
       return fresh.length ? fresh : null;
-    }, before, { timeout: 10000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+    }, before, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
     check(!!reaction, `tapping '${target.name}' makes the game react` +
           (reaction ? ` (${reaction.slice(0, 3).map((e) => `${e.type} ${e.op}${e.name ? ' ' + e.name : ''}`).join(', ')})` : ''));
     await page.waitForTimeout(500);
