@@ -81,7 +81,9 @@ try {
     if (!s || !s.pressables || !s.pressables.length) return null;
     const n = s.events.filter((e) => e.type !== 'log').length;
     if (s.quietCount !== n) { s.quietCount = n; s.quietSince = performance.now(); }
-    if (performance.now() - s.quietSince < 500) return null;
+    s.pressableSince = s.pressableSince || performance.now();
+    // A scene that never rests (a looping cue) is tapped after a while all the same.
+    if (performance.now() - s.quietSince < 500 && performance.now() - s.pressableSince < 10000) return null;
     return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
   }, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
   await page.screenshot({ path: path.join(outDir, 'browser-before.png') });
