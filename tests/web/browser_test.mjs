@@ -103,6 +103,17 @@ try {
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(outDir, 'browser-after.png') });
   }
+  // Saved keys are in local storage as soon as the game has written them.
+  const saved = await page.evaluate(() => ({
+    keys: window.salon.events.filter((e) => e.type === 'pref').map((e) => e.key),
+    store: window.localStorage.getItem('salon.prefs') || '',
+  }));
+  if (saved.keys.length) {
+    const missing = saved.keys.filter((k) => !saved.store.includes(k));
+    check(missing.length === 0, `the saved keys written are in local storage${missing.length ? ` (missing: ${missing.join(', ')})` : ''}`);
+  } else {
+    console.log('note: the game wrote no saved key during the run; local storage not checked');
+  }
   check(problems.length === 0, 'the page reports no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
   console.log(`screenshots: ${path.join(outDir, 'browser-before.png')}, ${path.join(outDir, 'browser-after.png')}`);
 } finally {
