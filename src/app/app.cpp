@@ -14,7 +14,6 @@
 #include "app/game_driver.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
-#include "core/SceneCatalogue.h"
 #include "platform/adsdk/profile.h"
 #include "platform/core/random.h"
 #include "platform/log/events.h"
@@ -239,12 +238,6 @@ int fail(const std::string& message, int code = 1) {
   return code;
 }
 
-bool has_scene(const fs::path& dir, int index) {
-  for (const fs::path& file : eng::scene_files(dir))
-    if (eng::scene_file_index(file) == index) return true;
-  return false;
-}
-
 int validate(const Flags& f, const fs::path& exe_dir) {
   std::optional<fs::path> dir = f.validate_dir ? f.validate_dir : f.scenes ? f.scenes : find_scenes(exe_dir);
   if (!dir) return fail("no scene folder found: name one (salon validate DIR)");
@@ -338,17 +331,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
   GameDriver driver(std::move(o));
   if (f.scenario) return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
   try {
-    if (f.boot) {
-      driver.boot(*f.boot);
-    } else if (has_scene(driver.scenes_dir(), SceneCatalogue::Title)) {
-      driver.boot(SceneCatalogue::Title);
-    } else {
-      // Until the start-up screens exist, a plain start goes the way the hub would: through the
-      // loading screen to the spa.
-      eng::log_line("no title scene yet: starting at the spa");
-      driver.gm("scene_name", std::string("spa"));
-      driver.boot(SceneCatalogue::Loading);
-    }
+    if (f.boot) driver.boot(*f.boot);
+    else driver.boot_default();
     int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
     for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
   } catch (const std::exception& e) {

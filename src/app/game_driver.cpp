@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/GameManager.h"
+#include "core/SceneCatalogue.h"
 #include "platform/audio/audio_source.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/core/random.h"
@@ -189,6 +190,14 @@ void GameDriver::boot(int index) {
   }
   booted_ = true;
   frame();
+}
+
+void GameDriver::boot_default() {
+  for (const fs::path& f : eng::scene_files(scenes_dir_))
+    if (eng::scene_file_index(f) == SceneCatalogue::Title) return boot(SceneCatalogue::Title);
+  eng::log_line("no title scene yet: starting at the spa");
+  gm("scene_name", std::string("spa"));
+  boot(SceneCatalogue::Loading);
 }
 
 void GameDriver::need_boot(const char* what) const {

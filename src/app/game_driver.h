@@ -68,6 +68,9 @@ class GameDriver {
   const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
   // Loads the scene with that build index and runs its first frame, so its start hooks have run.
   void boot(int index = 0);
+  // A plain start: the title scene, or, while the scene folder has none, the way the hub goes to
+  // the spa (through the loading screen).
+  void boot_default();
   bool booted() const { return booted_; }
 
   // Time. A frame throws DriverError once the player has closed the window.

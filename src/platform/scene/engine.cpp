@@ -357,7 +357,8 @@ void Engine::free_object(std::unique_ptr<Object> o) {
 
 void Engine::remove_pending() {
   for (std::size_t i = 0; i < component_removals.size(); ++i) {
-    auto [obj, comp] = component_removals[i];
+    Ref<Object> obj = component_removals[i].first;
+    Component* comp = component_removals[i].second;
     Object* o = obj.get();
     if (!o) continue;
     auto& list = o->components_;

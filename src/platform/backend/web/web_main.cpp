@@ -36,10 +36,10 @@ EM_JS(void, salon_js_error, (const char* text), {
   console.error('salon: ' + t);
   if (window.salonShowError) window.salonShowError(t);
 });
-// The first scene: ?boot=N in the page's address, as --boot N on the desktop.
+// The first scene: ?boot=N in the page's address, as --boot N on the desktop; -1 for a plain start.
 EM_JS(int, salon_js_boot_index, (), {
   var n = parseInt(new URLSearchParams(window.location.search).get('boot'), 10);
-  return n >= 0 && n < 10000 ? n : 0;
+  return n >= 0 && n < 10000 ? n : -1;
 });
 EM_JS(double, salon_js_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
 EM_JS(double, salon_js_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
@@ -94,7 +94,9 @@ void frame() {
 // The art is decoded: the first scene starts and frames follow the page's animation frames.
 void start() {
   try {
-    g_driver->boot(salon_js_boot_index());
+    int index = salon_js_boot_index();
+    if (index >= 0) g_driver->boot(index);
+    else g_driver->boot_default();
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return;
