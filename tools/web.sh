@@ -17,11 +17,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-tools/deps.sh build web
+# The host build shares build/release with ./test, so it needs the same packages.
+tools/deps.sh build test web
 
 host=${SALON_HOST_BUILD:-build/release}
 if [ ! -f "$host/build.ninja" ]; then
-  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALON_TESTS=OFF >&2
+  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
 fi
 cmake --build "$host" --target salon_assets >&2
 
