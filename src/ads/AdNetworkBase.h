@@ -37,7 +37,7 @@ class AdNetworkBase {
   virtual bool IsRewardedVideoLoaded() = 0;
   virtual void RecordImpression();
 
-  // "VantorStudio::AdmobAdsController"; the name the log shows.
+  // The class name the log shows, as in "Initializing Network: AdmobAdsController".
   virtual std::string FullClassName() const = 0;
 
  protected:

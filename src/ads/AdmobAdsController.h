@@ -35,7 +35,7 @@ class AdmobAdsController : public AdNetworkBase {
   void ShowRewardedVideo() override;
   void ShowRewardedVideo(std::function<void()> callback) override;
   bool IsRewardedVideoLoaded() override;
-  std::string FullClassName() const override { return "VantorStudio::AdmobAdsController"; }
+  std::string FullClassName() const override { return "AdmobAdsController"; }
 
  private:
   void RequestBanner();

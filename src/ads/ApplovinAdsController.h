@@ -25,7 +25,7 @@ class ApplovinAdsController : public AdNetworkBase {
   void ShowRewardedVideo() override;
   void ShowRewardedVideo(std::function<void()> callback) override;
   bool IsRewardedVideoLoaded() override;
-  std::string FullClassName() const override { return "VantorStudio::ApplovinAdsController"; }
+  std::string FullClassName() const override { return "ApplovinAdsController"; }
 
   // The SDK's event messages, delivered through the listener object.
   void onAppLovinEventReceived(const std::string& message);

@@ -35,7 +35,7 @@ class AudienceNetworkController : public AdNetworkBase {
   void ShowRewardedVideo() override;
   void ShowRewardedVideo(std::function<void()> callback) override;
   bool IsRewardedVideoLoaded() override;
-  std::string FullClassName() const override { return "VantorStudio::AudienceNetworkController"; }
+  std::string FullClassName() const override { return "AudienceNetworkController"; }
 
  private:
   struct Point {

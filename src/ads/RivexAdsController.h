@@ -28,7 +28,7 @@ class RivexAdsController : public AdNetworkBase,
   void ShowRewardedVideo() override;
   void ShowRewardedVideo(std::function<void()> callback) override;
   bool IsRewardedVideoLoaded() override;
-  std::string FullClassName() const override { return "VantorStudio::RivexAdsController"; }
+  std::string FullClassName() const override { return "RivexAdsController"; }
 
   void OnInitializationComplete() override;
   void OnInitializationFailed(eng::adsdk::rivex::InitializationError error, const std::string& message) override;

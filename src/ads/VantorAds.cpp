@@ -319,10 +319,10 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, std::function<void
       Tried t = attempt(c);
       if (t != Tried::NotShown) return;
     }
-  } else if (adShowMechanism == AdShowMechanism::RoundRobin && !sequence.empty()) {
+  } else if (adShowMechanism == AdShowMechanism::RoundRobin) {
     std::int32_t& index = rewarded ? roundRobinRewardedVideoAdIndex : roundRobinInterstitialAdIndex;
     if (index < 0 || static_cast<std::size_t>(index) >= sequence.size()) {
-      // The counter is shared by all placements and may point past a shorter sequence.
+      // The counter is shared by all placements and may point past a shorter (or empty) sequence.
       eng::log().write(kError + "Round robin position " + std::to_string(index) + " is outside the " + noun +
                        " sequence of " + std::to_string(sequence.size()) + at + "; nothing shown");
       index = 0;

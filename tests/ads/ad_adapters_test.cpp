@@ -96,11 +96,11 @@ TEST(ApplovinAdapter, InterstitialIsNotReloadedAfterItIsHidden) {
   rig.ads->LoadInterstitial();  // Applovin preloaded one at its start-up; Admob loads now
   rig.seconds(0.2);
   rig.ads->ShowInterstitial(0);
-  EXPECT_EQ(rig.count("Showing interstitial ad <color=blue>VantorStudio::ApplovinAdsController"), 1);
+  EXPECT_EQ(rig.count("Showing interstitial ad <color=blue>ApplovinAdsController"), 1);
   rig.seconds(1.0);
   rig.ads->ShowInterstitial(0);
-  EXPECT_EQ(rig.count("Couldn't load interstitial ad network <color=blue>VantorStudio::ApplovinAdsController"), 1);
-  EXPECT_EQ(rig.count("Showing interstitial ad <color=blue>VantorStudio::AdmobAdsController"), 1);
+  EXPECT_EQ(rig.count("Couldn't load interstitial ad network <color=blue>ApplovinAdsController"), 1);
+  EXPECT_EQ(rig.count("Showing interstitial ad <color=blue>AdmobAdsController"), 1);
   EXPECT_EQ(rig.sdk_calls("applovin", "PreloadInterstitial"), 1);
 }
 
@@ -265,7 +265,7 @@ TEST(AdapterBase, RecordImpressionNamesTheAdapter) {
   AdsRig rig;
   AudienceNetworkController fan;
   fan.RecordImpression();
-  EXPECT_EQ(rig.count("Recording ad impression for VantorStudio::AudienceNetworkController"), 1);
+  EXPECT_EQ(rig.count("Recording ad impression for AudienceNetworkController"), 1);
 }
 
 }  // namespace

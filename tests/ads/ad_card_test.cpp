@@ -69,7 +69,8 @@ TEST(AdCard, InterstitialCardClosesOnlyAfterTheCountdown) {
   ASSERT_TRUE(rig.close());
   EXPECT_FALSE(rig.close()->interactable);
   EXPECT_EQ(&rig.e.input().ui_at({-500, 300})->object(), rig.card()->child("Panel")) << "the card takes every press";
-  EXPECT_EQ(rig.e.input().ui_at({0, -220}), rig.close());
+  eng::Vec3 at = rig.close()->object().local_position();
+  EXPECT_EQ(rig.e.input().ui_at({at.x, at.y}), rig.close());
   rig.seconds(5.1);
   EXPECT_TRUE(rig.close()->interactable);
   rig.close()->click();

@@ -10,9 +10,9 @@ using RN = RewardedVideoAdNetwork;
 
 namespace {
 
-const std::string kAdmob = "<color=blue>VantorStudio::AdmobAdsController</color>";
-const std::string kFacebook = "<color=blue>VantorStudio::AudienceNetworkController</color>";
-const std::string kApplovin = "<color=blue>VantorStudio::ApplovinAdsController</color>";
+const std::string kAdmob = "<color=blue>AdmobAdsController</color>";
+const std::string kFacebook = "<color=blue>AudienceNetworkController</color>";
+const std::string kApplovin = "<color=blue>ApplovinAdsController</color>";
 
 // Which network the first decision line of each call named.
 std::string decided(const std::vector<std::string>& lines) {
@@ -141,6 +141,18 @@ TEST(AdFacade, RoundRobinCounterPastAShorterSequenceServesNothingAndStartsOver) 
   EXPECT_EQ(rig.count("Showing interstitial ad " + kAdmob + " at scene index 1"), 1);
 }
 
+TEST(AdFacade, RoundRobinOverAnEmptySequenceServesNothingNotEvenTheFailover) {
+  AdsRig rig;
+  rig.boot({placement({}, IN::Facebook)}, AdShowMechanism::RoundRobin);
+  ASSERT_TRUE(rig.ads->IsInterstitialLoaded(0)) << "Facebook loads one at its start-up";
+  auto m = rig.mark();
+  rig.ads->ShowInterstitial(0);
+  auto lines = rig.lines_since(m);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Round robin position 0 is outside the interstitial ad sequence of 0"), std::string::npos);
+  EXPECT_EQ(rig.sdk_calls("facebook", "InterstitialAd.Show"), 0);
+}
+
 TEST(AdFacade, RewardGoesToTheCallbackOrElseToTheEvent) {
   AdsRig rig;
   rig.boot({placement({}, IN::None, {RN::Admob}, RN::None)});
@@ -178,7 +190,7 @@ TEST(AdFacade, LoadAsksOnlyNetworksWithNothingLoaded) {
   auto m = rig.mark();
   rig.ads->LoadInterstitial();  // Facebook loaded one at its start-up
   EXPECT_EQ(rig.lines_since(m, "Loading Interstitial Network: "),
-            std::vector<std::string>{"Loading Interstitial Network: VantorStudio::AdmobAdsController"});
+            std::vector<std::string>{"Loading Interstitial Network: AdmobAdsController"});
 }
 
 TEST(AdFacade, StartUpCreatesOneAdapterPerClassInTableOrderAndStartsThemASecondApart) {
@@ -187,8 +199,8 @@ TEST(AdFacade, StartUpCreatesOneAdapterPerClassInTableOrderAndStartsThemASecondA
             placement({IN::Admob, IN::Facebook}, IN::Rivex, {RN::Applovin, RN::Chartboost}, RN::Admob)});
   std::vector<std::string> names;
   for (auto& a : rig.ads->adNetworks) names.push_back(a->FullClassName());
-  EXPECT_EQ(names, (std::vector<std::string>{"VantorStudio::AudienceNetworkController", "VantorStudio::AdmobAdsController",
-                                             "VantorStudio::RivexAdsController", "VantorStudio::ApplovinAdsController"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AudienceNetworkController", "AdmobAdsController",
+                                             "RivexAdsController", "ApplovinAdsController"}));
   std::vector<eng::Micros> at;
   for (auto& l : eng::log().lines())
     if (l.text.rfind("Initializing Network: ", 0) == 0) at.push_back(l.t);
@@ -306,8 +318,8 @@ TEST(AdFacade, AdapterErrorsAreLoggedAndTheOthersCarryOn) {
   rig.ads->LoadRewardedVideo();
   EXPECT_EQ(rig.count("<color=red><b>ERROR:</b></color> Exception Occured during loading interstitial ad network " + failing), 1);
   EXPECT_EQ(rig.count("<color=red><b>ERROR:</b></color> Exception Occured during loading rewarded ad network " + failing), 1);
-  EXPECT_EQ(rig.count("Loading Interstitial Network: VantorStudio::AdmobAdsController"), 1);
-  EXPECT_EQ(rig.count("Loading Rewarded Network: VantorStudio::AdmobAdsController"), 1);
+  EXPECT_EQ(rig.count("Loading Interstitial Network: AdmobAdsController"), 1);
+  EXPECT_EQ(rig.count("Loading Rewarded Network: AdmobAdsController"), 1);
 }
 
 }  // namespace

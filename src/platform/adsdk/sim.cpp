@@ -68,6 +68,13 @@ void ensure_pump() {
 
 constexpr double kCardSeconds = 5.0;
 
+// The card's colours, from the game's own palette.
+constexpr Color kBackdropTint{0.91f, 0.9f, 1.0f, 1};  // the cream panel turned a soft lavender
+constexpr Color kTitleColour{0.76f, 0.33f, 0.54f, 1};
+constexpr Color kTextColour{0.42f, 0.29f, 0.42f, 1};
+constexpr Color kTagColour{0.6f, 0.5f, 0.72f, 1};
+constexpr Color kButtonDimmed{0.82f, 0.8f, 0.84f, 0.6f};
+
 // The full-screen card: counts down, then offers close; a rewarded card can be skipped at once.
 class AdCard : public Behaviour {
  public:
@@ -75,15 +82,22 @@ class AdCard : public Behaviour {
   Micros ends = 0;
   std::weak_ptr<void> alive;
   std::function<void(Outcome)> done;
-  Ref<Object> countdown, close_label;
+  Ref<Object> countdown, hint, close_label;
   Ref<UIButton> close;
+  Ref<Sprite> close_face;
 
   void update() override {
     double left = micros_to_seconds(ends - engine().clock().now());
     bool over = left <= 0;
-    if (auto* t = countdown ? countdown->get<TextLabel>() : nullptr)
-      t->text = over ? (rewarded ? "Reward earned" : "") : (rewarded ? "Reward in " : "Close in ") + std::to_string(static_cast<int>(std::ceil(left)));
-    if (close) close->interactable = over || rewarded;
+    if (auto* t = countdown ? countdown->get<TextLabel>() : nullptr) {
+      std::string seconds = std::to_string(static_cast<int>(std::ceil(left)));
+      t->text = rewarded ? (over ? "Reward earned!" : "Reward in " + seconds) : (over ? "All done!" : "Close in " + seconds);
+    }
+    if (auto* t = hint ? hint->get<TextLabel>() : nullptr) t->text = over ? "" : "Watch to the end to earn your reward";
+    bool usable = over || rewarded;
+    if (close) close->interactable = usable;
+    // A button that cannot be pressed yet looks faded, so a child does not tap it in vain.
+    if (close_face) close_face->color = usable ? Color{} : kButtonDimmed;
     if (auto* t = close_label ? close_label->get<TextLabel>() : nullptr) t->text = over || !rewarded ? "Close" : "Skip";
   }
   void finish(Outcome o) {
@@ -99,14 +113,25 @@ class AdCard : public Behaviour {
   }
 };
 
-Object& label(Object& parent, const std::string& name, const std::string& text, float y, float size) {
+Object& label(Object& parent, const std::string& name, const std::string& text, float y, float size, Color colour) {
   Object& o = parent.create_child(name);
   o.set_local_position(Vec2{0, y});
   auto& t = o.add<TextLabel>();
   t.text = text;
   t.size = size;
-  t.color = {1, 1, 1, 1};
+  t.color = colour;
   return o;
+}
+
+// A panel sprite stretched to `w` x `h` canvas units; nullptr when the manifest has no panel.
+Sprite* panel_sprite(Object& o, float w, float h, Color tint) {
+  const SpriteDef* def = engine().sprites().by_name("panel");
+  if (!def || def->width <= 0 || def->height <= 0) return nullptr;
+  auto& s = o.add<Sprite>();
+  s.sprite = def;
+  s.color = tint;
+  o.set_local_scale(Vec2{w / static_cast<float>(def->width), h / static_cast<float>(def->height)});
+  return &s;
 }
 
 void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> alive, std::function<void(Outcome)> done) {
@@ -114,33 +139,37 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
   Object& root = e.create_object("AdCard");
   e.keep_across_loads(&root);
   root.add<Canvas>().order = 1000;
-  Object& panel = root.create_child("Panel");
   // Covers the screen so that presses meant for the card never reach the scene beneath.
+  Object& panel = root.create_child("Panel");
   panel.add<UIButton>().size = {1280, 720};
-  if (const SpriteDef* def = e.sprites().by_name("panel")) {
-    auto& s = panel.add<Sprite>();
-    s.sprite = def;
-    s.color = {0.2f, 0.16f, 0.24f, 0.96f};
-    if (def->width > 0 && def->height > 0)
-      panel.set_local_scale(Vec2{1280.0f / static_cast<float>(def->width), 720.0f / static_cast<float>(def->height)});
-  }
-  label(root, "Network", network, 200, 64);
-  label(root, "Kind", rewarded ? "Rewarded video" : "Interstitial", 120, 40);
-  Object& count = label(root, "Countdown", "", 0, 48);
+  // Opaque and larger than the screen, so neither the scene nor the panel's rounded edge shows.
+  panel_sprite(panel.create_child("Backdrop"), 1700, 980, kBackdropTint);
+  panel_sprite(root.create_child("Frame"), 840, 580, Color{});
+  label(root, "Tag", "Advertisement", 225, 26, kTagColour);
+  label(root, "Network", network, 150, 72, kTitleColour);
+  label(root, "Kind", rewarded ? "Rewarded video" : "Interstitial", 75, 36, kTextColour);
+  Object& count = label(root, "Countdown", "", -5, 48, kTextColour);
+  Object* hint = rewarded ? &label(root, "Hint", "", -70, 26, kTextColour) : nullptr;
   Object& button = root.create_child("Close");
-  button.set_local_position(Vec2{0, -220});
-  if (const SpriteDef* def = e.sprites().by_name("button_up")) button.add<Sprite>().sprite = def;
+  button.set_local_position(Vec2{0, -170});
+  Sprite* face = nullptr;
+  if (const SpriteDef* def = e.sprites().by_name("button_up")) {
+    face = &button.add<Sprite>();
+    face->sprite = def;
+  }
   auto& b = button.add<UIButton>();
   b.size = {240, 90};
-  Object& blabel = label(button, "Label", "Close", 0, 40);
+  Object& blabel = label(button, "Label", "Close", 0, 40, Color{});
   auto& card = root.add<AdCard>();
   card.rewarded = rewarded;
   card.ends = e.clock().now() + seconds_to_micros(kCardSeconds);
   card.alive = std::move(alive);
   card.done = std::move(done);
   card.countdown = Ref<Object>(&count);
+  if (hint) card.hint = Ref<Object>(hint);
   card.close_label = Ref<Object>(&blabel);
   card.close = Ref<UIButton>(&b);
+  if (face) card.close_face = Ref<Sprite>(face);
   Ref<AdCard> handle(&card);
   b.handlers.push_back([handle] {
     if (AdCard* c = handle.get()) c->press_close();
