@@ -33,6 +33,9 @@ SceneButton::~SceneButton() {
   stop_routines();
 }
 
+// Out of line: the header only declares BoxArea.
+eng::BoxArea* SceneButton::hit_area() const { return hit_area_.get(); }
+
 void SceneButton::start() {
   eng::Object& self = object();
   if (!view_camera) {

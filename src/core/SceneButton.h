@@ -46,7 +46,7 @@ class SceneButton : public eng::Behaviour {
   float pressed_wait = 0.3f;  // seconds of real time the pressed sprite stays
 
   bool button_down() const { return button_down_; }
-  eng::BoxArea* hit_area() const { return hit_area_.get(); }
+  eng::BoxArea* hit_area() const;
 
   void start() override;
   void update() override;

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(SavedKeys, FixedKeysAreSpelledAsInTheSpec) {
+TEST(SavedKeys, FixedKeysAreSpelledExactly) {
   struct Row {
     std::string_view constant, spelled;
   };

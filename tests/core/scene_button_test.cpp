@@ -482,3 +482,27 @@ TEST_F(StartUp, TakesTheNearestAncestorCameraElseTheMainOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUp, FieldsStartAtTheirDefaults) {
+  SceneButton& b = e.create_object("Button").add<SceneButton>();
+  EXPECT_EQ(b.down_sprite_name, "button_down");
+  EXPECT_EQ(b.up_sprite_name, "button_up");
+  EXPECT_EQ(b.pressed_sprite_name, "button_up");
+  EXPECT_EQ(b.itemNumber, 0);
+  EXPECT_EQ(b.down_sprite_id, -1);
+  EXPECT_EQ(b.up_sprite_id, -1);
+  EXPECT_EQ(b.pressed_sprite_id, -1);
+  EXPECT_TRUE(b.ActionDown.empty());
+  EXPECT_TRUE(b.ActionUp.empty());
+  EXPECT_FALSE(b.targetObject);
+  EXPECT_FALSE(b.view_camera);
+  EXPECT_TRUE(b.down_sound.empty() && b.up_sound.empty() && b.pressed_sound.empty());
+  EXPECT_FALSE(b.button_down());
+  EXPECT_FLOAT_EQ(b.target_scale, 1.1f);
+  EXPECT_FLOAT_EQ(b.scale_time, 0.05f);
+  EXPECT_FLOAT_EQ(b.pressed_wait, 0.3f);
+}
+
+}  // namespace
