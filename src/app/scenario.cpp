@@ -513,7 +513,8 @@ ScenarioResult run_scenario(GameDriver& driver, const std::vector<ScenarioStep>&
     ++r.failed;
     r.failures.push_back(label + ":" + std::to_string(step.line) + ": " + *failure);
     out << r.failures.back() << '\n';
-    out << "(at " << driver.scene_name() << ", game time " << show_number(driver.engine().clock().seconds())
+    const std::string where = driver.scene_name().empty() ? std::string("no scene yet") : driver.scene_name();
+    out << "(at " << where << ", game time " << show_number(driver.engine().clock().seconds())
         << " s; random seed " << eng::random_seed() << ")\n";
     break;
   }
