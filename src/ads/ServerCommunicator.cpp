@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ads/AdTypes.h"
+#include "ads/OffLoop.h"
 #include "platform/log/log.h"
 #include "platform/net/http.h"
 
@@ -28,6 +29,14 @@ bool safe_to_send_secrets(const std::string& url) {
   return false;
 }
 
+// The reply as the log shows it: keys masked, and a long one cut short.
+std::string loggable(const std::string& body) {
+  constexpr std::size_t kShown = 16 * 1024;
+  std::string text = redact_document(body);
+  if (text.size() <= kShown) return text;
+  return text.substr(0, kShown) + "... (" + std::to_string(body.size()) + " bytes in all)";
+}
+
 }  // namespace
 
 eng::Routine ServerCommunicator::GetNetworkIdsJson(std::string bundleId, std::string platform, std::string* out) {
@@ -44,7 +53,11 @@ eng::Routine ServerCommunicator::GetNetworkIdsJson(std::string bundleId, std::st
   const bool done = request->done();
   if (!done || request->result().timed_out) eng::log().write("========== TIME OUT FETCHING JSON ==========");
   if (done && request->result().ok && !request->result().body.empty()) {
-    eng::log().write(redact_document(request->result().body));
+    std::optional<std::string> shown;
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    auto work = [body = request->result().body] { return loggable(body); };
+    co_await OffLoop<std::string>(std::move(work), &shown);
+    eng::log().write(*shown);
     *out = request->result().body;
     co_return;
   }

@@ -5,6 +5,7 @@
 #include "ads/AdSettings.h"
 #include "ads/ApplovinAdsController.h"
 #include "ads/AudienceNetworkController.h"
+#include "ads/OffLoop.h"
 #include "ads/RivexAdsController.h"
 #include "ads/ServerCommunicator.h"
 #include "platform/log/events.h"
@@ -111,12 +112,29 @@ eng::Routine VantorAds::LoadIdsFromServer(bool* carryOn) {
   std::string text;
   co_await ServerCommunicator::GetNetworkIdsJson(bundleIdentifier, enum_name(platform), &text);
   if (text.empty()) co_return;
-  DocumentOutcome outcome = apply_document(text, *this);
-  for (const std::string& note : outcome.notes) eng::log().write(kWarning + "Ad configuration: " + note);
-  if (outcome.result != DocumentResult::Applied) {
-    eng::log().write(kError + "The ad configuration cannot be used, no ads this run: " + outcome.error);
+  // A reply of up to 1 MiB takes longer to read than a frame lasts: it is laid over a copy on a
+  // worker, and the copy taken back once it is done.
+  struct Applied {
+    AdConfiguration config;
+    DocumentOutcome outcome;
+  };
+  std::optional<Applied> applied;
+  // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+  auto work = [text = std::move(text), config = static_cast<const AdConfiguration&>(*this)]() mutable {
+    Applied a{std::move(config), {}};
+    a.outcome = apply_document(text, a.config);
+    return a;
+  };
+  co_await OffLoop<Applied>(std::move(work), &applied);
+  for (const std::string& note : applied->outcome.notes) eng::log().write(kWarning + "Ad configuration: " + note);
+  if (applied->outcome.result != DocumentResult::Applied) {
+    eng::log().write(kError + "The ad configuration cannot be used, no ads this run: " + applied->outcome.error);
     *carryOn = false;
+    co_return;
   }
+  const bool stoppedMeanwhile = stopShowingAds;  // nothing lowers it once raised
+  static_cast<AdConfiguration&>(*this) = std::move(applied->config);
+  stopShowingAds = stopShowingAds || stoppedMeanwhile;
 }
 
 void VantorAds::CacheAllAdNetworks() {

@@ -199,6 +199,25 @@ TEST_F(AdServiceTest, OversizedReplyIsRefused) {
   expect_authored_kept(*rig);
 }
 
+TEST_F(AdServiceTest, DocumentNearTheSizeLimitIsAppliedAndItsLogLineCutShort) {
+  const std::string record = R"({"name": "Gameplay", "interstitial_sequence": ["Rivex"], "failover_interstitial": "Rivex"},)";
+  std::string text = R"({"ids": {"Applovin": {"sdk_key": "very-secret"}}, "scenes": [)";
+  std::size_t records = 0;
+  for (; text.size() + record.size() < 1000 * 1000; ++records) text += record;
+  text.back() = ']';
+  text += "}";
+  TempFile doc(text);
+  Service service({"--document", doc.path.string()});
+  auto rig = boot_against(service.url());
+  ASSERT_EQ(rig->ads->scenes.size(), records);
+  EXPECT_EQ(rig->ads->scenes.back().failOverInterstitialAd, IN::Rivex);
+  ASSERT_EQ(rig->ads->adNetworks.size(), 1u);
+  auto shown = rig->lines_since(0, " bytes in all)");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_LT(shown[0].size(), 20u * 1024);
+  EXPECT_EQ(shown[0].find("very-secret"), std::string::npos);
+}
+
 TEST_F(AdServiceTest, EmptyReplyKeepsTheAuthoredConfiguration) {
   TempFile body("");
   Service service({"--body-file", body.path.string()});
