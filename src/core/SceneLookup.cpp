@@ -12,7 +12,9 @@ eng::Object* find(std::string_view name) {
   auto it = seen.find(name);
   if (it != seen.end()) {
     eng::Object* o = it->second.get();
-    if (o && o->name == name && o->active_in_hierarchy()) return o;
+    // A kept object is the answer only while no scene object has the name; a later scene may
+    // bring one, so kept objects are searched for again.
+    if (o && o->name == name && o->active_in_hierarchy() && !o->kept_across_loads()) return o;
   }
   eng::Object* o = eng::engine().find(name);
   if (!o) return nullptr;

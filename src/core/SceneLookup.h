@@ -10,8 +10,8 @@ class Object;
 
 namespace SceneLookup {
 
-// The remembered object is used while it lives, is active and keeps its name; otherwise the
-// tree is searched again.
+// The remembered object is used while it lives, is active, keeps its name and belongs to the
+// loaded scene; otherwise the tree is searched again.
 eng::Object* find(std::string_view name);
 
 }  // namespace SceneLookup
