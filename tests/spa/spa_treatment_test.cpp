@@ -14,10 +14,12 @@
 
 #include "core/SceneButton.h"
 #include "harness/game_harness.h"
+#include "platform/fx/particles.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
+#include "spa/Girl_Spa_Drag.h"
 #include "spa/Girl_Spa_Script.h"
 
 using salon::GameHarness;
@@ -83,9 +85,11 @@ struct Threshold {
 TEST_F(SpaTest, CountedStepsCompleteAtTheirPieceWithTheirFill) {
   const Threshold cases[] = {
       {"soap", kSoap, "Soap_Table", "Soap", &Girl_Spa_Script::soap_collider, {0, 0}, 220, 0.99f},
+      {"shower", kShower, "Shower_Table", "Shower", &Girl_Spa_Script::soap_collider, {-0.57f, -0.16f}, 220, 0.99f},
       {"towel", kTowel, "Towel_Table", "Towel", &Girl_Spa_Script::water_collider, {-0.06f, 0.12f}, 236, 1.0f},
       {"mask", kMask, "Mask_Table", "Mask_Stick", &Girl_Spa_Script::mask_collider, {-0.36f, 1.2f}, 260, 1.0f},
       {"second shower", kShower2, "Shower_Table", "Shower2", &Girl_Spa_Script::mask_collider, {-0.57f, -0.16f}, 260, 1.0f},
+      {"second towel", kTowel2, "Towel_Table", "Towel2", &Girl_Spa_Script::water_collider, {-0.06f, 0.12f}, 236, 1.0f},
   };
   Step played = kSoap;
   for (const auto& c : cases) {
@@ -181,6 +185,55 @@ TEST(SpaLaugh, FirstLaughFourSecondsInThenEveryThirteenAndAHalf) {
   ASSERT_EQ(laughs.size(), 3u);
   const double expected[] = {4.0, 17.5, 31.0};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(laughs[static_cast<std::size_t>(i)], expected[i], h.step_seconds()) << i;
+}
+
+TEST_F(SpaTest, TheCutterSnipsOncePerEntryAndKeepsOnOnlyWhenLetGoInTheSecondBrow) {
+  play_until(kCutter);
+  ASSERT_TRUE(h.run("tap Eye_Brow_Cutter_Table\nwait 0.9\npress Cutter"));
+  const Girl_Spa_Drag* drag = h.object("Cutter").get<Girl_Spa_Drag>();
+  ASSERT_NE(drag, nullptr);
+  auto loops = [&] { return h.engine().routines().count_owned_by(&spa()); };
+  const std::size_t idle = loops();
+
+  // Inside the first brow is outside the second, so the same step sets the stop flag again.
+  h.move("Eye_Brow1_Clean_Rect");
+  EXPECT_TRUE(drag->e1);
+  EXPECT_FALSE(drag->e2);
+  EXPECT_TRUE(spa().cutter_helper);
+  EXPECT_TRUE(h.playing("Eye_Brow1_Particle"));
+  EXPECT_EQ(loops(), idle + 1);
+  const float entered = h.alpha("Eye_Brow1_Clean");
+  h.frames(10);
+  EXPECT_NEAR(h.alpha("Eye_Brow1_Clean"), entered - 10 * 0.007f, 1e-4);
+  EXPECT_EQ(loops(), idle + 1) << "staying inside starts no other loop";
+  h.frames(24);
+  EXPECT_EQ(loops(), idle) << "one snip, then the flag ends it";
+
+  h.move("Eye_Brow2_Clean_Rect");
+  EXPECT_FALSE(drag->e1);
+  EXPECT_TRUE(drag->e2);
+  EXPECT_FALSE(spa().cutter_helper);
+  auto emitting = [&](const char* fx) { return h.object(fx).get<eng::ParticleEffect>()->emitting(); };
+  EXPECT_FALSE(emitting("Eye_Brow1_Particle"));
+  EXPECT_TRUE(emitting("Eye_Brow2_Particle"));
+  // Let go at once: no drag step raises the flag, so the snipping goes on.
+  h.release();
+  h.wait(0.2);
+  EXPECT_EQ(h.sprite("Cutter"), "cutter_close");
+  h.wait(0.2);
+  EXPECT_EQ(h.sprite("Cutter"), "cutter_open");
+  h.wait(0.6);
+  EXPECT_EQ(loops(), idle + 1);
+
+  // The next drag step outside both brows stops it.
+  h.press("Cutter");
+  h.move("3,-2");
+  EXPECT_TRUE(spa().cutter_helper);
+  EXPECT_FALSE(drag->e2);
+  h.wait(0.5);
+  EXPECT_EQ(loops(), idle);
+  EXPECT_EQ(h.sprite("Cutter"), "cutter_open");
+  h.release();
 }
 
 TEST_F(SpaTest, TheClockWaitsForBothSlicesToBeExactlyOpaque) {
