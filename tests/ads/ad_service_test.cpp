@@ -1,5 +1,6 @@
 // The remote configuration against the reference ad service on 127.0.0.1, healthy and faulty.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,18 +41,27 @@ class Service {
  public:
   explicit Service(std::vector<std::string> args) {
     args.insert(args.begin(), service_binary().string());
+    // The service ends when its input closes, so a test program that dies leaves none behind.
+    args.push_back("--exit-with-stdin");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return;
+    int out[2], in[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(in, O_CLOEXEC) != 0) {
+      close(out[0]);
+      close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
     if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
+    close(in[0]);
+    input_ = in[1];
     FILE* f = fdopen(out[0], "r");
     char line[256] = {};
     if (f && fgets(line, sizeof line, f)) {
@@ -66,11 +76,28 @@ class Service {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (input_ >= 0) close(input_);
   }
   const std::string& url() const { return url_; }
+  // What the kernel does when the test program dies: the service's input closes.
+  void close_input() {
+    close(input_);
+    input_ = -1;
+  }
+  // Whether the service has ended, given up to `seconds` to do so.
+  bool ends_within(double seconds) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+    return false;
+  }
 
  private:
   pid_t pid_ = -1;
+  int input_ = -1;
   std::string url_;
 };
 
@@ -264,6 +291,13 @@ TEST_F(AdServiceTest, AppReportIsPublishedAsTheDataField) {
   auto report = nlohmann::json::parse(saved.str(), nullptr, false);
   ASSERT_TRUE(report.is_object()) << saved.str();
   EXPECT_EQ(report["scenes"].size(), load_authored_ads(nullptr)->config.scenes.size());
+}
+
+TEST_F(AdServiceTest, ServiceEndsWhenItsTestProgramGoes) {
+  Service service({});
+  ASSERT_FALSE(service.url().empty());
+  service.close_input();
+  EXPECT_TRUE(service.ends_within(10));
 }
 
 TEST(AdServiceSafety, ReportWithKeysIsNotSentInClearToAnotherMachine) {

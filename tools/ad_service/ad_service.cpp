@@ -2,11 +2,13 @@
 // api/fetch-app-data.php and accepts app reports at api/push-app-data.php.
 //
 //   ad_service [--host 127.0.0.1] [--port N] [--document FILE] [--store FILE]
-//              [--delay S] [--status CODE] [--body-file FILE] [--oversize]
+//              [--delay S] [--status CODE] [--body-file FILE] [--oversize] [--exit-with-stdin]
 //
 // --port 0 (the default) takes a free port. The first line on stdout is "listening on URL", the
 // base address to hand the game (--ad-service URL). The fault modes (--delay, --status,
 // --body-file, --oversize) change every fetch reply, so tests can see the game survive them.
+// --exit-with-stdin stops the service when its standard input closes: a test that starts it
+// keeps the other end, so a test program that dies takes its service with it.
 #include <httplib.h>
 
 #include <chrono>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +36,7 @@ struct Options {
   int status = 200;
   std::string body_file;
   bool oversize = false;
+  bool exit_with_stdin = false;
 };
 
 constexpr const char* kDefaultDocument = R"({
@@ -61,7 +66,7 @@ std::optional<std::string> read_file(const std::string& path) {
 [[noreturn]] void usage(const std::string& problem) {
   std::cerr << "ad_service: " << problem << "\n"
             << "usage: ad_service [--host H] [--port N] [--document FILE] [--store FILE] [--delay S] [--status CODE]"
-               " [--body-file FILE] [--oversize]\n";
+               " [--body-file FILE] [--oversize] [--exit-with-stdin]\n";
   std::exit(2);
 }
 
@@ -82,6 +87,7 @@ Options parse(int argc, char** argv) {
       else if (a == "--status") o.status = std::stoi(value());
       else if (a == "--body-file") o.body_file = value();
       else if (a == "--oversize") o.oversize = true;
+      else if (a == "--exit-with-stdin") o.exit_with_stdin = true;
       else usage("unknown argument " + a);
     } catch (const std::logic_error&) {
       usage("bad number for " + a);
@@ -151,6 +157,13 @@ int main(int argc, char** argv) {
     std::cerr << "ad_service: cannot listen on " << opt.host << ":" << opt.port << "\n";
     return 1;
   }
+  if (opt.exit_with_stdin)
+    std::thread([&server] {
+      char buf[256];
+      while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
+      }
+      server.stop();
+    }).detach();
   std::cout << "listening on http://" << opt.host << ":" << port << "/" << std::endl;
   return server.listen_after_bind() ? 0 : 1;
 }
