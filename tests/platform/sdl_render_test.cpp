@@ -12,11 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/SceneButton.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/fx/particles.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/ui_button.h"
 
 namespace fs = std::filesystem;
 using namespace eng;
@@ -207,7 +211,8 @@ TEST_P(SdlRenderTest, DrawsTheSceneAsTheReferenceShowsIt) {
 }
 
 // Window pixels reach the engine as canvas units: the view's centre is (0, 0), y up; touches
-// carry small finger numbers, and SDL's mouse copies of touches are dropped.
+// carry small finger numbers (multi-touch is on by default), and SDL's mouse copies of touches
+// are dropped.
 TEST_P(SdlRenderTest, PointerEventsArriveInCanvasUnits) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -240,6 +245,47 @@ TEST_P(SdlRenderTest, PointerEventsArriveInCanvasUnits) {
   EXPECT_FLOAT_EQ(got[1].pos.y, -180);
   EXPECT_EQ(got[2].kind, PointerSample::Kind::TouchEnded);
   EXPECT_EQ(got[2].finger, 0);
+}
+
+// A finger presses the game's scene buttons and UI buttons once, whether the multi-touch switch
+// is on (touches) or off (the first finger comes as the mouse, which scene buttons then read).
+TEST_P(SdlRenderTest, ATouchPressesSceneAndUiButtonsOnce) {
+  Object& cam = engine_->create_object("Camera");
+  cam.add<Camera>();
+  cam.set_local_position(Vec3{0, 0, -10});  // in front of the scene, as in the game's scenes
+  int scene_presses = 0, ui_clicks = 0;
+  Sprite& pad = sprite("pad", {-3, 0});  // screen (340, 360)
+  auto& scene_button = pad.object().add<SceneButton>();
+  scene_button.target_scale = 1;
+  scene_button.pressed_events.push_back([&](SceneButton&) { ++scene_presses; });
+  Object& canvas = engine_->create_object("Canvas");
+  canvas.add<Canvas>();
+  Object& play = engine_->create_object("Play", &canvas);
+  play.set_local_position(Vec2{400, 0});  // screen (1040, 360)
+  play.add<UIButton>().handlers.push_back([&] { ++ui_clicks; });
+  engine_->run_frames(2);
+
+  auto tap = [&](float x, float y) {
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 4242;
+    f.tfinger.x = x / 1280;
+    f.tfinger.y = y / 720;
+    SDL_PushEvent(&f);
+    engine_->run_frames(3);
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    engine_->run_frames(30);  // past the scene button's pressed wait
+  };
+  for (bool multi_touch : {true, false}) {
+    SCOPED_TRACE(multi_touch ? "multi-touch on" : "multi-touch off");
+    engine_->input().set_multi_touch(multi_touch);
+    scene_presses = ui_clicks = 0;
+    tap(340, 360);
+    EXPECT_EQ(scene_presses, 1);
+    tap(1040, 360);
+    EXPECT_EQ(ui_clicks, 1);
+  }
 }
 
 // While the window is in the background the game gets no input; what brings it back is not play.

@@ -1,7 +1,13 @@
-// Where the design view lands on screens of other shapes, and pointer positions back from them.
+// Where the design view lands on screens of other shapes, pointer positions back from them, and
+// the other rules both drawing backends share: touches as pointer samples, which links may open.
 #include "platform/backend/view.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend_support.h"
 
 using namespace eng;
 
@@ -58,6 +64,90 @@ TEST(ViewMapping, WorldItemsGoThroughTheCamera) {
   ScreenQuad m = item_quad(list, item, letterbox(1280, 720));
   EXPECT_FLOAT_EQ(m.tl.x, 790);
   EXPECT_FLOAT_EQ(m.tr.x, 690);
+}
+
+// A touch arrives once, as a touch (multi-touch on) or as the mouse (off, first finger only), in
+// the form it went down with.
+TEST(TouchRouter, EachTouchArrivesOnceInTheFormItWentDownWith) {
+  using P = TouchRouter::Phase;
+  struct Step {
+    long long id;
+    P phase;
+    bool multi_touch;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::string want;  // kind letter and finger of each sample
+  };
+  const Case cases[] = {
+      {"multi-touch on: fingers are touches with small numbers, never the mouse",
+       {{9001, P::Began, true}, {7, P::Began, true}, {9001, P::Moved, true}, {9001, P::Ended, true}, {7, P::Ended, true},
+        {55, P::Began, true}},
+       "B0 B1 M0 E0 E1 B0"},
+      {"multi-touch off: the first finger is the mouse, others are dropped",
+       {{9001, P::Began, false}, {7, P::Began, false}, {9001, P::Moved, false}, {7, P::Moved, false},
+        {9001, P::Ended, false}, {7, P::Ended, false}},
+       "d m u"},
+      {"multi-touch off: the next finger after the first has lifted is the mouse again",
+       {{1, P::Began, false}, {1, P::Ended, false}, {2, P::Began, false}, {2, P::Ended, false}},
+       "d u d u"},
+      {"a finger still down as a touch keeps the mouse from the next one",
+       {{1, P::Began, true}, {2, P::Began, false}, {1, P::Ended, false}, {2, P::Ended, false}},
+       "B0 E0"},
+      {"the switch turned off while a touch is down: it ends as a touch",
+       {{1, P::Began, true}, {1, P::Moved, false}, {1, P::Ended, false}},
+       "B0 M0 E0"},
+      {"the switch turned on while the mouse is down: it ends as the mouse",
+       {{1, P::Began, false}, {1, P::Moved, true}, {1, P::Ended, true}, {1, P::Moved, true}},
+       "d m u"},
+      {"a touch cancelled", {{1, P::Began, true}, {1, P::Cancelled, true}}, "B0 C0"},
+      {"a finger never seen going down", {{3, P::Moved, true}, {3, P::Ended, false}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TouchRouter router;
+    std::vector<PointerSample> out;
+    for (const Step& s : c.steps) router.route(s.id, s.phase, {1, 2}, s.multi_touch, out);
+    std::string got;
+    for (const PointerSample& p : out) {
+      using K = PointerSample::Kind;
+      const char* letter = p.kind == K::MouseDown ? "d" : p.kind == K::MouseMove ? "m" : p.kind == K::MouseUp ? "u"
+                           : p.kind == K::TouchBegan ? "B" : p.kind == K::TouchMoved ? "M"
+                           : p.kind == K::TouchEnded ? "E" : "C";
+      bool mouse = p.kind == K::MouseDown || p.kind == K::MouseMove || p.kind == K::MouseUp;
+      EXPECT_EQ(p.finger < 0, mouse);
+      got += (got.empty() ? "" : " ") + std::string(letter) + (mouse ? "" : std::to_string(p.finger));
+    }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
+// A cancelled touch that stood for the mouse lets go off the view, where nothing can be released on.
+TEST(TouchRouter, CancelledMouseTouchLetsGoOffTheView) {
+  TouchRouter router;
+  std::vector<PointerSample> out;
+  router.route(1, TouchRouter::Phase::Began, {10, 20}, false, out);
+  router.route(1, TouchRouter::Phase::Cancelled, {10, 20}, false, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].kind, PointerSample::Kind::MouseUp);
+  EXPECT_GT(out[1].pos.x, kDesignWidth);
+  EXPECT_GT(out[1].pos.y, kDesignHeight);
+}
+
+TEST(OpenableLink, OnlyPlainWebLinksOpen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.com/privacy", true},
+      {"http://example.com/a?b=c&d=e", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"--help", false},
+      {"https://example.com/a b", false},
+      {"https://example.com/\n--x", false},
+      {"https://example.com/\x7f", false},
+      {"", false},
+  };
+  for (const auto& [url, ok] : cases) EXPECT_EQ(openable_link(url), ok) << url;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Plays the browser build in headless Chromium: the page shows its first frame, a tap on something
-// the shown scene offers to press makes the game react (seen in its event log), and screenshots
-// of before and after are kept.
+// the shown scene offers to press makes the game react (seen in its event log), so does a touch,
+// and screenshots of before, after and after the touch are kept.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
@@ -58,64 +58,114 @@ try {
   process.exit(77);
 }
 
-try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+// Scenes may open with a splash, and act on their own (splashes move on, sounds start): wait
+// until something can be pressed and nothing has happened for a moment, so that what follows
+// the press is the game's answer to it.
+const quietTarget = (page) => page.waitForFunction(() => {
+  const s = window.salon;
+  if (!s || !s.pressables || !s.pressables.length) return null;
+  const n = s.events.filter((e) => e.type !== 'log').length;
+  if (s.quietCount !== n) { s.quietCount = n; s.quietSince = performance.now(); }
+  s.pressableSince = s.pressableSince || performance.now();
+  // A scene that never rests (a looping cue) is pressed after a while all the same.
+  if (performance.now() - s.quietSince < 500 && performance.now() - s.pressableSince < 10000) return null;
+  return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
+}, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+
+// The game's answer comes within half a second of the press (a UI button's on its release); an
+// event later than that may be the scene acting on its own.
+const kAnswerFrames = 30;
+async function reactionTo(page, press) {
+  const before = await page.evaluate(() => ({ n: window.salon.events.length, frame: window.salon.frame }));
+  await press();
+  const fresh = await page.waitForFunction((n) => {
+    const f = window.salon.events.slice(n).filter((e) => e.type !== 'log');
+    return f.length ? f : null;
+  }, before.n, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+  return fresh && fresh[0].frame - before.frame <= kAnswerFrames ? fresh : null;
+}
+const describe = (reaction) => reaction ? ` (${reaction.slice(0, 3).map((e) => `${e.type} ${e.op}${e.name ? ' ' + e.name : ''}`).join(', ')})` : '';
+
+// A fresh page (its own local storage) up to its first frame; null when it never shows one.
+async function openGame(what) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
   const opened = Date.now();
   await page.goto(url);
-
   const first = await page.waitForFunction(() => (window.salon && (window.salon.frame > 0 || window.salon.error))
       ? { frame: window.salon.frame, error: window.salon.error || null, ms: performance.now() } : null,
     null, { timeout: 60000 }).then((h) => h.jsonValue()).catch(() => null);
-  check(first && !first.error && first.frame > 0,
-        `the first frame is shown${first ? (first.error ? ` (the game says: ${first.error})` : ` after ${Math.round(first.ms)} ms`) : ' within 60 s'}`);
-  if (first && !first.error) console.log(`first frame: ${Math.round(first.ms)} ms after navigation (page opened ${Date.now() - opened} ms ago)`);
+  const ok = check(first && !first.error && first.frame > 0,
+        `${what}: the first frame is shown${first ? (first.error ? ` (the game says: ${first.error})` : ` after ${Math.round(first.ms)} ms`) : ' within 60 s'}`);
+  if (ok) console.log(`first frame: ${Math.round(first.ms)} ms after navigation (page opened ${Date.now() - opened} ms ago)`);
+  return ok ? page : null;
+}
 
-  // Scenes may open with a splash, and act on their own (splashes move on, sounds start): wait
-  // until something can be pressed and nothing has happened for a moment, so that what follows
-  // the tap is the game's answer to it.
-  const target = await page.waitForFunction(() => {
-    const s = window.salon;
-    if (!s || !s.pressables || !s.pressables.length) return null;
-    const n = s.events.filter((e) => e.type !== 'log').length;
-    if (s.quietCount !== n) { s.quietCount = n; s.quietSince = performance.now(); }
-    s.pressableSince = s.pressableSince || performance.now();
-    // A scene that never rests (a looping cue) is tapped after a while all the same.
-    if (performance.now() - s.quietSince < 500 && performance.now() - s.pressableSince < 10000) return null;
-    return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
-  }, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
-  await page.screenshot({ path: path.join(outDir, 'browser-before.png') });
-  if (check(!!target, 'the shown scene offers something to press')) {
-    const before = await page.evaluate(() => window.salon.events.length);
+try {
+  // With the mouse.
+  const page = await openGame('mouse');
+  const target = page && await quietTarget(page);
+  if (page) await page.screenshot({ path: path.join(outDir, 'browser-before.png') });
+  if (page && check(!!target, 'the shown scene offers something to press')) {
     // Press and hold for a few frames, as a finger would, then let go.
-    await page.mouse.move(target.x, target.y);
-    await page.mouse.down();
-    await page.waitForTimeout(120);
-    await page.mouse.up();
-    const reaction = await page.waitForFunction((n) => {
-      const fresh = window.salon.events.slice(n).filter((e) => e.type !== 'log');
-      return fresh.length ? fresh : null;
-    }, before, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
-    check(!!reaction, `tapping '${target.name}' makes the game react` +
-          (reaction ? ` (${reaction.slice(0, 3).map((e) => `${e.type} ${e.op}${e.name ? ' ' + e.name : ''}`).join(', ')})` : ''));
+    const reaction = await reactionTo(page, async () => {
+      await page.mouse.move(target.x, target.y);
+      await page.mouse.down();
+      await page.waitForTimeout(120);
+      await page.mouse.up();
+    });
+    check(!!reaction, `tapping '${target.name}' makes the game react${describe(reaction)}`);
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(outDir, 'browser-after.png') });
   }
-  // Saved keys are in local storage as soon as the game has written them.
-  const saved = await page.evaluate(() => ({
-    keys: window.salon.events.filter((e) => e.type === 'pref').map((e) => e.key),
-    store: window.localStorage.getItem('salon.prefs') || '',
-  }));
-  if (saved.keys.length) {
-    const missing = saved.keys.filter((k) => !saved.store.includes(k));
-    check(missing.length === 0, `the saved keys written are in local storage${missing.length ? ` (missing: ${missing.join(', ')})` : ''}`);
-  } else {
-    console.log('note: the game wrote no saved key during the run; local storage not checked');
+  if (page) {
+    // Saved keys are in local storage as soon as the game has written them.
+    const saved = await page.evaluate(() => ({
+      keys: window.salon.events.filter((e) => e.type === 'pref').map((e) => e.key),
+      store: window.localStorage.getItem('salon.prefs') || '',
+    }));
+    if (saved.keys.length) {
+      const missing = saved.keys.filter((k) => !saved.store.includes(k));
+      check(missing.length === 0, `the saved keys written are in local storage${missing.length ? ` (missing: ${missing.join(', ')})` : ''}`);
+    } else {
+      console.log('note: the game wrote no saved key during the run; local storage not checked');
+    }
   }
-  check(problems.length === 0, 'the page reports no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${path.join(outDir, 'browser-before.png')}, ${path.join(outDir, 'browser-after.png')}`);
+
+  // With a finger, on a fresh start: it presses what the mouse pressed with the multi-touch switch
+  // on (fingers are touches) and off (the first finger is the mouse, which scene buttons read
+  // then), and the browser makes no mouse press of it.
+  const touchPages = [];
+  for (const multiTouch of [true, false]) {
+    const mode = `multi-touch ${multiTouch ? 'on' : 'off'}`;
+    const p = await openGame(`touch, ${mode}`);
+    if (!p) continue;
+    touchPages.push(p);
+    const touched = await quietTarget(p);
+    if (!check(!!touched, `${mode}: the shown scene offers something to press`)) continue;
+    await p.evaluate((on) => {
+      window.salon.setMultiTouch(on);
+      window.salonMouseDowns = 0;
+      window.addEventListener('mousedown', () => ++window.salonMouseDowns, true);
+    }, multiTouch);
+    const cdp = await p.context().newCDPSession(p);
+    const reaction = await reactionTo(p, async () => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: touched.x, y: touched.y, id: 1 }] });
+      await p.waitForTimeout(120);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    });
+    check(!!reaction, `${mode}: touching '${touched.name}' makes the game react${describe(reaction)}`);
+    await p.waitForTimeout(300);
+    const mouseDowns = await p.evaluate(() => window.salonMouseDowns);
+    check(mouseDowns === 0, `${mode}: the touch is not also a mouse press (${mouseDowns} mousedown events)`);
+    if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
+  }
+  const problems = [page, ...touchPages].flatMap((p) => (p ? p.problems : []));
+  check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
+  console.log(`screenshots: ${['before', 'after', 'touch'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();

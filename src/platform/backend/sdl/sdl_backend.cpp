@@ -43,12 +43,19 @@ class SdlBackend final : public Backend {
     opts_ = o;
     auto preload = std::make_unique<AtlasPreloader>(o.assets);
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // Touches come as touch events; the mouse copies SDL would make of them are not wanted.
+    // Touches come as touch events only: the touch router makes the first one the mouse when the
+    // game wants that, and SDL's own copies would press the same thing a second time.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
+    // Without a display SDL quietly falls back to a driver that shows nothing: a window asked for
+    // there would be a game nobody sees, running until killed.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!o.offscreen && (driver == "offscreen" || driver == "dummy"))
+      return fail(error, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers); "
+                         "--backend offscreen renders without one, ./run --web serves the browser version");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Beauty Salon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -173,8 +180,17 @@ class SdlBackend final : public Backend {
 
   bool create_renderer(std::string* error) {
     std::vector<std::string> wanted;
-    if (!opts_.renderer.empty()) wanted = {opts_.renderer};
-    else wanted = {"opengles2", "opengl", "software"};
+    if (!opts_.renderer.empty()) {
+      wanted = {opts_.renderer};
+    } else {
+      wanted = {"opengles2", "opengl", "software"};
+      // A driver named in SDL_RENDER_DRIVER (software, on a machine whose GL misbehaves) goes
+      // first; SDL itself would ignore it, as the renderer is asked for by its index.
+      if (const char* h = SDL_GetHint(SDL_HINT_RENDER_DRIVER); h && *h) {
+        std::erase(wanted, std::string(h));
+        wanted.insert(wanted.begin(), h);
+      }
+    }
     std::string tried;
     for (const std::string& want : wanted) {
       int index = -1;
@@ -192,6 +208,9 @@ class SdlBackend final : public Backend {
       tried += (tried.empty() ? "" : "; ") + want + ": " + SDL_GetError();
     }
     if (!renderer_) return fail(error, "no SDL renderer could start (" + (tried.empty() ? std::string("none available") : tried) + ")");
+    if (!tried.empty())
+      std::fprintf(stderr, "salon: drawing with the %s renderer; the ones before it did not start (%s)\n",
+                   renderer_name().c_str(), tried.c_str());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
   }
@@ -225,12 +244,9 @@ class SdlBackend final : public Backend {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         Vec2 pos = window_to_canvas(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-        int id = fingers_.get(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        auto kind = e.type == SDL_FINGERDOWN ? PointerSample::Kind::TouchBegan
-                    : e.type == SDL_FINGERUP ? PointerSample::Kind::TouchEnded : PointerSample::Kind::TouchMoved;
-        out.push_back({kind, id, pos});
-        if (e.type == SDL_FINGERUP) fingers_.release(e.tfinger.fingerId);
+        auto phase = e.type == SDL_FINGERDOWN ? TouchRouter::Phase::Began
+                     : e.type == SDL_FINGERUP ? TouchRouter::Phase::Ended : TouchRouter::Phase::Moved;
+        touches_.route(e.tfinger.fingerId, phase, pos, out);
         break;
       }
       default:
@@ -352,7 +368,7 @@ class SdlBackend final : public Backend {
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
-  FingerIds fingers_;
+  TouchRouter touches_;
   std::vector<pid_t> children_;
   std::vector<SoundCommand> early_sounds_;
 };

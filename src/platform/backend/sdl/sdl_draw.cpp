@@ -115,7 +115,8 @@ TTF_Font* SdlDraw::font(int px) {
   std::filesystem::path file = game_font_path();
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
   if (!f) {
-    std::fprintf(stderr, "salon: cannot open the font %s; text is not drawn\n", file.empty() ? "Quicksand" : file.c_str());
+    std::fprintf(stderr, "salon: cannot open the font %s (%s); text is not drawn (fonts-quicksand has it, $SALON_FONT names another)\n",
+                 file.empty() ? "Quicksand" : file.c_str(), file.empty() ? "not installed" : TTF_GetError());
     ttf_failed_ = true;
     return nullptr;
   }

@@ -380,16 +380,14 @@ class WebBackend final : public Backend {
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
       if (!t.isChanged) continue;
-      bool began = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-      int id = b->fingers_.get(t.identifier, began);
-      if (id < 0) continue;
-      auto kind = began ? PointerSample::Kind::TouchBegan
-                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerSample::Kind::TouchMoved
-                  : type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerSample::Kind::TouchEnded : PointerSample::Kind::TouchCancelled;
-      b->pending_.push_back({kind, id, b->to_canvas(t.clientX - left, t.clientY - top)});
-      if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) b->fingers_.release(t.identifier);
+      auto phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? TouchRouter::Phase::Began
+                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchRouter::Phase::Moved
+                   : type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchRouter::Phase::Ended : TouchRouter::Phase::Cancelled;
+      b->touches_.route(t.identifier, phase, b->to_canvas(t.clientX - left, t.clientY - top), b->pending_);
     }
-    return EM_TRUE;  // no scrolling or zooming of the page under the game
+    // No scrolling or zooming of the page under the game, and no mouse events made up from the
+    // touch afterwards: the router already reports it as the mouse where the game wants that.
+    return EM_TRUE;
   }
 
   void canvas_offset(double* left, double* top) const {
@@ -403,7 +401,7 @@ class WebBackend final : public Backend {
   std::vector<PointerSample> pending_;
   std::vector<float> quads_;
   std::vector<bool> atlas_asked_;
-  FingerIds fingers_;
+  TouchRouter touches_;
 };
 
 }  // namespace

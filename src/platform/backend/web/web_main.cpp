@@ -1,6 +1,7 @@
 // The game in a browser page: the preloaded scenes and assets, the browser backend, saved keys in
 // local storage, one frame per animation frame. window.salon shows the page what the game does
-// (its event log, frame count, scene and what can be pressed), for the browser test and for people.
+// (its event log, frame count, scene, the multi-touch switch and what can be pressed), for the
+// browser test and for people.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -23,11 +24,14 @@ EM_JS(void, salon_js_hook_init, (), {
   window.salon.events = [];
   window.salon.frame = 0;
   window.salon.pressables = [];
+  // For tests: a touch must work whichever way the game has set the switch.
+  window.salon.setMultiTouch = function(on) { Module['_salon_set_multi_touch'](on ? 1 : 0); };
 });
 EM_JS(void, salon_js_event, (const char* json), { window.salon.events.push(JSON.parse(UTF8ToString(json))); });
-EM_JS(void, salon_js_status, (int frame, int scene, const char* pressables), {
+EM_JS(void, salon_js_status, (int frame, int scene, int multi_touch, const char* pressables), {
   window.salon.frame = frame;
   window.salon.scene = scene;
+  window.salon.multiTouch = !!multi_touch;
   if (pressables) window.salon.pressables = JSON.parse(UTF8ToString(pressables));
 });
 EM_JS(void, salon_js_error, (const char* text), {
@@ -88,7 +92,8 @@ void frame() {
   auto n = g_driver->engine().clock().frame();
   // The list of pressables is only for the page's tests and tools: a few times a second is enough.
   std::string p = n % 10 == 1 ? pressables() : std::string();
-  salon_js_status(static_cast<int>(n), g_driver->scene(), p.empty() ? nullptr : p.c_str());
+  salon_js_status(static_cast<int>(n), g_driver->scene(), g_driver->engine().input().multi_touch() ? 1 : 0,
+                  p.empty() ? nullptr : p.c_str());
 }
 
 // The art is decoded: the first scene starts and frames follow the page's animation frames.
@@ -105,6 +110,10 @@ void start() {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void salon_set_multi_touch(int on) {
+  if (g_driver) g_driver->engine().input().set_multi_touch(on != 0);
+}
 
 int main() {
   salon_js_hook_init();
