@@ -14,7 +14,6 @@
 #include "app/game_driver.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
-#include "platform/adsdk/profile.h"
 #include "platform/core/random.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
@@ -307,7 +306,6 @@ int play(const Flags& f, const fs::path& exe_dir) {
   o.scripted = f.scenario.has_value();
   std::uint64_t seed = f.seed.value_or(eng::time_seed());
   eng::seed_random(seed);
-  eng::adsdk::profiles().seed(seed);
 
   std::ofstream events;
   if (f.events) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/random.h"
+
 namespace eng::adsdk {
 namespace {
 
@@ -146,7 +148,13 @@ std::string AdProfiles::load_failure(std::string_view network) const {
 }
 
 AdProfiles& profiles() {
-  static AdProfiles p;
+  static AdProfiles& p = [] () -> AdProfiles& {
+    static AdProfiles made;
+    // The fills follow the game's seed, so a seeded run repeats them.
+    made.seed(random_seed());
+    add_reseed_listener([](std::uint64_t s) { made.seed(s); });
+    return made;
+  }();
   return p;
 }
 

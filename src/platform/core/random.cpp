@@ -1,6 +1,8 @@
 #include "platform/core/random.h"
 
+
 #include <chrono>
+#include <vector>
 
 namespace eng {
 
@@ -48,7 +50,19 @@ Generator& generator() {
 
 }  // namespace
 
-void seed_random(std::uint64_t seed) { generator().reset(seed); }
+namespace {
+std::vector<std::function<void(std::uint64_t)>>& reseed_listeners() {
+  static std::vector<std::function<void(std::uint64_t)>> listeners;
+  return listeners;
+}
+}  // namespace
+
+void add_reseed_listener(std::function<void(std::uint64_t)> listener) { reseed_listeners().push_back(std::move(listener)); }
+
+void seed_random(std::uint64_t seed) {
+  generator().reset(seed);
+  for (auto& l : reseed_listeners()) l(seed);
+}
 
 std::uint64_t random_seed() {
   Generator& g = generator();

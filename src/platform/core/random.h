@@ -3,11 +3,14 @@
 // platform: the generator and the range mapping are our own, not the standard library's
 // distributions, whose results differ between library implementations.
 #include <cstdint>
+#include <functional>
 
 namespace eng {
 
 // Restarts the sequence. Unseeded, the first draw seeds from the clock.
 void seed_random(std::uint64_t seed);
+// Other seeded draws (the simulated ad networks' fills) restart with the same seed.
+void add_reseed_listener(std::function<void(std::uint64_t)> listener);
 // The seed of the current sequence (for "rerun with --seed N" messages).
 std::uint64_t random_seed();
 // A seed that differs from run to run.
