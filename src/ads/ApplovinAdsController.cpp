@@ -36,7 +36,7 @@ void ApplovinAdsController::Init() {
   AppLovin::SetSdkKey(SDK_KEY);
   AppLovin::InitializeSdk();
   AppLovin::SetTestAdsEnabled(isTestMode ? "true" : "false");
-  AppLovin::SetUnityAdListener(kListenerName);
+  AppLovin::SetEventListener(kListenerName);
   AppLovin::PreloadInterstitial();
 }
 

@@ -57,8 +57,8 @@ void AppLovin::InitializeSdk() {
   sdk().initialized = true;
 }
 void AppLovin::SetTestAdsEnabled(const std::string& enabled) { journal(kNetwork, "SetTestAdsEnabled", {{"enabled", enabled}}); }
-void AppLovin::SetUnityAdListener(const std::string& object_name) {
-  journal(kNetwork, "SetUnityAdListener", {{"object", object_name}});
+void AppLovin::SetEventListener(const std::string& object_name) {
+  journal(kNetwork, "SetEventListener", {{"object", object_name}});
   sdk().listener = object_name;
 }
 void AppLovin::PreloadInterstitial() {

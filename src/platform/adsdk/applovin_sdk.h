@@ -27,7 +27,7 @@ class AppLovin {
   static void SetSdkKey(const std::string& key);
   static void InitializeSdk();
   static void SetTestAdsEnabled(const std::string& enabled);  // "true" or "false"
-  static void SetUnityAdListener(const std::string& object_name);
+  static void SetEventListener(const std::string& object_name);
   static void PreloadInterstitial();
   static bool HasPreloadedInterstitial();
   static void ShowInterstitial();
