@@ -17,8 +17,8 @@ void AdmobAdsController::Init() {
       rewardedVideoId = testUnits.rewarded;
     }
   }
-  admob::MobileAds::SetRequestConfiguration({.tagForChildDirectedTreatment = false});
-  admob::MobileAds::SetiOSAppPauseOnBackground(true);
+  admob::MobileAds::SetRequestSettings({.tagForChildDirectedTreatment = false});
+  admob::MobileAds::SetPauseAppDuringFullScreenAds(true);
   admob::MobileAds::Initialize([] { eng::log().write("ADMOB INITIALIZATION SUCCESS..."); });
 }
 
@@ -49,13 +49,13 @@ bool AdmobAdsController::IsInterstitialLoaded() { return interstitial && interst
 
 void AdmobAdsController::LoadRewardedVideo() {
   if (rewardedAd) {
-    rewardedAd->OnUserEarnedReward.remove(rewardedHooks_.earned);
+    rewardedAd->OnRewardEarned.remove(rewardedHooks_.earned);
     rewardedAd->OnAdClosed.remove(rewardedHooks_.closed);
     rewardedAd->OnAdFailedToLoad.remove(rewardedHooks_.failed);
     rewardedAd->Destroy();
   }
   rewardedAd = std::make_unique<admob::RewardedAd>(rewardedVideoId);
-  rewardedHooks_.earned = rewardedAd->OnUserEarnedReward.add([this](const admob::Reward&) { RunOnce(OnRewarded); });
+  rewardedHooks_.earned = rewardedAd->OnRewardEarned.add([this](const admob::Reward&) { RunOnce(OnRewarded); });
   rewardedHooks_.closed = rewardedAd->OnAdClosed.add([this] { LoadRewardedVideo(); });
   rewardedHooks_.failed = rewardedAd->OnAdFailedToLoad.add([this](const admob::AdErrorEventArgs& e) {
     eng::log().write("Rewarded Ad Failed to load: " + e.Message);

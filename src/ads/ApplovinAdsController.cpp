@@ -64,24 +64,24 @@ void ApplovinAdsController::DestroyBanner() { AppLovin::HideAd(); }
 void ApplovinAdsController::LoadInterstitial() { AppLovin::PreloadInterstitial(); }
 
 void ApplovinAdsController::ShowInterstitial() {
-  if (AppLovin::HasPreloadedInterstitial()) AppLovin::ShowInterstitial();
+  if (AppLovin::HasReadyInterstitial()) AppLovin::ShowInterstitial();
 }
 
-bool ApplovinAdsController::IsInterstitialLoaded() { return AppLovin::HasPreloadedInterstitial(); }
+bool ApplovinAdsController::IsInterstitialLoaded() { return AppLovin::HasReadyInterstitial(); }
 
-void ApplovinAdsController::LoadRewardedVideo() { AppLovin::LoadRewardedInterstitial(); }
+void ApplovinAdsController::LoadRewardedVideo() { AppLovin::LoadRewarded(); }
 
 void ApplovinAdsController::ShowRewardedVideo() {
   eng::log().write("Dont use applovin rewarded Video. It produces exceptions. SDK need to be Updated");
-  if (AppLovin::IsIncentInterstitialReady()) AppLovin::ShowRewardedInterstitial();
+  if (AppLovin::IsRewardedReady()) AppLovin::ShowRewarded();
 }
 
 void ApplovinAdsController::ShowRewardedVideo(std::function<void()> callback) {
   OnRewarded = std::move(callback);
-  AppLovin::ShowRewardedInterstitial();
+  AppLovin::ShowRewarded();
 }
 
-bool ApplovinAdsController::IsRewardedVideoLoaded() { return AppLovin::IsIncentInterstitialReady(); }
+bool ApplovinAdsController::IsRewardedVideoLoaded() { return AppLovin::IsRewardedReady(); }
 
 void ApplovinAdsController::onAppLovinEventReceived(const std::string& message) {
   auto has = [&](const char* word) { return message.find(word) != std::string::npos; };

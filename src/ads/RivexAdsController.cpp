@@ -57,13 +57,13 @@ void RivexAdsController::ShowRewardedVideo(std::function<void()> callback) {
 
 bool RivexAdsController::IsRewardedVideoLoaded() { return isRewardedLoaded; }
 
-void RivexAdsController::OnInitializationComplete() { eng::log().write("RivexAds Initialization Completed!"); }
+void RivexAdsController::OnInitialized() { eng::log().write("RivexAds Initialization Completed!"); }
 
-void RivexAdsController::OnInitializationFailed(rivex::InitializationError, const std::string&) {
+void RivexAdsController::OnInitializeFailed(rivex::InitializationError, const std::string&) {
   eng::log().write("RivexAds Initialization Failed!");
 }
 
-void RivexAdsController::OnAdsAdLoaded(const std::string& placementId) {
+void RivexAdsController::OnPlacementLoaded(const std::string& placementId) {
   if (placementId == interstitialPlacementId) {
     isInterstitialLoaded = true;
     eng::log().write("RivexAds interstitial loaded!");
@@ -73,7 +73,7 @@ void RivexAdsController::OnAdsAdLoaded(const std::string& placementId) {
   }
 }
 
-void RivexAdsController::OnAdsFailedToLoad(const std::string& placementId, rivex::LoadError error,
+void RivexAdsController::OnPlacementLoadFailed(const std::string& placementId, rivex::LoadError error,
                                            const std::string& message) {
   std::string text = rivex::error_name(error) + " " + message;
   if (placementId == interstitialPlacementId) {

@@ -30,15 +30,15 @@ class RivexAdsController : public AdNetworkBase,
   bool IsRewardedVideoLoaded() override;
   std::string FullClassName() const override { return "RivexAdsController"; }
 
-  void OnInitializationComplete() override;
-  void OnInitializationFailed(eng::adsdk::rivex::InitializationError error, const std::string& message) override;
-  void OnAdsAdLoaded(const std::string& placementId) override;
-  void OnAdsFailedToLoad(const std::string& placementId, eng::adsdk::rivex::LoadError error,
+  void OnInitialized() override;
+  void OnInitializeFailed(eng::adsdk::rivex::InitializationError error, const std::string& message) override;
+  void OnPlacementLoaded(const std::string& placementId) override;
+  void OnPlacementLoadFailed(const std::string& placementId, eng::adsdk::rivex::LoadError error,
                          const std::string& message) override;
   void OnShowFailure(const std::string& placementId, eng::adsdk::rivex::ShowError error,
                      const std::string& message) override;
-  void OnShowStart(const std::string&) override {}
-  void OnShowClick(const std::string&) override {}
+  void OnShowBegan(const std::string&) override {}
+  void OnShowTapped(const std::string&) override {}
   void OnShowComplete(const std::string& placementId, eng::adsdk::rivex::ShowCompletionState state) override;
 };
 

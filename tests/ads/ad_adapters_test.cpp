@@ -189,7 +189,7 @@ TEST(AdmobAdapter, TestModeReplacesTheConfiguredUnitsBeforeAnythingLoads) {
   EXPECT_EQ(admob->rewardedVideoId, "ca-app-pub-9/30");
   rig.ads->LoadInterstitial();
   EXPECT_EQ(sdk_entries("admob", "InterstitialAd.LoadAd").at(0)["unit"], "ca-app-pub-9/20");
-  auto config = sdk_entries("admob", "SetRequestConfiguration");
+  auto config = sdk_entries("admob", "SetRequestSettings");
   ASSERT_EQ(config.size(), 1u);
   EXPECT_EQ(config[0]["tagForChildDirectedTreatment"], false);
 }

@@ -14,11 +14,11 @@ std::string position_name(AdPosition p) {
   return "Top";
 }
 
-void MobileAds::SetRequestConfiguration(RequestConfiguration c) {
-  journal(kNetwork, "SetRequestConfiguration", {{"tagForChildDirectedTreatment", c.tagForChildDirectedTreatment}});
+void MobileAds::SetRequestSettings(RequestConfiguration c) {
+  journal(kNetwork, "SetRequestSettings", {{"tagForChildDirectedTreatment", c.tagForChildDirectedTreatment}});
 }
 
-void MobileAds::SetiOSAppPauseOnBackground(bool pause) { journal(kNetwork, "SetiOSAppPauseOnBackground", {{"pause", pause}}); }
+void MobileAds::SetPauseAppDuringFullScreenAds(bool pause) { journal(kNetwork, "SetPauseAppDuringFullScreenAds", {{"pause", pause}}); }
 
 void MobileAds::Initialize(std::function<void()> on_complete) {
   journal(kNetwork, "Initialize");

@@ -27,8 +27,8 @@ struct RequestConfiguration { bool tagForChildDirectedTreatment = true; };
 
 class MobileAds {
  public:
-  static void SetRequestConfiguration(RequestConfiguration c);
-  static void SetiOSAppPauseOnBackground(bool pause);
+  static void SetRequestSettings(RequestConfiguration c);
+  static void SetPauseAppDuringFullScreenAds(bool pause);
   static void Initialize(std::function<void()> on_complete);
 };
 
@@ -63,10 +63,10 @@ class InterstitialAd : public FullScreenAd {
 class RewardedAd : public FullScreenAd {
  public:
   explicit RewardedAd(std::string unit) : FullScreenAd(std::move(unit), true) {}
-  Signal<Reward> OnUserEarnedReward;
+  Signal<Reward> OnRewardEarned;
 
  protected:
-  void earned() override { OnUserEarnedReward(Reward{"coins", 1}); }
+  void earned() override { OnRewardEarned(Reward{"coins", 1}); }
 };
 
 // A banner view; the SDK shows it when it loads.

@@ -65,18 +65,18 @@ void AppLovin::PreloadInterstitial() {
   journal(kNetwork, "PreloadInterstitial");
   load(false);
 }
-bool AppLovin::HasPreloadedInterstitial() { return sdk().inter_ready; }
+bool AppLovin::HasReadyInterstitial() { return sdk().inter_ready; }
 void AppLovin::ShowInterstitial() {
   journal(kNetwork, "ShowInterstitial", {{"ready", sdk().inter_ready}});
   show(false);
 }
-void AppLovin::LoadRewardedInterstitial() {
-  journal(kNetwork, "LoadRewardedInterstitial");
+void AppLovin::LoadRewarded() {
+  journal(kNetwork, "LoadRewarded");
   load(true);
 }
-bool AppLovin::IsIncentInterstitialReady() { return sdk().rewarded_ready; }
-void AppLovin::ShowRewardedInterstitial() {
-  journal(kNetwork, "ShowRewardedInterstitial", {{"ready", sdk().rewarded_ready}});
+bool AppLovin::IsRewardedReady() { return sdk().rewarded_ready; }
+void AppLovin::ShowRewarded() {
+  journal(kNetwork, "ShowRewarded", {{"ready", sdk().rewarded_ready}});
   show(true);
 }
 void AppLovin::ShowAd(float x, float y) {

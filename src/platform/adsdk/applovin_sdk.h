@@ -29,11 +29,11 @@ class AppLovin {
   static void SetTestAdsEnabled(const std::string& enabled);  // "true" or "false"
   static void SetEventListener(const std::string& object_name);
   static void PreloadInterstitial();
-  static bool HasPreloadedInterstitial();
+  static bool HasReadyInterstitial();
   static void ShowInterstitial();
-  static void LoadRewardedInterstitial();
-  static bool IsIncentInterstitialReady();
-  static void ShowRewardedInterstitial();
+  static void LoadRewarded();
+  static bool IsRewardedReady();
+  static void ShowRewarded();
   static void ShowAd(float x, float y);
   static void HideAd();
   static bool banner_visible();

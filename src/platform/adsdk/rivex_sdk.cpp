@@ -42,8 +42,8 @@ void Advertisement::Initialize(const std::string& gameId, bool testMode, Initial
   sdk().initialized = ok;
   if (!l) return;
   after(0, l->lifeline(), [l, ok] {
-    if (ok) l->OnInitializationComplete();
-    else l->OnInitializationFailed(InitializationError::INVALID_ARGUMENT, "gameId is empty");
+    if (ok) l->OnInitialized();
+    else l->OnInitializeFailed(InitializationError::INVALID_ARGUMENT, "gameId is empty");
   });
 }
 
@@ -54,7 +54,7 @@ void Advertisement::Load(const std::string& placementId, LoadListener* l) {
   if (!l) return;
   if (!sdk().initialized) {
     after(0, l->lifeline(), [l, placementId] {
-      l->OnAdsFailedToLoad(placementId, LoadError::INITIALIZE_FAILED, "Rivex is not initialized");
+      l->OnPlacementLoadFailed(placementId, LoadError::INITIALIZE_FAILED, "Rivex is not initialized");
     });
     return;
   }
@@ -62,9 +62,9 @@ void Advertisement::Load(const std::string& placementId, LoadListener* l) {
   simulate_load(kNetwork, l->lifeline(), [l, placementId, err](bool fills, const std::string& failure) {
     if (fills) {
       sdk().ready.insert(placementId);
-      l->OnAdsAdLoaded(placementId);
+      l->OnPlacementLoaded(placementId);
     } else {
-      l->OnAdsFailedToLoad(placementId, err, failure);
+      l->OnPlacementLoadFailed(placementId, err, failure);
     }
   });
 }
@@ -85,7 +85,7 @@ void Advertisement::Show(const std::string& placementId, ShowListener* l) {
   std::string lower;
   for (char c : placementId) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   bool rewarded = lower.find("reward") != std::string::npos;
-  after(0, l->lifeline(), [l, placementId] { l->OnShowStart(placementId); });
+  after(0, l->lifeline(), [l, placementId] { l->OnShowBegan(placementId); });
   present("Rivex", rewarded, p, l->lifeline(), [l, placementId](Outcome o) {
     l->OnShowComplete(placementId, o == Outcome::Watched ? ShowCompletionState::COMPLETED : ShowCompletionState::SKIPPED);
   });

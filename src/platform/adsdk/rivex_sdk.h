@@ -18,19 +18,19 @@ std::string error_name(ShowError e);
 // Listeners are held by the SDK only while they live (their Lifeline).
 class InitializationListener : public virtual Lifeline {
  public:
-  virtual void OnInitializationComplete() = 0;
-  virtual void OnInitializationFailed(InitializationError error, const std::string& message) = 0;
+  virtual void OnInitialized() = 0;
+  virtual void OnInitializeFailed(InitializationError error, const std::string& message) = 0;
 };
 class LoadListener : public virtual Lifeline {
  public:
-  virtual void OnAdsAdLoaded(const std::string& placementId) = 0;
-  virtual void OnAdsFailedToLoad(const std::string& placementId, LoadError error, const std::string& message) = 0;
+  virtual void OnPlacementLoaded(const std::string& placementId) = 0;
+  virtual void OnPlacementLoadFailed(const std::string& placementId, LoadError error, const std::string& message) = 0;
 };
 class ShowListener : public virtual Lifeline {
  public:
   virtual void OnShowFailure(const std::string& placementId, ShowError error, const std::string& message) = 0;
-  virtual void OnShowStart(const std::string& placementId) = 0;
-  virtual void OnShowClick(const std::string& placementId) = 0;
+  virtual void OnShowBegan(const std::string& placementId) = 0;
+  virtual void OnShowTapped(const std::string& placementId) = 0;
   virtual void OnShowComplete(const std::string& placementId, ShowCompletionState state) = 0;
 };
 
