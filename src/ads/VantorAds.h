@@ -10,7 +10,7 @@
 #include "ads/AdNetworkBase.h"
 #include "ads/AdTypes.h"
 #include "ads/AdmobAdsController.h"
-#include "core/PersistentSingleton.h"
+#include "platform/scene/PersistentSingleton.h"
 #include "platform/adsdk/sim.h"
 
 namespace VantorStudio {

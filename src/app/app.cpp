@@ -14,7 +14,7 @@
 #include "app/game_driver.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"

@@ -9,7 +9,7 @@
 #include "core/SceneCatalogue.h"
 #include "platform/audio/audio_source.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 #include "platform/fx/particles.h"
 #include "platform/input/input.h"
 #include "platform/log/events.h"

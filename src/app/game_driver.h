@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/backend/backend.h"
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/game_driver.h"
 #include "app/scenario_commands.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"

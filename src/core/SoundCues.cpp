@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 #include "platform/scene/engine.h"
 
 namespace SoundCues {

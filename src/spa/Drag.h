@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 
 // Parameterless notifications raised on press, drag step and release; nothing in the game listens.

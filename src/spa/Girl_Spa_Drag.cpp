@@ -13,7 +13,7 @@
 #include "platform/tween/tween.h"
 #include "spa/BlinkAnimation.h"
 #include "spa/Girl_Spa_Script.h"
-#include "spa/SpaObjects.h"
+#include "core/SceneObjects.h"
 
 using eng::Vec2;
 using eng::Vec3;
@@ -111,7 +111,7 @@ Girl_Spa_Script* Girl_Spa_Drag::controller() {
 
 eng::Object* Girl_Spa_Drag::fill() {
   if (!fill_)
-    if (eng::Object* bar = spa::object("Bar")) fill_ = eng::Ref<eng::Object>(bar->child(0));
+    if (eng::Object* bar = SceneObjects::object("Bar")) fill_ = eng::Ref<eng::Object>(bar->child(0));
   return fill_.get();
 }
 
@@ -141,15 +141,15 @@ void Girl_Spa_Drag::picked_up() {
     }
   for (const auto& s : kShowers)
     if (name == s.tool) {
-      spa::play_effect(s.jet1);
-      spa::play_effect(s.jet2);
+      SceneObjects::play_effect(s.jet1);
+      SceneObjects::play_effect(s.jet2);
       SoundCues::play(s.sound);
     }
   for (const auto& s : kSlices) {
-    if (name == s.plate_slice) spa::show_sprite(s.eye_slice, true);
+    if (name == s.plate_slice) SceneObjects::show_sprite(s.eye_slice, true);
     if (name == s.eye_slice) {
-      spa::set_order(s.eye_slice, kSliceHeldOrder);
-      spa::pause_tween(s.tween);
+      SceneObjects::set_order(s.eye_slice, kSliceHeldOrder);
+      SceneObjects::pause_tween(s.tween);
       tool.set_local_scale({1, 1});
     }
   }
@@ -163,7 +163,7 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
 
   for (const auto& z : kZones)
     if (name == z.tool) {
-      if (spa::strictly_inside(z.zone, p)) SoundCues::play_unless_playing(z.sound);
+      if (SceneObjects::strictly_inside(z.zone, p)) SoundCues::play_unless_playing(z.sound);
       else SoundCues::stop(z.sound);
     }
   if (name == "Cutter") cutter_rule(p);
@@ -171,14 +171,14 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
   if (name == "Pimple_Cleaner") pimple_cleaner_rule(p);
 
   for (const auto& s : kSlices) {
-    if (name == s.plate_slice && spa::inside_bounds_of(s.eye_slice, p)) {
+    if (name == s.plate_slice && SceneObjects::inside_bounds_of(s.eye_slice, p)) {
       remove_self();
       tool.set_active(false);
-      if (auto* eye = spa::sprite(s.eye_slice)) eye->color = {1, 1, 1, 1};
+      if (auto* eye = SceneObjects::sprite(s.eye_slice)) eye->color = {1, 1, 1, 1};
       return;
     }
-    if (name == s.eye_slice && spa::inside_bounds_of("Cucumber_Plate", p)) {
-      eng::Object* plate = spa::object("Cucumber_Plate");
+    if (name == s.eye_slice && SceneObjects::inside_bounds_of("Cucumber_Plate", p)) {
+      eng::Object* plate = SceneObjects::object("Cucumber_Plate");
       eng::Object* parent = tool.parent();
       if (!plate || !parent) return;
       remove_self();
@@ -191,7 +191,7 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
       return;
     }
   }
-  if (name == "Steamer" && spa::inside_bounds_of("Steamer_Rect", p)) {
+  if (name == "Steamer" && SceneObjects::inside_bounds_of("Steamer_Rect", p)) {
     remove_self();
     if (auto* c = controller()) c->steamer_drag();
   }
@@ -201,8 +201,8 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
   Girl_Spa_Script* c = controller();
   for (const auto& brow : kBrows) {
     bool& flag = this->*brow.flag;
-    if (spa::inside_bounds_of(brow.rect, p)) {
-      auto* hairs = spa::sprite(brow.hairs);
+    if (SceneObjects::inside_bounds_of(brow.rect, p)) {
+      auto* hairs = SceneObjects::sprite(brow.hairs);
       if (hairs && hairs->alpha() >= 0) {
         hairs->color = {1, 1, 1, hairs->alpha() - kBrowFade};
         if (!flag) {
@@ -211,16 +211,16 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
             c->cutter_helper = false;
             c->cutter_anim_start();
           }
-          spa::play_effect(brow.effect);
+          SceneObjects::play_effect(brow.effect);
         }
       } else {
-        spa::stop_effect(brow.effect);
+        SceneObjects::stop_effect(brow.effect);
       }
     } else {
       if (c) c->cutter_helper = true;
       if (auto* own = object().get<eng::Sprite>())
         if (const eng::SpriteDef* open = eng::engine().sprites().by_name("cutter_open")) own->sprite = open;
-      spa::stop_effect(brow.effect);
+      SceneObjects::stop_effect(brow.effect);
       flag = false;
     }
   }
@@ -228,8 +228,8 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
 
 void Girl_Spa_Drag::pimple_tool_rule(Vec2 p) {
   for (const auto& pimple : kPimples) {
-    if (!spa::inside_bounds_of(pimple[1], p)) continue;
-    if (eng::Object* o = spa::object(pimple[0]))
+    if (!SceneObjects::inside_bounds_of(pimple[1], p)) continue;
+    if (eng::Object* o = SceneObjects::object(pimple[0]))
       if (auto* anim = o->get<BlinkAnimation>()) anim->set_enabled(true);
     SoundCues::play_unless_playing("Pimple_Sound");
   }
@@ -237,8 +237,8 @@ void Girl_Spa_Drag::pimple_tool_rule(Vec2 p) {
 
 void Girl_Spa_Drag::pimple_cleaner_rule(Vec2 p) {
   for (const auto& pimple : kPimples) {
-    if (!spa::inside_bounds_of(pimple[1], p)) continue;
-    auto* s = spa::sprite(pimple[0]);
+    if (!SceneObjects::inside_bounds_of(pimple[1], p)) continue;
+    auto* s = SceneObjects::sprite(pimple[0]);
     if (s && s->alpha() > 0) s->color = {1, 1, 1, s->alpha() - kPimpleFade};
   }
 }
@@ -256,15 +256,15 @@ void Girl_Spa_Drag::released() {
     }
   for (const auto& s : kShowers)
     if (name == s.tool) {
-      spa::stop_effect(s.jet1);
-      spa::stop_effect(s.jet2);
+      SceneObjects::stop_effect(s.jet1);
+      SceneObjects::stop_effect(s.jet2);
       SoundCues::stop(s.sound);
     }
   for (const auto& s : kSlices) {
-    if (name == s.plate_slice) spa::show_sprite(s.eye_slice, false);
+    if (name == s.plate_slice) SceneObjects::show_sprite(s.eye_slice, false);
     if (name == s.eye_slice) {
-      spa::set_order(s.eye_slice, kSliceOnEyeOrder);
-      spa::play_tween(s.tween);
+      SceneObjects::set_order(s.eye_slice, kSliceOnEyeOrder);
+      SceneObjects::play_tween(s.tween);
     }
   }
   if (name == "Pimple_Tool") SoundCues::stop("Pimple_Sound");
@@ -294,14 +294,14 @@ void Down_Effect::on_enable() { eng::engine().input().set_multi_touch(false); }
 void Down_Effect::on_pointer_down(const eng::PointerEvent& ev) {
   offset = object().world_position() - Vec3{ev.world.x, ev.world.y, screenPoint.z};
   Drag::raise(ActionDownEvent);
-  spa::play_effect("Shower_Particle1");
-  spa::play_effect("Shower_Particle2");
+  SceneObjects::play_effect("Shower_Particle1");
+  SceneObjects::play_effect("Shower_Particle2");
 }
 
 void Down_Effect::on_pointer_up(const eng::PointerEvent&) {
   Drag::raise(ActionUpEvent);
-  spa::stop_effect("Shower_Particle1");
-  spa::stop_effect("Shower_Particle2");
+  SceneObjects::stop_effect("Shower_Particle1");
+  SceneObjects::stop_effect("Shower_Particle2");
 }
 
 SALON_REGISTER(Girl_Spa_Drag) { t.field("e1", &Girl_Spa_Drag::e1).field("e2", &Girl_Spa_Drag::e2); }

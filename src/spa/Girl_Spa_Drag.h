@@ -1,7 +1,7 @@
 #pragma once
 // Every spa tool follows the finger with this behaviour and applies its own rule to the face: the
 // tool is recognised by its scene-object name, the pieces it wipes by their tags.
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "spa/Drag.h"
 

@@ -11,7 +11,7 @@
 #include "platform/scene/registry.h"
 #include "platform/tween/tween.h"
 #include "spa/Girl_Spa_Drag.h"
-#include "spa/SpaObjects.h"
+#include "core/SceneObjects.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -57,7 +57,7 @@ constexpr double kSteamTime = 2.2;
 const char* const kPimples[] = {"Pimple1", "Pimple2", "Pimple3", "Pimple4"};
 
 SceneButton* button_of(std::string_view table) {
-  eng::Object* o = spa::object(table);
+  eng::Object* o = SceneObjects::object(table);
   return o ? o->get<SceneButton>() : nullptr;
 }
 
@@ -98,13 +98,13 @@ eng::Routine Girl_Spa_Script::take(Take t) {
 
 void Girl_Spa_Script::table_off(const Table& t) {
   if (auto* b = button_of(t.name)) b->set_enabled(false);
-  spa::pause_tween(t.tween);
-  if (eng::Object* o = spa::object(t.name); o && !(t.scale == kKeepScale)) o->set_local_scale(t.scale);
-  spa::stop_effect(t.effect);
+  SceneObjects::pause_tween(t.tween);
+  if (eng::Object* o = SceneObjects::object(t.name); o && !(t.scale == kKeepScale)) o->set_local_scale(t.scale);
+  SceneObjects::stop_effect(t.effect);
 }
 
 void Girl_Spa_Script::bring_tool(const Take& t) {
-  spa::move_local(t.tool, t.working, kSlide);
+  SceneObjects::move_local(t.tool, t.working, kSlide);
   if (t.dragged1.empty()) {
     attach_drag(t.tool);
   } else {
@@ -116,7 +116,7 @@ void Girl_Spa_Script::bring_tool(const Take& t) {
 }
 
 void Girl_Spa_Script::attach_drag(std::string_view tool) {
-  eng::Object* o = spa::object(tool);
+  eng::Object* o = SceneObjects::object(tool);
   if (o && !o->get<Girl_Spa_Drag>()) o->add<Girl_Spa_Drag>();
 }
 
@@ -150,7 +150,7 @@ eng::Routine Girl_Spa_Script::mask_btn() {
   return take({kMaskTable, [this] { fill_scale({0, 1}); }, 0.3,
                [this] {
                  set_group_active(mask_collider.get(), true);
-                 spa::show_sprite("Purple_Mask", true);
+                 SceneObjects::show_sprite("Purple_Mask", true);
                },
                "Mask_Stick", {2.63f, -0.68f}, true});
 }
@@ -165,8 +165,8 @@ eng::Routine Girl_Spa_Script::shower_btn2() {
   return take({kShowerTable,
                [this] {
                  fill_scale({0, 1});
-                 spa::set_order("Water_Mask", 7);
-                 spa::show_sprite("Water_Mask", true);
+                 SceneObjects::set_order("Water_Mask", 7);
+                 SceneObjects::show_sprite("Water_Mask", true);
                },
                0.3, [this] { reset_group(mask_collider.get()); }, "Shower2", {2.41f, -0.32f}, true});
 }
@@ -187,40 +187,40 @@ void Girl_Spa_Script::update() {
   if (once(soap_helper, soap_count >= kSoapPieces)) {
     set_group_active(soap_collider.get(), false);
     SoundCues::stop("Soap_Sound");
-    spa::show_sprite("Water_Mask", true);
+    SceneObjects::show_sprite("Water_Mask", true);
     remove_tool("Soap");
     start_routine(soap_wait());
   }
   if (once(shower_helper, shower_count >= kSoapPieces)) {
     set_group_active(soap_collider.get(), false);
     SoundCues::stop("Shower_Sound");
-    spa::show_sprite("Soap_Mask", false);
-    spa::set_order("Water_Mask", 10);
-    spa::show_sprite("Dust_Mask", false);
+    SceneObjects::show_sprite("Soap_Mask", false);
+    SceneObjects::set_order("Water_Mask", 10);
+    SceneObjects::show_sprite("Dust_Mask", false);
     remove_tool("Shower");
-    spa::stop_effect("Shower_Particle1");
-    spa::stop_effect("Shower_Particle2");
+    SceneObjects::stop_effect("Shower_Particle1");
+    SceneObjects::stop_effect("Shower_Particle2");
     start_routine(shower_wait());
   }
   if (once(towel_helper, towel_count >= kClothPieces)) {
     set_group_active(water_collider.get(), false);
     SoundCues::stop("Towel_Sound");
-    spa::show_sprite("Water_Mask", false);
+    SceneObjects::show_sprite("Water_Mask", false);
     remove_tool("Towel");
     start_routine(towel_wait());
   }
   auto faded = [](std::string_view name) {
-    auto a = spa::alpha_of(name);
+    auto a = SceneObjects::alpha_of(name);
     return a && *a <= 0;
   };
   if (once(hair_helper, faded("Eye_Brow1_Clean") && faded("Eye_Brow2_Clean"))) {
     remove_tool("Cutter");
-    spa::stop_effect("Eye_Brow1_Particle");
-    spa::stop_effect("Eye_Brow2_Particle");
+    SceneObjects::stop_effect("Eye_Brow1_Particle");
+    SceneObjects::stop_effect("Eye_Brow2_Particle");
     start_routine(cutter_complete());
   }
   if (once(pimple_helper, all_pimples([](std::string_view p) {
-        auto* s = spa::sprite(p);
+        auto* s = SceneObjects::sprite(p);
         return s && s->sprite_name() == "pimple5";
       }))) {
     SoundCues::stop("Pimple_Sound");
@@ -240,7 +240,7 @@ void Girl_Spa_Script::update() {
   }
   // Exactly opaque: a slice on its way (0.99) is not laid yet.
   auto opaque = [](std::string_view name) {
-    auto a = spa::alpha_of(name);
+    auto a = SceneObjects::alpha_of(name);
     return a && *a == 1.0f;
   };
   if (once(cucumber_helper, opaque("Cucumber1") && opaque("Cucumber2"))) start_routine(cucumber_wait());
@@ -248,17 +248,17 @@ void Girl_Spa_Script::update() {
   if (once(shower2_helper, shower2_count >= kMaskPieces)) {
     set_group_active(mask_collider.get(), false);
     SoundCues::stop("Shower_Sound2");
-    spa::show_sprite("Purple_Mask", false);
-    spa::set_order("Water_Mask", 10);
+    SceneObjects::show_sprite("Purple_Mask", false);
+    SceneObjects::set_order("Water_Mask", 10);
     remove_tool("Shower2");
-    spa::stop_effect("Shower2_Particle1");
-    spa::stop_effect("Shower2_Particle2");
+    SceneObjects::stop_effect("Shower2_Particle1");
+    SceneObjects::stop_effect("Shower2_Particle2");
     start_routine(shower2_wait());
   }
   if (once(towel2_helper, towel2_count >= kClothPieces)) {
     set_group_active(water_collider.get(), false);
     SoundCues::stop("Towel_Sound2");
-    spa::show_sprite("Water_Mask", false);
+    SceneObjects::show_sprite("Water_Mask", false);
     remove_tool("Towel2");
     start_routine(towel2_wait());
   }
@@ -271,7 +271,7 @@ bool Girl_Spa_Script::all_pimples(const std::function<bool(std::string_view)>& t
 }
 
 void Girl_Spa_Script::remove_tool(std::string_view tool) {
-  eng::Object* o = spa::object(tool);
+  eng::Object* o = SceneObjects::object(tool);
   if (!o) return;
   if (auto* d = o->get<Girl_Spa_Drag>()) o->remove_component(d);
   if (auto* b = o->get<eng::BoxArea>()) o->remove_component(b);
@@ -282,16 +282,16 @@ void Girl_Spa_Script::remove_tool(std::string_view tool) {
 eng::Routine Girl_Spa_Script::finish(Finish f) {
   co_await wait(f.before);
   if (f.win) win_sound();
-  spa::play_effect("Sparkles");
-  spa::move_local(f.tool, f.parking, kSlide);
+  SceneObjects::play_effect("Sparkles");
+  SceneObjects::move_local(f.tool, f.parking, kSlide);
   if (f.bar) slide_bar(false);
   co_await wait(f.after);
   invite(f.next_table, f.next_handler);
 }
 
 void Girl_Spa_Script::invite(const Table& t, std::string_view handler) {
-  spa::play_effect(t.effect);
-  spa::play_tween(t.tween);
+  SceneObjects::play_effect(t.effect);
+  SceneObjects::play_tween(t.tween);
   if (auto* b = button_of(t.name)) {
     if (!handler.empty()) b->ActionDown = std::string(handler);
     b->set_enabled(true);
@@ -324,9 +324,9 @@ void Girl_Spa_Script::cutter_anim_start() { start_routine(cutter_anim()); }
 
 eng::Routine Girl_Spa_Script::cutter_anim() {
   co_await wait(0.2);
-  spa::set_sprite_resource("Cutter", "cutter_close");
+  SceneObjects::set_sprite_resource("Cutter", "cutter_close");
   co_await wait(0.2);
-  spa::set_sprite_resource("Cutter", "cutter_open");
+  SceneObjects::set_sprite_resource("Cutter", "cutter_open");
   if (!cutter_helper) start_routine(cutter_anim());
 }
 
@@ -334,35 +334,35 @@ eng::Routine Girl_Spa_Script::cutter_anim() {
 
 eng::Routine Girl_Spa_Script::cucumber_wait() {
   co_await wait(0.3);
-  spa::move_local("Cucumber_Plate", kPlateDuringClock, kSlide);
+  SceneObjects::move_local("Cucumber_Plate", kPlateDuringClock, kSlide);
   co_await wait(0.3);
-  spa::move_local("Clock", kClockShown, kSlide);
+  SceneObjects::move_local("Clock", kClockShown, kSlide);
   co_await wait(0.3);
-  spa::play_tween("clock_anim");
+  SceneObjects::play_tween("clock_anim");
   SoundCues::play("Clock_Sound");
 }
 
 void Girl_Spa_Script::clock_complete() {
-  if (eng::Object* hand = spa::object("Clock1")) eng::engine().tweens().rotate_local(*hand, kClockHandEnd, kSlide);
+  if (eng::Object* hand = SceneObjects::object("Clock1")) eng::engine().tweens().rotate_local(*hand, kClockHandEnd, kSlide);
   start_routine(clock_wait());
 }
 
 eng::Routine Girl_Spa_Script::clock_wait() {
   SoundCues::stop("Clock_Sound");
   co_await wait(0.5);
-  spa::move_local("Clock", kClockHidden, kSlide);
+  SceneObjects::move_local("Clock", kClockHidden, kSlide);
   co_await wait(0.3);
-  spa::move_local("Cucumber_Plate", kPlateBackWorking, kSlide);
+  SceneObjects::move_local("Cucumber_Plate", kPlateBackWorking, kSlide);
   attach_drag("Cucumber1");
   attach_drag("Cucumber2");
-  spa::play_tween("cucumber1_anim");
-  spa::play_tween("cucumber2_anim");
+  SceneObjects::play_tween("cucumber1_anim");
+  SceneObjects::play_tween("cucumber2_anim");
 }
 
 // ---- steamer ---------------------------------------------------------------------------------------
 
 void Girl_Spa_Script::steamer_drag() {
-  spa::move_local("Steamer", kSteamerPlaced, kSlide);
+  SceneObjects::move_local("Steamer", kSteamerPlaced, kSlide);
   fill_scale({0, 1});
   slide_bar(true);
   start_routine(steamer_wait());
@@ -371,23 +371,23 @@ void Girl_Spa_Script::steamer_drag() {
 eng::Routine Girl_Spa_Script::steamer_wait() {
   co_await wait(0.3);
   SoundCues::play("Steamer_Sound");
-  spa::play_effect("2D_Fog_01");
-  if (eng::Object* bar = spa::object("Bar"))
+  SceneObjects::play_effect("2D_Fog_01");
+  if (eng::Object* bar = SceneObjects::object("Bar"))
     if (eng::Object* fill = bar->child(0)) eng::engine().tweens().scale_to(*fill, {1, 1}, kSteamFill);
   co_await wait(kSteamTime);
-  spa::stop_effect("2D_Fog_01");
+  SceneObjects::stop_effect("2D_Fog_01");
   SoundCues::stop("Steamer_Sound");
   co_await wait(0.3);
-  spa::move_local("Steamer", kSteamerParking, kSlide);
+  SceneObjects::move_local("Steamer", kSteamerParking, kSlide);
   slide_bar(false);
   SoundCues::play("Skin_Sound");
   co_await wait(0.5);
   win_sound();
-  spa::play_effect("ConfettiExplosionRainbowLooped");
+  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
   co_await wait(0.3);
-  spa::move_local("Next", kNextShown, kSlide);
+  SceneObjects::move_local("Next", kNextShown, kSlide);
   co_await wait(1.0);
-  spa::stop_effect("ConfettiExplosionRainbowLooped");
+  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
 }
 
 eng::Routine Girl_Spa_Script::next() {
@@ -414,11 +414,11 @@ void Girl_Spa_Script::set_group_active(eng::Object* group, bool on) {
 }
 
 void Girl_Spa_Script::fill_scale(Vec2 s) {
-  if (eng::Object* bar = spa::object("Bar"))
+  if (eng::Object* bar = SceneObjects::object("Bar"))
     if (eng::Object* fill = bar->child(0)) fill->set_local_scale(s);
 }
 
-void Girl_Spa_Script::slide_bar(bool shown) { spa::move_local("Bar", shown ? kBarShown : kBarHidden, kSlide); }
+void Girl_Spa_Script::slide_bar(bool shown) { SceneObjects::move_local("Bar", shown ? kBarShown : kBarHidden, kSlide); }
 
 SALON_REGISTER(Girl_Spa_Script) {
   t.field("soap_collider", &Girl_Spa_Script::soap_collider)

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/time/routine.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/adsdk/profile.h"
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 
 namespace {
 

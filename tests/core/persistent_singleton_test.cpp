@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/PersistentSingleton.h"
+#include "platform/scene/PersistentSingleton.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 
 namespace eng {
 namespace {

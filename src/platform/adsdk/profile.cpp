@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 
 namespace eng::adsdk {
 namespace {

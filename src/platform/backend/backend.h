@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/time/clock.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 // Where the 1280 x 720 design view lands on a screen of any size, and where each drawn item's
 // corners land in screen pixels. Shared by every drawing backend so that they agree to the pixel.
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/render/sprite.h"
 
 namespace eng {

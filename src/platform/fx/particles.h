@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/object.h"
 #include "platform/time/clock.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 
 namespace eng {

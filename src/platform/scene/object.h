@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/time/routine.h"
 
 namespace eng {

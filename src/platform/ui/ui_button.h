@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 
 namespace eng {

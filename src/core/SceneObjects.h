@@ -1,10 +1,10 @@
 #pragma once
-// Small lookups the spa's classes share: scene objects are addressed by exact name, and a missing
+// Small lookups every screen's classes share: scene objects are addressed by exact name, and a missing
 // one is logged once by the engine's find and then simply skipped.
 #include <optional>
 #include <string_view>
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 namespace eng {
 class Object;
@@ -12,7 +12,7 @@ class Sprite;
 class BoxArea;
 }  // namespace eng
 
-namespace spa {
+namespace SceneObjects {
 
 eng::Object* object(std::string_view name);
 eng::Sprite* sprite(std::string_view name);
@@ -35,4 +35,4 @@ void move_local(std::string_view name, eng::Vec2 to, double seconds);
 bool strictly_inside(const eng::Rect& r, eng::Vec2 p);
 bool inside_bounds_of(std::string_view name, eng::Vec2 p);
 
-}  // namespace spa
+}  // namespace SceneObjects

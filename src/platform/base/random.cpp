@@ -1,4 +1,4 @@
-#include "platform/core/random.h"
+#include "platform/base/random.h"
 
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "spa/SpaObjects.h"
+#include "core/SceneObjects.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "platform/tween/scene_tweens.h"
 #include "platform/tween/tween.h"
 
-namespace spa {
+namespace SceneObjects {
 
 eng::Object* object(std::string_view name) { return SceneLookup::find(name); }
 
@@ -66,4 +66,4 @@ bool inside_bounds_of(std::string_view name, eng::Vec2 p) {
   return s && strictly_inside(s->bounds(), p);
 }
 
-}  // namespace spa
+}  // namespace SceneObjects
