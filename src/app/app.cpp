@@ -12,6 +12,7 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
 #include "platform/base/random.h"
@@ -326,13 +327,15 @@ int play(const Flags& f, const fs::path& exe_dir) {
     }
   } unhook{add_stderr_log()};
 
-  GameDriver driver(std::move(o));
-  if (f.scenario) return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
+  if (f.scenario) {
+    GameDriver driver(std::move(o));
+    return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
+  }
+  GameRunner game(std::move(o));
   try {
-    if (f.boot) driver.boot(*f.boot);
-    else driver.boot_default();
-    int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
-    for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
+    if (f.boot) game.boot(*f.boot);
+    else game.boot_default();
+    game.run(f.frames.value_or(window ? -1 : kHeadlessFrames));
   } catch (const std::exception& e) {
     return fail(e.what());
   }
