@@ -156,8 +156,11 @@ void VantorAds::CacheAdNetwork(AdapterKind kind) {
 
 void VantorAds::InsertAdNetworkToAdNetworksList(std::unique_ptr<AdNetworkBase> adapter) {
   if (!adapter) return;
-  for (const auto& a : adNetworks)
-    if (typeid(*a) == typeid(*adapter)) return;
+  const AdNetworkBase& fresh = *adapter;
+  for (const auto& a : adNetworks) {
+    const AdNetworkBase& held = *a;
+    if (typeid(held) == typeid(fresh)) return;
+  }
   adNetworks.push_back(std::move(adapter));
 }
 
@@ -207,8 +210,10 @@ eng::Routine VantorAds::InitializeAdNetworks() {
 
 AdNetworkBase* VantorAds::FindAdnetworkFromNetworksList(AdapterKind kind) const {
   if (kind == AdapterKind::None) return nullptr;
-  for (const auto& a : adNetworks)
-    if (std::type_index(typeid(*a)) == class_of(kind)) return a.get();
+  for (const auto& a : adNetworks) {
+    const AdNetworkBase& held = *a;
+    if (std::type_index(typeid(held)) == class_of(kind)) return a.get();
+  }
   return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
 #include "platform/base/random.h"
+#include "platform/base/stop_signal.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
@@ -157,7 +158,10 @@ Flags parse_flags(int argc, char** argv) {
     else if (arg == "--fullscreen") { flag_only(); f.fullscreen = true; }
     else if (arg == "--scenario") f.scenario = value();
     else if (arg == "--events") f.events = value();
-    else if (arg == "--prefs") f.prefs = value();
+    else if (arg == "--prefs") {
+      f.prefs = value();
+      if (f.prefs->empty()) throw UsageError{"--prefs needs a folder"};
+    }
     else if (arg == "--scenes") f.scenes = value();
     else if (arg == "--assets") f.assets = value();
     else if (arg == "--seed") {
@@ -301,6 +305,7 @@ int add_stderr_log() {
 }
 
 int play(const Flags& f, const fs::path& exe_dir) {
+  eng::catch_stop_signals();
   std::string backend_name = f.backend.empty() ? "window" : f.backend;
   bool window = backend_name == "window";
 
@@ -359,9 +364,20 @@ int play(const Flags& f, const fs::path& exe_dir) {
     }
   } unhook{add_stderr_log()};
 
+  // Ctrl-C or SIGTERM ends the run between two frames; on the way out the saved keys are written
+  // and the temporary folder removed, and the exit code says which signal it was.
+  auto stopped = [](eng::Engine& engine) -> std::optional<int> {
+    int sig = eng::stop_signal();
+    if (!sig) return std::nullopt;
+    engine.prefs().flush();
+    std::cerr << "salon: stopped by " << eng::stop_signal_name(sig) << '\n';
+    return 128 + sig;
+  };
   if (f.scenario) {
     GameDriver driver(std::move(o));
-    return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
+    bool ok = run_scenario_file(driver, *f.scenario, std::cout).ok();
+    if (auto code = stopped(driver.engine())) return *code;
+    return ok ? 0 : 1;
   }
   GameRunner game(std::move(o));
   try {
@@ -369,8 +385,10 @@ int play(const Flags& f, const fs::path& exe_dir) {
     else game.boot_default();
     game.run(f.frames.value_or(window ? -1 : kHeadlessFrames));
   } catch (const std::exception& e) {
+    if (auto code = stopped(game.engine())) return *code;
     return fail(e.what());
   }
+  if (auto code = stopped(game.engine())) return *code;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/base/random.h"
+#include "platform/base/stop_signal.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/memory_storage.h"
@@ -23,12 +24,13 @@ class GameRunner::WatchedBackend : public eng::Backend {
       : inner_(inner ? std::move(inner) : std::make_unique<eng::HeadlessBackend>()) {}
   std::string name() const override { return inner_->name(); }
   bool pump(std::vector<eng::PointerSample>& out) override {
+    // A stop signal (Ctrl-C, SIGTERM) closes the game as the window's close button does.
     if (!source_) {
-      if (!inner_->pump(out)) closed_ = true;
+      if (!inner_->pump(out) || eng::stop_signal()) closed_ = true;
       return !closed_;
     }
     std::vector<eng::PointerSample> own;
-    if (!inner_->pump(own)) closed_ = true;
+    if (!inner_->pump(own) || eng::stop_signal()) closed_ = true;
     source_(own, out);
     return !closed_;
   }
@@ -115,6 +117,7 @@ void GameRunner::boot_default() {
 
 void GameRunner::frame() {
   engine_->frame();
+  if (int sig = eng::stop_signal()) throw GameError(std::string("stopped by ") + eng::stop_signal_name(sig));
   if (closed()) throw GameError("the window was closed");
 }
 
