@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_runner.h"
 #include "platform/backend/view.h"
@@ -15,6 +18,7 @@
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_area.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_button.h"
@@ -26,6 +30,8 @@ EM_JS(void, salon_js_hook_init, (), {
   window.salon.pressables = [];
   // For tests: a touch must work whichever way the game has set the switch.
   window.salon.setMultiTouch = function(on) { Module['_salon_set_multi_touch'](on ? 1 : 0); };
+  // The saved keys as the game holds them (read-only), for tests and a curious developer's console.
+  window.salon.savedKeys = function() { return JSON.parse(UTF8ToString(Module['_salon_saved_keys']())); };
 });
 EM_JS(void, salon_js_event, (const char* json), { window.salon.events.push(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, salon_js_status, (int frame, int scene, int multi_touch, const char* pressables), {
@@ -113,6 +119,16 @@ void start() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void salon_set_multi_touch(int on) {
   if (g_game) g_game->engine().input().set_multi_touch(on != 0);
+}
+
+// The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_saved_keys() {
+  static std::string text;
+  nlohmann::json keys = nlohmann::json::object();
+  if (g_driver)
+    for (const auto& [key, value] : g_driver->engine().prefs().all()) keys[key] = value;
+  text = keys.dump();
+  return text.c_str();
 }
 
 int main() {
