@@ -125,8 +125,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void salon_set_multi_touch(int on) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_saved_keys() {
   static std::string text;
   nlohmann::json keys = nlohmann::json::object();
-  if (g_driver)
-    for (const auto& [key, value] : g_driver->engine().prefs().all()) keys[key] = value;
+  if (g_game)
+    for (const auto& [key, value] : g_game->engine().prefs().all()) keys[key] = value;
   text = keys.dump();
   return text.c_str();
 }
