@@ -10,6 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/base/random.h"
+#include "platform/base/stop_signal.h"
 #include "platform/fx/particles.h"
 #include "platform/input/input.h"
 #include "platform/log/events.h"
@@ -41,7 +42,7 @@ class GameDriver::ScriptedBackend : public eng::Backend {
   std::string name() const override { return inner_->name(); }
   bool pump(std::vector<PointerSample>& out) override {
     std::vector<PointerSample> own;
-    if (!inner_->pump(own)) closed_ = true;
+    if (!inner_->pump(own) || eng::stop_signal()) closed_ = true;
     // A person's mouse would disturb a script; the window is still pumped for its events.
     if (!scripted_) out.insert(out.end(), own.begin(), own.end());
     out.insert(out.end(), queued_.begin(), queued_.end());
@@ -208,6 +209,7 @@ void GameDriver::need_boot(const char* what) const {
 
 void GameDriver::frame() {
   engine_->frame();
+  if (int sig = eng::stop_signal()) throw DriverError(std::string("stopped by ") + eng::stop_signal_name(sig));
   if (closed()) throw DriverError("the window was closed");
 }
 

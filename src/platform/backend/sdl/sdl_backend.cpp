@@ -17,6 +17,7 @@
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
+#include "platform/base/stop_signal.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
@@ -49,6 +50,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Ctrl-C and SIGTERM are the game's own (platform/base/stop_signal.h), on every backend alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a display SDL quietly falls back to a driver that shows nothing: a window asked for
     // there would be a game nobody sees, running until killed.
@@ -283,6 +286,7 @@ class SdlBackend final : public Backend {
   bool wait_for_focus(std::vector<PointerSample>& out) {
     SDL_Event e;
     while (paused_) {
+      if (stop_signal()) return false;
       if (!SDL_WaitEventTimeout(&e, 250)) {
         reap_children(false);
         continue;
