@@ -11,8 +11,9 @@ float spread01(std::uint32_t x) {
   return static_cast<float>(x & 0xFFFF) / 65536.0f;
 }
 
+// A hidden look is switched off whole, so that the frame's walk of the tree passes it by.
 void show(eng::Object* look, bool on) {
-  if (auto* s = look ? look->get<eng::Sprite>() : nullptr) s->set_enabled(on);
+  if (look && look->active_self() != on) look->set_active(on);
 }
 }  // namespace
 
@@ -32,8 +33,7 @@ void Foam_Trail::update() {
   eng::Object* group = pieces.get();
   auto* layer = film ? film->get<eng::Sprite>() : nullptr;
   if (!group || (layer && !layer->enabled())) {
-    for (std::size_t k = 0; k < state_.size(); ++k) show(object().child(k), false);
-    set_enabled(false);  // the face is rinsed: nothing more to follow
+    object().set_active(false);  // the face is rinsed: nothing more to follow
     return;
   }
   for (std::size_t k = 0; k < state_.size(); ++k) {
