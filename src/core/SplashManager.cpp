@@ -1,7 +1,7 @@
 #include "core/SplashManager.h"
 
 #include "ads/VantorAds.h"
-#include "core/LinksShim.h"
+#include "core/Links.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
@@ -28,7 +28,10 @@ void SplashManager::Accept() {
   if (!started_) start_routine(StartUp());
 }
 
-void SplashManager::Policy() { Links::open(url.empty() ? Links::privacy_page() : url); }
+void SplashManager::Policy() {
+  if (url.empty()) Links::open(Links::Page::Privacy);
+  else Links::open_address(url);
+}
 
 eng::Routine SplashManager::StartUp() {
   started_ = true;

@@ -9,7 +9,7 @@
 class SplashManager : public eng::Behaviour {
  public:
   eng::Ref<eng::Object> policyPanel;
-  std::string url;  // the privacy page; empty: the game's privacy setting
+  std::string url;  // the privacy page; empty: the privacy page of the game's link settings
 
   // From acceptance: the caption runs 0.8 + 4.2 s, the ad and music set-up, 1 s more, then home.
   static constexpr double kCaptionWait = 0.8;

@@ -5,7 +5,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "menus/HomeObjects.h"
-#include "core/LinksShim.h"
+#include "core/Links.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
 #include "platform/prefs/pref_store.h"
@@ -59,12 +59,12 @@ eng::Routine MainMenu_Script::play() {
 
 eng::Routine MainMenu_Script::rate() {
   co_await wait(kButtonWait);
-  Links::open(Links::store_page());
+  Links::open(Links::Page::App);
 }
 
 eng::Routine MainMenu_Script::more() {
   co_await wait(kButtonWait);
-  Links::open(Links::developer_page());
+  Links::open(Links::Page::Developer);
 }
 
 SALON_REGISTER(MainMenu_Script) {

@@ -19,8 +19,6 @@ inline constexpr const char* kVoiceOverSwitch = "VoiceOver_Button";
 inline constexpr const char* kOn = "on";
 inline constexpr const char* kOff = "off";
 
-inline constexpr const char* kPopUpSound = "PopUp_Sound";
-inline constexpr const char* kPopUpBackSound = "PopUp_Back_Sound";
 inline constexpr const char* kShopSound = "Shop_Sound";
 
 }  // namespace mode_selection

@@ -7,7 +7,8 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "core/LinksShim.h"
+#include "core/Links.h"
+#include "core/PopupSlide.h"
 #include "menus/ModeSelectionObjects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/prefs/pref_store.h"
@@ -85,15 +86,11 @@ eng::Routine Mode_Selection_Script::setting() {
   set_modes_enabled(false);
   co_await wait(kBeforePanel);
   if (eng::Object* panel = setting_panel.get()) panel->set_active(true);
-  if (eng::Object* bg = SceneObjects::object(names::kPanelBg))
-    eng::engine().tweens().move_local(*bg, kPanelShown, kSlide, eng::Ease::OutBack);
-  SoundCues::play(names::kPopUpSound);
+  PopupSlide::show(names::kPanelBg, kPanelShown);
 }
 
 eng::Routine Mode_Selection_Script::cross_btn() {
-  SoundCues::play(names::kPopUpBackSound);
-  if (eng::Object* bg = SceneObjects::object(names::kPanelBg))
-    eng::engine().tweens().move_local(*bg, kPanelHidden, kSlide, eng::Ease::InBack);
+  PopupSlide::hide(names::kPanelBg, kPanelHidden);
   co_await wait(kAfterClose);
   if (eng::Object* panel = setting_panel.get()) panel->set_active(false);
   set_modes_enabled(true);
@@ -131,10 +128,10 @@ void Mode_Selection_Script::store_btn() {
   SceneCatalogue::open_store(kStoreCaller);
 }
 
-void Mode_Selection_Script::rate_btn() { Links::open(Links::store_page()); }
-void Mode_Selection_Script::more_btn() { Links::open(Links::developer_page()); }
-void Mode_Selection_Script::crossPromo() { Links::open(Links::cross_promo_page()); }
-void Mode_Selection_Script::privacy_btn() { Links::open(Links::privacy_page()); }
+void Mode_Selection_Script::rate_btn() { Links::open(Links::Page::App); }
+void Mode_Selection_Script::more_btn() { Links::open(Links::Page::Developer); }
+void Mode_Selection_Script::crossPromo() { Links::open(Links::Page::CrossPromo); }
+void Mode_Selection_Script::privacy_btn() { Links::open(Links::Page::Privacy); }
 
 SALON_REGISTER(Mode_Selection_Script) {
   t.field("setting_panel", &Mode_Selection_Script::setting_panel)

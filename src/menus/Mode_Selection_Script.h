@@ -11,7 +11,6 @@ class Mode_Selection_Script : public eng::Behaviour {
 
   static constexpr double kButtonWait = 0.3;
   static constexpr double kBeforePanel = 0.2;
-  static constexpr double kSlide = 0.3;
   static constexpr double kAfterClose = 0.5;
   static constexpr eng::Vec2 kPanelShown{-6.5f, -5.79f};
   static constexpr eng::Vec2 kPanelHidden{-6.5f, 892.5f};
