@@ -80,7 +80,9 @@ std::optional<std::string> apply_ad_flags(int argc, const char* const* argv) {
 
 fs::path find_authored_file() {
   if (!ad_settings().config_file.empty()) return ad_settings().config_file;
-  return eng::find_data_file(fs::path("assets") / "ads" / "ad_config.json");
+  const fs::path relative = fs::path("assets") / "ads" / "ad_config.json";
+  fs::path found = eng::find_data_file(relative);
+  return found.empty() ? relative : found;
 }
 
 std::optional<AuthoredAds> load_authored_ads(std::string* error) {

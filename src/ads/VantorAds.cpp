@@ -2,13 +2,13 @@
 
 #include <typeindex>
 
+#include "ads/AdSavedKeys.h"
 #include "ads/AdSettings.h"
 #include "ads/ApplovinAdsController.h"
 #include "ads/AudienceNetworkController.h"
 #include "ads/OffLoop.h"
 #include "ads/RivexAdsController.h"
 #include "ads/ServerCommunicator.h"
-#include "core/SavedKeys.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
@@ -105,7 +105,7 @@ eng::Routine VantorAds::StartUp() {
   AssignIdsToEachNetwork();
   ApplySettingsToEachNetwork();
   start_routine(InitializeAdNetworks());
-  if (eng::engine().prefs().get(SavedKeys::REMOVE_ADS) == 1) stopShowingAds = true;
+  if (eng::engine().prefs().get(REMOVE_ADS_KEY) == 1) stopShowingAds = true;
   startedUp_ = true;
 }
 
@@ -447,7 +447,7 @@ void VantorAds::HideAllAds() {
   for (std::size_t i = 0; i < scenes.size(); ++i)
     if (scenes[i].bannerAd != BannerAdNetwork::None) HideBanner(static_cast<int>(i));
   eng::PrefStore& prefs = eng::engine().prefs();
-  prefs.set(SavedKeys::REMOVE_ADS, 1);
+  prefs.set(REMOVE_ADS_KEY, 1);
   prefs.flush();
 }
 

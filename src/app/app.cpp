@@ -12,6 +12,7 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
 #include "platform/base/random.h"
@@ -353,7 +354,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
       events.flush();
     });
   }
-  eng::events().set_recording(false);  // nobody reads them back here; a long session would pile up
+  // A scenario reads them back (expect adcalls) and ends; a long session would pile them up.
+  eng::events().set_recording(f.scenario.has_value());
   struct Unhook {
     int sink;
     ~Unhook() {
@@ -363,31 +365,31 @@ int play(const Flags& f, const fs::path& exe_dir) {
     }
   } unhook{add_stderr_log()};
 
-  GameDriver driver(std::move(o));
   // Ctrl-C or SIGTERM ends the run between two frames; on the way out the saved keys are written
   // and the temporary folder removed, and the exit code says which signal it was.
-  auto stopped = [&driver]() -> std::optional<int> {
+  auto stopped = [](eng::Engine& engine) -> std::optional<int> {
     int sig = eng::stop_signal();
     if (!sig) return std::nullopt;
-    driver.engine().prefs().flush();
+    engine.prefs().flush();
     std::cerr << "salon: stopped by " << eng::stop_signal_name(sig) << '\n';
     return 128 + sig;
   };
   if (f.scenario) {
+    GameDriver driver(std::move(o));
     bool ok = run_scenario_file(driver, *f.scenario, std::cout).ok();
-    if (auto code = stopped()) return *code;
+    if (auto code = stopped(driver.engine())) return *code;
     return ok ? 0 : 1;
   }
+  GameRunner game(std::move(o));
   try {
-    if (f.boot) driver.boot(*f.boot);
-    else driver.boot_default();
-    int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
-    for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
+    if (f.boot) game.boot(*f.boot);
+    else game.boot_default();
+    game.run(f.frames.value_or(window ? -1 : kHeadlessFrames));
   } catch (const std::exception& e) {
-    if (auto code = stopped()) return *code;
+    if (auto code = stopped(game.engine())) return *code;
     return fail(e.what());
   }
-  if (auto code = stopped()) return *code;
+  if (auto code = stopped(game.engine())) return *code;
   return 0;
 }
 

@@ -111,8 +111,9 @@ std::optional<Settings> load(const std::filesystem::path& file, std::string* err
 
 Settings& settings() {
   if (!current()) {
-    std::string error;
-    current() = load(eng::find_data_file(kDataFile), &error);
+    std::string error = std::string(kDataFile) + ": not found beside the game";
+    std::filesystem::path file = eng::find_data_file(kDataFile);
+    if (!file.empty()) current() = load(file, &error);
     if (!current()) {
       eng::log_line("links: " + error + "; no outside link opens");
       current() = Settings{};

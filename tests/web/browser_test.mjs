@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium: the page shows its first frame, a tap on something
 // the shown scene offers to press makes the game react (seen in its event log), so does a touch,
-// and screenshots of before, after and after the touch are kept.
+// and screenshots of before, after and after the touch are kept. On a plain first start the touch
+// accepts the privacy notice, and the game goes on to home.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
@@ -17,6 +18,7 @@ if (!webDir || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json',
                 '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png' };
 
 // A static server for the build folder, on the loopback address only.
@@ -69,7 +71,8 @@ const quietTarget = (page) => page.waitForFunction(() => {
   s.pressableSince = s.pressableSince || performance.now();
   // A scene that never rests (a looping cue) is pressed after a while all the same.
   if (performance.now() - s.quietSince < 500 && performance.now() - s.pressableSince < 10000) return null;
-  return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
+  // The topmost UI button: a panel that takes every press sits under its own buttons.
+  return s.pressables.filter((b) => b.kind === 'ui').pop() || s.pressables[0];
 }, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
 
 // The game's answer comes within half a second of the press (a UI button's on its release); an
@@ -102,6 +105,60 @@ async function openGame(what) {
         `${what}: the first frame is shown${first ? (first.error ? ` (the game says: ${first.error})` : ` after ${Math.round(first.ms)} ms`) : ' within 60 s'}`);
   if (ok) console.log(`first frame: ${Math.round(first.ms)} ms after navigation (page opened ${Date.now() - opened} ms ago)`);
   return ok ? page : null;
+}
+
+// A store that the game itself wrote (SALON_WEB_STORE, made by a host run): the key the offline
+// reload must still see.
+const kCarriedKey = 'Coins', kCarriedValue = 4321;
+async function offlineRun() {
+  const storeFile = process.env.SALON_WEB_STORE;
+  if (!storeFile) { console.log('note: no SALON_WEB_STORE; the offline reload is not checked'); return null; }
+  const store = fs.readFileSync(storeFile, 'utf8');
+  const page = await openGame('offline, first visit');
+  if (!page) return null;
+  await page.evaluate((text) => window.localStorage.setItem('salon.prefs', text), store);
+  await page.reload();
+  await page.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
+  const online = await page.evaluate(() => window.salon.savedKeys ? window.salon.savedKeys() : {});
+  check(online[kCarriedKey] === kCarriedValue, `offline: the game reads the saved key ${kCarriedKey} (${online[kCarriedKey]})`);
+  // The worker has cached every file of the game.
+  const cached = await page.waitForFunction(async () => {
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return null;
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      const have = await Promise.all(['index.html', 'game.js', 'game.wasm', 'game.data'].map((f) => cache.match(f)));
+      if (have.every(Boolean)) return name;
+    }
+    return null;
+  }, null, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) return page;
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return link ? (await fetch(link.href)).json() : null;
+  });
+  check(!!manifest && manifest.icons && manifest.icons.length >= 2 && !!manifest.start_url, 'offline: the page has a web app manifest with icons');
+  await page.context().setOffline(true);
+  await page.reload();
+  const first = await page.waitForFunction(() => (window.salon && (window.salon.frame > 0 || window.salon.error))
+      ? { frame: window.salon.frame, error: window.salon.error || null } : null, null, { timeout: 60000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  if (check(first && !first.error, `offline: a reload without network starts the game${first && first.error ? ` (${first.error})` : ''}`)) {
+    const keys = await page.evaluate(() => window.salon.savedKeys());
+    check(keys[kCarriedKey] === kCarriedValue, `offline: the saved key from before is there (${kCarriedKey} = ${keys[kCarriedKey]})`);
+    const target = await quietTarget(page);
+    if (check(!!target, 'offline: the shown scene offers something to press')) {
+      const reaction = await reactionTo(page, async () => {
+        await page.mouse.move(target.x, target.y);
+        await page.mouse.down();
+        await page.waitForTimeout(120);
+        await page.mouse.up();
+      });
+      check(!!reaction, `offline: tapping '${target.name}' makes the game react${describe(reaction)}`);
+    }
+    await page.screenshot({ path: path.join(outDir, 'browser-offline.png') });
+  }
+  await page.context().setOffline(false);
+  return page;
 }
 
 try {
@@ -161,9 +218,19 @@ try {
     await p.waitForTimeout(300);
     const mouseDowns = await p.evaluate(() => window.salonMouseDowns);
     check(mouseDowns === 0, `${mode}: the touch is not also a mouse press (${mouseDowns} mousedown events)`);
+    if (!boot) {
+      // The consent splash opens home 6 s after the notice is accepted.
+      const home = await p.waitForFunction(() => window.salon.scene === 2, null, { timeout: 15000, polling: 100 })
+        .then(() => true).catch(() => false);
+      check(home, `${mode}: the first start goes on to home once '${touched.name}' is touched`);
+    }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
-  const problems = [page, ...touchPages].flatMap((p) => (p ? p.problems : []));
+  // Offline: once the page has been opened, a reload without network still starts the game, with
+  // the saved keys from before, and it still answers a tap.
+  const offline = await offlineRun();
+  const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
+    .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
   console.log(`screenshots: ${['before', 'after', 'touch'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {

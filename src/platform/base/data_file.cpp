@@ -9,9 +9,13 @@ namespace eng {
 namespace fs = std::filesystem;
 
 fs::path find_data_file(const fs::path& relative) {
+  // Not the working folder: a stray copy where the game happens to be started must not replace
+  // the game's own data.
   std::vector<fs::path> roots;
   std::error_code ec;
-  roots.push_back(fs::current_path(ec));
+#ifdef __EMSCRIPTEN__
+  roots.emplace_back("/");  // the preloaded file system holds the game's data only
+#endif
   if (const char* src = std::getenv("SALON_SOURCE_DIR"); src && *src) roots.emplace_back(src);
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec)
@@ -21,7 +25,7 @@ fs::path find_data_file(const fs::path& relative) {
     }
   for (const fs::path& r : roots)
     if (fs::is_regular_file(r / relative, ec)) return r / relative;
-  return relative;
+  return {};
 }
 
 }  // namespace eng

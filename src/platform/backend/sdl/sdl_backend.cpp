@@ -155,6 +155,13 @@ class SdlBackend final : public Backend {
     return ok ? true : fail(error, why);
   }
 
+  void set_asset_files(const AssetFiles& files) override {
+    files_ = files;
+    if (draw_) draw_->set_atlases(files.atlases);
+    // A sound asked for before its file was known is looked for again.
+    std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
+  }
+
   void sound(const SoundCommand& c) override {
     // Sounds asked for before the first frame is shown wait for the next: opening the device
     // takes a while, and the first picture should not wait for it.
@@ -363,10 +370,9 @@ class SdlBackend final : public Backend {
   Mix_Chunk* load_chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    Engine* e = Engine::current();
-    if (const SoundDef* d = e ? e->sounds().by_name(name) : nullptr) {
-      chunk = Mix_LoadWAV((opts_.assets / d->file).c_str());
-      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", d->file.c_str(), Mix_GetError());
+    if (auto it = files_.sounds.find(name); it != files_.sounds.end()) {
+      chunk = Mix_LoadWAV((opts_.assets / it->second).c_str());
+      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), Mix_GetError());
     }
     chunks_[name] = chunk;  // a missing one is not looked for again
     return chunk;
@@ -399,6 +405,7 @@ class SdlBackend final : public Backend {
   }
 
   SdlOptions opts_;
+  AssetFiles files_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlDraw> draw_;
