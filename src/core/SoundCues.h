@@ -30,6 +30,6 @@ void win_sound();
 // comes 4 s after a scene that starts the loop 0.5 s in, then one every 13.5 s for the whole visit.
 inline constexpr double kLaughFirstWait = 3.5;
 inline constexpr double kLaughAfterWait = 10.0;
-eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue = "Laugh_Sound");
+eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue = "Laugh_Sound", double after = kLaughAfterWait);
 
 }  // namespace SoundCues
