@@ -20,6 +20,10 @@ done
 # The host build shares build/release with ./test, so it needs the same packages.
 tools/deps.sh build test web
 
+# Under CI compiler warnings are errors, in this build as in ./test's.
+werror=OFF
+case "${CI:-}" in ""|0|false) ;; *) werror=ON ;; esac
+
 host=${SALON_HOST_BUILD:-build/release}
 if [ ! -f "$host/build.ninja" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
@@ -30,7 +34,7 @@ cmake --build "$host" --target salon_assets >&2
 export NODE_PATH=/usr/share/nodejs
 web=build/web
 case "$host" in /*) ;; *) host="$root/$host" ;; esac
-cmake --preset web -DSALON_HOST_ASSETS="$host/assets" >/dev/null
+cmake --preset web -DSALON_HOST_ASSETS="$host/assets" -DSALON_WERROR=$werror >/dev/null
 cmake --build "$web" --target salon_web >&2
 
 if [ "$build_only" = 1 ]; then

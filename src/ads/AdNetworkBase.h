@@ -36,6 +36,9 @@ class AdNetworkBase {
   virtual void ShowRewardedVideo(std::function<void()> callback) = 0;
   virtual bool IsRewardedVideoLoaded() = 0;
   virtual void RecordImpression();
+  // Whether the rewarded video whose completion is running was earned. Most networks run the
+  // completion only for a reward; one runs it on every close and tells here which it was.
+  virtual bool RewardEarned() const { return true; }
 
   // The class name the log shows, as in "Initializing Network: AdmobAdsController".
   virtual std::string FullClassName() const = 0;

@@ -8,6 +8,7 @@
 
 #include "ads/ServerCommunicator.h"
 #include "platform/adsdk/profile.h"
+#include "platform/base/data_file.h"
 
 namespace VantorStudio {
 
@@ -80,19 +81,8 @@ std::optional<std::string> apply_ad_flags(int argc, const char* const* argv) {
 fs::path find_authored_file() {
   if (!ad_settings().config_file.empty()) return ad_settings().config_file;
   const fs::path relative = fs::path("assets") / "ads" / "ad_config.json";
-  std::vector<fs::path> roots;
-  std::error_code ec;
-  roots.push_back(fs::current_path(ec));
-  if (const char* src = std::getenv("SALON_SOURCE_DIR")) roots.emplace_back(src);
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (fs::path d = exe.parent_path(); !d.empty() && roots.size() < 8; d = d.parent_path()) {
-      roots.push_back(d);
-      if (d == d.root_path()) break;
-    }
-  for (const fs::path& r : roots)
-    if (fs::is_regular_file(r / relative, ec)) return r / relative;
-  return relative;
+  fs::path found = eng::find_data_file(relative);
+  return found.empty() ? relative : found;
 }
 
 std::optional<AuthoredAds> load_authored_ads(std::string* error) {

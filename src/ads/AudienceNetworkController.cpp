@@ -114,6 +114,7 @@ void AudienceNetworkController::LoadRewardedVideo() {
     eng::log().write("RewardedVideo ad failed to load with error: " + error);
     Count(rewardedRecheckCounter);
   };
+  rewardedVideoAd->RewardedVideoAdComplete = [this] { rewardEarned = true; };
   rewardedVideoAd->RewardedVideoAdDidClose = [this] {
     eng::log().write("Rewarded video ad did close.");
     RunOnce(onRewardedVideoCompleted);
@@ -125,6 +126,7 @@ void AudienceNetworkController::LoadRewardedVideo() {
 
 void AudienceNetworkController::ShowRewardedVideo() {
   if (isRewardedAdLoaded) {
+    rewardEarned = false;
     rewardedVideoAd->Show();
     isRewardedAdLoaded = false;
   } else {
@@ -134,6 +136,7 @@ void AudienceNetworkController::ShowRewardedVideo() {
 
 void AudienceNetworkController::ShowRewardedVideo(std::function<void()> callback) {
   if (isRewardedAdLoaded) {
+    rewardEarned = false;
     rewardedVideoAd->Show();
     isRewardedAdLoaded = false;
     onRewardedVideoCompleted = std::move(callback);

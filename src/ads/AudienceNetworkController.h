@@ -20,6 +20,7 @@ class AudienceNetworkController : public AdNetworkBase {
   enum class Orientation { Landscape, Portrait } currentScreenOrientation = Orientation::Landscape;
   bool isInterstitialLoaded = false, isRewardedAdLoaded = false;
   std::function<void()> onRewardedVideoCompleted;
+  bool rewardEarned = false;  // the video now in front was seen to its end
   eng::Ref<eng::Object> listenerObj;
   std::int32_t bannerRecheckCounter = 0, interRecheckCounter = 0, rewardedRecheckCounter = 0;
 
@@ -35,6 +36,7 @@ class AudienceNetworkController : public AdNetworkBase {
   void ShowRewardedVideo() override;
   void ShowRewardedVideo(std::function<void()> callback) override;
   bool IsRewardedVideoLoaded() override;
+  bool RewardEarned() const override { return rewardEarned; }
   std::string FullClassName() const override { return "AudienceNetworkController"; }
 
  private:

@@ -2,13 +2,13 @@
 
 #include <typeindex>
 
+#include "ads/AdSavedKeys.h"
 #include "ads/AdSettings.h"
 #include "ads/ApplovinAdsController.h"
 #include "ads/AudienceNetworkController.h"
 #include "ads/OffLoop.h"
 #include "ads/RivexAdsController.h"
 #include "ads/ServerCommunicator.h"
-#include "core/SavedKeys.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
@@ -105,7 +105,7 @@ eng::Routine VantorAds::StartUp() {
   AssignIdsToEachNetwork();
   ApplySettingsToEachNetwork();
   start_routine(InitializeAdNetworks());
-  if (eng::engine().prefs().get(SavedKeys::REMOVE_ADS) == 1) stopShowingAds = true;
+  if (eng::engine().prefs().get(REMOVE_ADS_KEY) == 1) stopShowingAds = true;
   startedUp_ = true;
 }
 
@@ -156,8 +156,11 @@ void VantorAds::CacheAdNetwork(AdapterKind kind) {
 
 void VantorAds::InsertAdNetworkToAdNetworksList(std::unique_ptr<AdNetworkBase> adapter) {
   if (!adapter) return;
-  for (const auto& a : adNetworks)
-    if (typeid(*a) == typeid(*adapter)) return;
+  const AdNetworkBase& fresh = *adapter;
+  for (const auto& a : adNetworks) {
+    const AdNetworkBase& held = *a;
+    if (typeid(held) == typeid(fresh)) return;
+  }
   adNetworks.push_back(std::move(adapter));
 }
 
@@ -207,8 +210,10 @@ eng::Routine VantorAds::InitializeAdNetworks() {
 
 AdNetworkBase* VantorAds::FindAdnetworkFromNetworksList(AdapterKind kind) const {
   if (kind == AdapterKind::None) return nullptr;
-  for (const auto& a : adNetworks)
-    if (std::type_index(typeid(*a)) == class_of(kind)) return a.get();
+  for (const auto& a : adNetworks) {
+    const AdNetworkBase& held = *a;
+    if (std::type_index(typeid(held)) == class_of(kind)) return a.get();
+  }
   return nullptr;
 }
 
@@ -289,7 +294,7 @@ VantorAds::Candidate VantorAds::FailOver(const Scene& s, bool rewarded) const {
                   : Candidate{enum_name(s.failOverInterstitialAd), kind_of(s.failOverInterstitialAd)};
 }
 
-void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, std::function<void()> callback) {
+void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
   const std::string noun = rewarded ? "rewarded video ad" : "interstitial ad";
   const std::string during = rewarded ? "showing rewarded ad network" : "showing interstitial ad network";
   const std::string at = " at scene index " + std::to_string(sceneIndex);
@@ -301,8 +306,10 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, std::function<void
   auto show = [&](AdNetworkBase& a) {
     if (!rewarded) {
       a.ShowInterstitial();
-    } else if (callback) {
-      a.ShowRewardedVideo(callback);
+    } else if (reward) {
+      // The adapter runs this itself, so it outlives neither the adapter nor the facade.
+      AdNetworkBase* shown = &a;
+      a.ShowRewardedVideo([shown, reward] { reward(*shown); });
     } else {
       eng::Ref<VantorAds> self(this);
       a.OnRewarded = [self] {
@@ -370,7 +377,16 @@ void VantorAds::ShowInterstitial(int sceneIndex) {
 
 void VantorAds::ShowRewardedVideo(int sceneIndex, std::function<void()> callback) {
   emit("ShowRewardedVideo", {{"scene", sceneIndex}, {"callback", static_cast<bool>(callback)}});
-  ShowFullScreen(sceneIndex, true, std::move(callback));
+  Reward reward;
+  if (callback) reward = [callback](AdNetworkBase&) { callback(); };
+  ShowFullScreen(sceneIndex, true, std::move(reward));
+}
+
+void VantorAds::ShowRewardedVideo(int sceneIndex, EarnedCompletion completion) {
+  emit("ShowRewardedVideo", {{"scene", sceneIndex}, {"callback", static_cast<bool>(completion)}});
+  Reward reward;
+  if (completion) reward = [completion](AdNetworkBase& a) { completion(a.RewardEarned()); };
+  ShowFullScreen(sceneIndex, true, std::move(reward));
 }
 
 bool VantorAds::IsFullScreenLoaded(int sceneIndex, bool rewarded) {
@@ -431,7 +447,7 @@ void VantorAds::HideAllAds() {
   for (std::size_t i = 0; i < scenes.size(); ++i)
     if (scenes[i].bannerAd != BannerAdNetwork::None) HideBanner(static_cast<int>(i));
   eng::PrefStore& prefs = eng::engine().prefs();
-  prefs.set(SavedKeys::REMOVE_ADS, 1);
+  prefs.set(REMOVE_ADS_KEY, 1);
   prefs.flush();
 }
 

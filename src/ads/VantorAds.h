@@ -38,6 +38,10 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
   bool IsInterstitialLoaded(int sceneIndex);
   void LoadRewardedVideo();
   void ShowRewardedVideo(int sceneIndex, std::function<void()> callback = nullptr);
+  // The same, but the completion learns whether the video was earned (one network completes on
+  // every close): for callers that may pay only for a watched video.
+  using EarnedCompletion = std::function<void(bool earned)>;
+  void ShowRewardedVideo(int sceneIndex, EarnedCompletion completion);
   bool IsRewardedVideoLoaded(int sceneIndex);
   void HideAllAds();
 
@@ -74,7 +78,9 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
   void BannerCall(int sceneIndex, std::string_view operation, std::string_view doing, std::string_view during,
                   const std::function<void(AdNetworkBase&, const Scene&)>& call);
   // The shared rule of ShowInterstitial and ShowRewardedVideo.
-  void ShowFullScreen(int sceneIndex, bool rewarded, std::function<void()> callback);
+  // `reward` runs when the showing adapter completes its rewarded video; none: the facade's event.
+  using Reward = std::function<void(AdNetworkBase&)>;
+  void ShowFullScreen(int sceneIndex, bool rewarded, Reward reward);
   bool IsFullScreenLoaded(int sceneIndex, bool rewarded);
   void LoadFullScreen(bool rewarded);
   std::vector<Candidate> Sequence(const Scene& s, bool rewarded) const;

@@ -12,9 +12,11 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
 #include "platform/base/random.h"
+#include "platform/base/stop_signal.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
@@ -46,9 +48,10 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
                              removed at exit; window default: the per-user data folder)
   --dt SECONDS               fixed time step, as 0.02 or 1/60 (default 1/60; a window without
                              --dt follows the real clock)
-  --scenes DIR               the scene files (default: $SALON_SCENES, else the repository's scenes/)
+  --scenes DIR               the scene files (default: $SALON_SCENES, else the repository's scenes/,
+                             else the installed game's)
   --assets DIR               the built art and sound (default: $SALON_ASSETS, else assets/ beside
-                             the executable)
+                             the executable, else the installed game's)
   --boot INDEX               the first scene's build index (default 0)
   --frames N                 without a scenario, stop after N frames (headless default: 600)
   --ad-service URL           the ad service (default: $SALON_AD_SERVICE, else none: the
@@ -155,7 +158,10 @@ Flags parse_flags(int argc, char** argv) {
     else if (arg == "--fullscreen") { flag_only(); f.fullscreen = true; }
     else if (arg == "--scenario") f.scenario = value();
     else if (arg == "--events") f.events = value();
-    else if (arg == "--prefs") f.prefs = value();
+    else if (arg == "--prefs") {
+      f.prefs = value();
+      if (f.prefs->empty()) throw UsageError{"--prefs needs a folder"};
+    }
     else if (arg == "--scenes") f.scenes = value();
     else if (arg == "--assets") f.assets = value();
     else if (arg == "--seed") {
@@ -198,7 +204,26 @@ std::optional<fs::path> env_path(const char* name) {
   return fs::path(v);
 }
 
-// The repository's scenes/: the executable lives in build/<dir>/ below it.
+// An installed game keeps its data in PREFIX/share/salon beside PREFIX/bin; looked up relative to
+// the executable so that an install under any prefix (or DESTDIR) works as it is.
+std::optional<fs::path> installed_data_dir(const fs::path& exe_dir) {
+  std::error_code ec;
+  fs::path data = exe_dir.parent_path() / "share" / "salon";
+  if (fs::is_directory(data / "scenes", ec)) return data;
+  return std::nullopt;
+}
+
+// An installed game lists its data files in files.txt: the first one missing, if any.
+std::optional<fs::path> missing_installed_file(const fs::path& data) {
+  std::ifstream list(data / "files.txt");
+  std::string line;
+  std::error_code ec;
+  while (std::getline(list, line))
+    if (!line.empty() && !fs::exists(data / line, ec)) return data / line;
+  return std::nullopt;
+}
+
+// The repository's scenes/ (the executable lives in build/<dir>/ below it), else the installed ones.
 std::optional<fs::path> find_scenes(const fs::path& exe_dir) {
   if (auto env = env_path("SALON_SCENES")) return env;
   fs::path dir = exe_dir;
@@ -208,7 +233,19 @@ std::optional<fs::path> find_scenes(const fs::path& exe_dir) {
     if (dir == dir.parent_path()) break;
     dir = dir.parent_path();
   }
+  if (auto data = installed_data_dir(exe_dir)) return *data / "scenes";
   return std::nullopt;
+}
+
+// The built art and sound: --assets, $SALON_ASSETS, assets/ beside the executable (a build folder),
+// else the installed data's.
+fs::path find_assets(const Flags& f, const fs::path& exe_dir) {
+  if (f.assets) return *f.assets;
+  if (auto env = env_path("SALON_ASSETS")) return *env;
+  std::error_code ec;
+  if (fs::is_directory(exe_dir / "assets", ec)) return exe_dir / "assets";
+  if (auto data = installed_data_dir(exe_dir)) return *data / "assets";
+  return exe_dir / "assets";
 }
 
 // A fresh folder that only this user can enter, removed again at exit.
@@ -240,7 +277,7 @@ int fail(const std::string& message, int code = 1) {
 int validate(const Flags& f, const fs::path& exe_dir) {
   std::optional<fs::path> dir = f.validate_dir ? f.validate_dir : f.scenes ? f.scenes : find_scenes(exe_dir);
   if (!dir) return fail("no scene folder found: name one (salon validate DIR)");
-  fs::path assets = f.assets ? *f.assets : env_path("SALON_ASSETS").value_or(exe_dir / "assets");
+  fs::path assets = find_assets(f, exe_dir);
   eng::register_engine_types();
   eng::SpriteManifest sprites;
   std::vector<std::string> problems;
@@ -268,13 +305,14 @@ int add_stderr_log() {
 }
 
 int play(const Flags& f, const fs::path& exe_dir) {
+  eng::catch_stop_signals();
   std::string backend_name = f.backend.empty() ? "window" : f.backend;
   bool window = backend_name == "window";
 
   // A scenario may name its own scene folder.
   std::optional<fs::path> scenes = f.scenes ? f.scenes : find_scenes(exe_dir);
   if (!scenes && !f.scenario) return fail("no scene folder found beside the executable: name it with --scenes DIR");
-  fs::path assets = f.assets ? *f.assets : env_path("SALON_ASSETS").value_or(exe_dir / "assets");
+  fs::path assets = find_assets(f, exe_dir);
 
   DriverOptions o;
   o.scenes_dir = scenes.value_or(fs::path());
@@ -326,16 +364,31 @@ int play(const Flags& f, const fs::path& exe_dir) {
     }
   } unhook{add_stderr_log()};
 
-  GameDriver driver(std::move(o));
-  if (f.scenario) return run_scenario_file(driver, *f.scenario, std::cout).ok() ? 0 : 1;
+  // Ctrl-C or SIGTERM ends the run between two frames; on the way out the saved keys are written
+  // and the temporary folder removed, and the exit code says which signal it was.
+  auto stopped = [](eng::Engine& engine) -> std::optional<int> {
+    int sig = eng::stop_signal();
+    if (!sig) return std::nullopt;
+    engine.prefs().flush();
+    std::cerr << "salon: stopped by " << eng::stop_signal_name(sig) << '\n';
+    return 128 + sig;
+  };
+  if (f.scenario) {
+    GameDriver driver(std::move(o));
+    bool ok = run_scenario_file(driver, *f.scenario, std::cout).ok();
+    if (auto code = stopped(driver.engine())) return *code;
+    return ok ? 0 : 1;
+  }
+  GameRunner game(std::move(o));
   try {
-    if (f.boot) driver.boot(*f.boot);
-    else driver.boot_default();
-    int frames = f.frames.value_or(window ? -1 : kHeadlessFrames);
-    for (int n = 0; (frames < 0 || n < frames) && !driver.closed(); ++n) driver.engine().frame();
+    if (f.boot) game.boot(*f.boot);
+    else game.boot_default();
+    game.run(f.frames.value_or(window ? -1 : kHeadlessFrames));
   } catch (const std::exception& e) {
+    if (auto code = stopped(game.engine())) return *code;
     return fail(e.what());
   }
+  if (auto code = stopped(game.engine())) return *code;
   return 0;
 }
 
@@ -356,6 +409,9 @@ int run_app(int argc, char** argv) {
     return 0;
   }
   fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");
+  if (auto data = installed_data_dir(exe_dir))
+    if (auto missing = missing_installed_file(*data))
+      return fail("the installed game is damaged: " + missing->string() + " is missing (reinstall the game)");
   try {
     if (f.ads_config) return VantorStudio::print_app_data_json(std::cout, f.reveal);
     if (f.ads_sync) return VantorStudio::sync_app(*f.ads_sync, std::cout);

@@ -6,22 +6,16 @@
 #include <fstream>
 
 #include "core/GameManager.h"
-#include "core/SceneCatalogue.h"
 #include "platform/audio/audio_source.h"
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/base/random.h"
 #include "platform/fx/particles.h"
 #include "platform/input/input.h"
-#include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_area.h"
-#include "platform/prefs/memory_storage.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
 
 namespace salon {
@@ -31,40 +25,6 @@ using eng::Object;
 using eng::PointerSample;
 using eng::Vec2;
 using nlohmann::json;
-
-// Puts the driver's pointer samples into the frames of whatever backend runs the game, and
-// notices when the player closes the window.
-class GameDriver::ScriptedBackend : public eng::Backend {
- public:
-  ScriptedBackend(std::unique_ptr<eng::Backend> inner, bool scripted)
-      : inner_(inner ? std::move(inner) : std::make_unique<eng::HeadlessBackend>()), scripted_(scripted) {}
-  std::string name() const override { return inner_->name(); }
-  bool pump(std::vector<PointerSample>& out) override {
-    std::vector<PointerSample> own;
-    if (!inner_->pump(own)) closed_ = true;
-    // A person's mouse would disturb a script; the window is still pumped for its events.
-    if (!scripted_) out.insert(out.end(), own.begin(), own.end());
-    out.insert(out.end(), queued_.begin(), queued_.end());
-    queued_.clear();
-    return !closed_;
-  }
-  eng::Micros measured_frame_time() override { return inner_->measured_frame_time(); }
-  bool draws() const override { return inner_->draws(); }
-  void present(const eng::DrawList& list) override { inner_->present(list); }
-  void sound(const eng::SoundCommand& c) override { inner_->sound(c); }
-  bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
-  void open_link(const std::string& url) override { inner_->open_link(url); }
-  Vec2 screen_size() const override { return inner_->screen_size(); }
-
-  void queue(PointerSample s) { queued_.push_back(s); }
-  bool closed() const { return closed_; }
-
- private:
-  std::unique_ptr<eng::Backend> inner_;
-  bool scripted_;
-  bool closed_ = false;
-  std::vector<PointerSample> queued_;
-};
 
 namespace {
 
@@ -120,48 +80,21 @@ std::optional<Vec2> parse_point(std::string_view text) {
   return p;
 }
 
-GameDriver::GameDriver(DriverOptions o)
-    : scenes_dir_(std::move(o.scenes_dir)), missing_sprites_(std::move(o.missing_sprites)), step_num_(o.step_num), step_den_(o.step_den) {
-  // The game state and the log are the process's; every run starts from nothing.
-  for (const char* name : GameManager::field_names()) *GameManager::Instance().field(name) = std::nullopt;
-  eng::log().clear();
-  eng::events().clear();
-
-  auto backend = std::make_unique<ScriptedBackend>(std::move(o.backend), o.scripted);
-  backend_ = backend.get();
-  engine_ = std::make_unique<eng::Engine>(std::move(backend));
-  if (o.real_time) engine_->clock().set_variable();
-  else engine_->clock().set_fixed_step(step_num_, step_den_);
-  if (o.sprites) engine_->set_sprites(std::move(o.sprites));
-  if (o.sounds) engine_->set_sounds(std::move(o.sounds));
-  if (o.seed) eng::seed_random(*o.seed);
-
-  auto storage = o.prefs_storage ? std::move(o.prefs_storage)
-                 : o.prefs_dir   ? eng::make_file_storage(*o.prefs_dir)
-                                 : eng::make_memory_storage();
-  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); });
-  store->set_write_hook([](const std::string& key, std::int32_t value) {
-    eng::events().emit("pref", "set", {{"key", key}, {"value", value}});
-  });
-  engine_->set_prefs(std::move(store));
-
-  log_sink_ = eng::log().add_sink([](const eng::LogLine& l) { eng::events().emit("log", "line", {{"text", l.text}}); });
-  engine_->set_scene_locator([this](int index) -> std::optional<fs::path> {
-    for (const fs::path& f : eng::scene_files(scenes_dir_))
-      if (eng::scene_file_index(f) == index) return f;
-    return std::nullopt;
+GameDriver::GameDriver(DriverOptions o) : runner_(std::move(static_cast<GameOptions&>(o))) {
+  // A person's mouse would disturb a script; the window is still pumped for its events.
+  runner_.set_input_source([this, scripted = o.scripted](std::vector<PointerSample>& own, std::vector<PointerSample>& out) {
+    if (!scripted) out.insert(out.end(), own.begin(), own.end());
+    out.insert(out.end(), queued_.begin(), queued_.end());
+    queued_.clear();
   });
 }
 
-GameDriver::~GameDriver() {
-  eng::log().remove_sink(log_sink_);
-  engine_.reset();
-}
+GameDriver::~GameDriver() = default;
 
 // ---- set-up ---------------------------------------------------------------------
 
-void GameDriver::pref(std::string_view key, int value) { engine_->prefs().set(key, value); }
-int GameDriver::pref(std::string_view key) const { return engine_->prefs().get(key); }
+void GameDriver::pref(std::string_view key, int value) { engine().prefs().set(key, value); }
+int GameDriver::pref(std::string_view key) const { return engine().prefs().get(key); }
 
 void GameDriver::gm(std::string_view field, std::optional<std::string> value) {
   auto* slot = GameManager::Instance().field(field);
@@ -175,55 +108,21 @@ std::optional<std::string> GameDriver::gm(std::string_view field) const {
   return *slot;
 }
 
-void GameDriver::boot(int index) {
-  if (!fs::is_directory(scenes_dir_)) throw DriverError("no scene folder at " + scenes_dir_.string());
-  if (missing_sprites_)
-    if (auto needs = eng::first_scene_using_sprites(scenes_dir_, eng::TypeRegistry::instance()))
-      throw DriverError("no sprite manifest at " + missing_sprites_->string() + ", and " + needs->string() +
-                        " uses sprites (build the assets, or name their folder with --assets DIR)");
-  std::size_t seen = eng::log().lines().size();
-  if (!engine_->load_now(index)) {
-    std::string why;
-    for (std::size_t i = seen; i < eng::log().lines().size(); ++i)
-      why += (why.empty() ? "" : "; ") + eng::log().lines()[i].text;
-    throw DriverError("cannot load scene " + std::to_string(index) + (why.empty() ? "" : ": " + why));
-  }
-  booted_ = true;
-  frame();
-}
-
-void GameDriver::boot_default() {
-  for (const fs::path& f : eng::scene_files(scenes_dir_))
-    if (eng::scene_file_index(f) == SceneCatalogue::Title) return boot(SceneCatalogue::Title);
-  eng::log_line("no title scene yet: starting at the spa");
-  gm("scene_name", std::string("spa"));
-  boot(SceneCatalogue::Loading);
-}
-
 void GameDriver::need_boot(const char* what) const {
-  if (!booted_) throw DriverError(std::string(what) + " needs a booted game (boot first)");
+  if (!booted()) throw DriverError(std::string(what) + " needs a booted game (boot first)");
 }
 
 // ---- time -----------------------------------------------------------------------
 
-void GameDriver::frame() {
-  engine_->frame();
-  if (closed()) throw DriverError("the window was closed");
-}
+void GameDriver::frame() { runner_.frame(); }
 
 void GameDriver::frames(int n) {
   for (int i = 0; i < n; ++i) frame();
 }
 
 void GameDriver::wait(double seconds) {
-  eng::Micros end = engine_->clock().now() + eng::seconds_to_micros(seconds);
-  while (engine_->clock().now() < end) frame();
-}
-
-bool GameDriver::closed() const { return backend_->closed(); }
-
-double GameDriver::step_seconds() const {
-  return static_cast<double>(step_num_) / static_cast<double>(step_den_) / 1e6;
+  eng::Micros end = engine().clock().now() + eng::seconds_to_micros(seconds);
+  while (engine().clock().now() < end) frame();
 }
 
 int GameDriver::frames_for(double seconds) const {
@@ -233,12 +132,12 @@ int GameDriver::frames_for(double seconds) const {
 // ---- pointer --------------------------------------------------------------------
 
 void GameDriver::send(PointerSample::Kind kind, Vec2 at) {
-  backend_->queue({kind, -1, at});
+  queued_.push_back({kind, -1, at});
   pointer_ = at;
 }
 
 void GameDriver::grab() {
-  Object* held = engine_->input().held_object(-1);
+  Object* held = engine().input().held_object(-1);
   grab_offset_ = held ? pivot_of(*held) - pointer_ : Vec2{};
 }
 
@@ -310,7 +209,7 @@ void GameDriver::drag(std::string_view object, std::string_view target, std::opt
 void GameDriver::sweep(std::string_view object, std::string_view group, std::optional<double> over) {
   Object& g = this->object(group);
   press(object);
-  Object* held = engine_->input().held_object(-1);
+  Object* held = engine().input().held_object(-1);
   if (!held) throw DriverError("sweep: pressing " + in_quotes(object) + " picked up nothing");
   eng::BoxArea* area = nullptr;
   for (auto* a : held->get_all<eng::BoxArea>())
@@ -342,7 +241,7 @@ void GameDriver::pick(std::string_view icon) {
     return o.active_in_hierarchy() && s && s->enabled() && s->sprite_name() == icon;
   };
   Object* found = nullptr;
-  engine_->walk_all([&](Object& o) {
+  engine().walk_all([&](Object& o) {
     if (found || !o.active_in_hierarchy()) return;
     auto* b = o.get<eng::UIButton>();
     if (!b || !b->enabled() || !b->interactable) return;
@@ -415,10 +314,10 @@ Object* bound_button(eng::Engine& e, std::string_view op) {
 Object* GameDriver::resolve(std::string_view address, std::string* why) const {
   Object* o = nullptr;
   if (address.empty()) *why = "an empty address";
-  else if (address[0] == '@') o = field_object(*engine_, address, why);
+  else if (address[0] == '@') o = field_object(engine(), address, why);
   else if (address[0] == '~') {
-    if (!(o = bound_button(*engine_, address.substr(1)))) *why = "no active button is bound to " + in_quotes(address.substr(1));
-  } else if (!(o = engine_->find_path(address))) *why = "no object " + in_quotes(address);
+    if (!(o = bound_button(engine(), address.substr(1)))) *why = "no active button is bound to " + in_quotes(address.substr(1));
+  } else if (!(o = engine().find_path(address))) *why = "no object " + in_quotes(address);
   if (!o && address.size() > 0 && address[0] == '@') *why = in_quotes(address) + ": " + *why;
   return o;
 }
@@ -449,8 +348,8 @@ T& need(const Object& o, const char* what) {
 }
 }  // namespace
 
-int GameDriver::scene() const { return engine_->scene().index; }
-std::string GameDriver::scene_name() const { return engine_->scene().name; }
+int GameDriver::scene() const { return engine().scene().index; }
+std::string GameDriver::scene_name() const { return engine().scene().name; }
 bool GameDriver::active(std::string_view a) const { return object(a).active_in_hierarchy(); }
 
 bool GameDriver::visible(std::string_view a) const {
@@ -493,19 +392,20 @@ std::vector<std::string> GameDriver::log_lines() const {
   return out;
 }
 
-const std::vector<std::string>& GameDriver::urls() const { return engine_->opened_links(); }
+const std::vector<std::string>& GameDriver::urls() const { return engine().opened_links(); }
 
 void GameDriver::shot(const fs::path& file) {
   std::string error;
-  if (!backend_->draws()) throw DriverError("shot needs a rendering backend (this run is " + backend_->name() + ")");
-  if (!backend_->screenshot(file, &error)) throw DriverError("shot " + file.string() + ": " + error);
+  eng::Backend& b = *engine().backend();
+  if (!b.draws()) throw DriverError("shot needs a rendering backend (this run is " + b.name() + ")");
+  if (!b.screenshot(file, &error)) throw DriverError("shot " + file.string() + ": " + error);
 }
 
 json GameDriver::state() const {
   json out = json::object();
   out["scene"] = {{"index", scene()}, {"name", scene_name()}};
-  out["t"] = engine_->clock().seconds();
-  out["frame"] = engine_->clock().frame();
+  out["t"] = engine().clock().seconds();
+  out["frame"] = engine().clock().frame();
   json gm = json::object();
   for (const char* name : GameManager::field_names()) {
     auto* v = GameManager::Instance().field(name);
@@ -513,10 +413,10 @@ json GameDriver::state() const {
   }
   out["gm"] = gm;
   json prefs = json::object();
-  for (auto& [k, v] : engine_->prefs().all()) prefs[k] = v;
+  for (auto& [k, v] : engine().prefs().all()) prefs[k] = v;
   out["prefs"] = prefs;
   json objects = json::array();
-  engine_->walk_all([&](Object& o) {
+  engine().walk_all([&](Object& o) {
     json j = {{"path", o.path()}, {"active", o.active_in_hierarchy()}};
     eng::Vec3 p = o.local_position(), w = o.world_position();
     j["pos"] = {p.x, p.y, p.z};

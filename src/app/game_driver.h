@@ -1,22 +1,21 @@
 #pragma once
 // Drives the real game the way a player would: saved keys and game state before boot, then
 // pointer input through the backend's input path, frame by frame, and reads back what the
-// scenes show. The scenario runner and the GoogleTest harness are both built on it.
+// scenes show. The scenario runner and the GoogleTest harness are both built on it; the game
+// itself runs in the GameRunner it holds.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_runner.h"
 #include "platform/backend/backend.h"
 #include "platform/base/math.h"
-#include "platform/prefs/pref_store.h"
-#include "platform/render/sprite_manifest.h"
 
 namespace eng {
 class Engine;
@@ -27,25 +26,10 @@ namespace salon {
 
 // What the driver was asked to do and could not: an address that matches nothing, input before
 // boot, a scene that does not load.
-class DriverError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using DriverError = GameError;
 
-struct DriverOptions {
-  std::unique_ptr<eng::Backend> backend;            // null: headless
-  std::filesystem::path scenes_dir;                 // NN_name.json files, NN the build index
-  std::optional<std::filesystem::path> prefs_dir;   // none: a store that lives in memory
-  std::unique_ptr<eng::PrefStorage> prefs_storage;  // set: the saved keys live here (the browser's)
-  std::unique_ptr<eng::SpriteManifest> sprites;     // null: none
-  std::unique_ptr<eng::SoundManifest> sounds;       // null: none
-  // The sprite manifest that was looked for and not found: boot refuses scenes that need sprites.
-  std::optional<std::filesystem::path> missing_sprites;
-  std::optional<std::uint64_t> seed;                // none: the random source is left as it is
-  // Fixed step in microseconds as numerator / denominator (1'000'000 / 60 by default).
-  eng::Micros step_num = 1'000'000, step_den = 60;
-  bool real_time = false;  // take the backend's measured frame time (a window played by a person)
-  bool scripted = true;    // the driver owns the pointer: the backend's own pointer input is dropped
+struct DriverOptions : GameOptions {
+  bool scripted = true;  // the driver owns the pointer: the backend's own pointer input is dropped
 };
 
 class GameDriver {
@@ -55,8 +39,8 @@ class GameDriver {
   GameDriver(const GameDriver&) = delete;
   GameDriver& operator=(const GameDriver&) = delete;
 
-  eng::Engine& engine() { return *engine_; }
-  const eng::Engine& engine() const { return *engine_; }
+  eng::Engine& engine() const { return runner_.engine(); }
+  GameRunner& runner() { return runner_; }
 
   // Saved keys and game state; before boot they are what the game starts with.
   void pref(std::string_view key, int value);
@@ -64,21 +48,19 @@ class GameDriver {
   void gm(std::string_view field, std::optional<std::string> value);
   std::optional<std::string> gm(std::string_view field) const;
 
-  void set_scenes_dir(std::filesystem::path dir) { scenes_dir_ = std::move(dir); }
-  const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
-  // Loads the scene with that build index and runs its first frame, so its start hooks have run.
-  void boot(int index = 0);
-  // A plain start: the title scene, or, while the scene folder has none, the way the hub goes to
-  // the spa (through the loading screen).
-  void boot_default();
-  bool booted() const { return booted_; }
+  void set_scenes_dir(std::filesystem::path dir) { runner_.set_scenes_dir(std::move(dir)); }
+  const std::filesystem::path& scenes_dir() const { return runner_.scenes_dir(); }
+  // As GameRunner's.
+  void boot(int index = 0) { runner_.boot(index); }
+  void boot_default() { runner_.boot_default(); }
+  bool booted() const { return runner_.booted(); }
 
   // Time. A frame throws DriverError once the player has closed the window.
   void frame();
   void frames(int n);
   void wait(double seconds);
-  bool closed() const;
-  double step_seconds() const;
+  bool closed() const { return runner_.closed(); }
+  double step_seconds() const { return runner_.step_seconds(); }
 
   // Pointer (the mouse). Targets are addresses or world points "x,y" (see docs/automation.md).
   void tap(std::string_view target);
@@ -125,7 +107,6 @@ class GameDriver {
   static constexpr float kSweepSpeed = 800;    // canvas units a second for sweep without "over"
 
  private:
-  class ScriptedBackend;
   void need_boot(const char* what) const;
   eng::Object* resolve(std::string_view address, std::string* why) const;
   void send(eng::PointerSample::Kind kind, eng::Vec2 at);
@@ -135,16 +116,11 @@ class GameDriver {
   void glide(const std::vector<eng::Vec2>& points, int frames);
   int frames_for(double seconds) const;
 
-  ScriptedBackend* backend_ = nullptr;  // owned by the engine
-  std::unique_ptr<eng::Engine> engine_;
-  std::filesystem::path scenes_dir_;
-  std::optional<std::filesystem::path> missing_sprites_;
-  eng::Micros step_num_, step_den_;
-  bool booted_ = false;
+  GameRunner runner_;
+  std::vector<eng::PointerSample> queued_;  // for the next frame
   bool held_ = false;
   eng::Vec2 pointer_{};
   eng::Vec2 grab_offset_{};  // held object's pivot minus the pointer, canvas units
-  int log_sink_ = 0;
 };
 
 // Reads a world point "x,y"; nullopt when the text is not one.

@@ -522,32 +522,37 @@ ScenarioResult run_scenario(GameDriver& driver, const std::vector<ScenarioStep>&
   return r;
 }
 
+namespace {
+// A scenario that never ran is a failure, never "0 passed, 0 failed".
+ScenarioResult not_run(const std::string& why, std::ostream& out) {
+  ScenarioResult r;
+  r.failed = 1;
+  r.failures.push_back(why);
+  out << why << '\n' << "0 passed, 1 failed" << std::endl;
+  return r;
+}
+}  // namespace
+
 ScenarioResult run_scenario_text(GameDriver& driver, std::string_view text, const std::string& label,
                                  const fs::path& base, std::ostream& out) {
   std::vector<ScenarioStep> steps;
   try {
     steps = parse_scenario(text, label, base);
   } catch (const ScenarioError& e) {
-    ScenarioResult r;
-    r.failed = 1;
-    r.failures.push_back(e.what());
-    out << e.what() << '\n' << "0 passed, 1 failed" << std::endl;
-    return r;
+    return not_run(e.what(), out);
   }
+  if (steps.empty()) return not_run(label + ": the scenario holds no command", out);
   return run_scenario(driver, steps, label, out);
 }
 
 ScenarioResult run_scenario_file(GameDriver& driver, const fs::path& file, std::ostream& out) {
+  std::error_code ec;
+  auto status = fs::status(file, ec);
+  if (fs::is_directory(status)) return not_run(file.string() + ": cannot read the scenario (it is a folder)", out);
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ScenarioResult r;
-    r.failed = 1;
-    r.failures.push_back(file.string() + ": cannot read the scenario");
-    out << r.failures.back() << '\n' << "0 passed, 1 failed" << std::endl;
-    return r;
-  }
   std::stringstream ss;
-  ss << in.rdbuf();
+  if (in) ss << in.rdbuf();
+  if (!in || in.bad()) return not_run(file.string() + ": cannot read the scenario", out);
   return run_scenario_text(driver, ss.str(), file.string(), file.parent_path(), out);
 }
 

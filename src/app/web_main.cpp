@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
-#include "app/game_driver.h"
+#include <nlohmann/json.hpp>
+
+#include "app/game_runner.h"
 #include "platform/backend/view.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/input/input.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_area.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_button.h"
@@ -26,6 +30,8 @@ EM_JS(void, salon_js_hook_init, (), {
   window.salon.pressables = [];
   // For tests: a touch must work whichever way the game has set the switch.
   window.salon.setMultiTouch = function(on) { Module['_salon_set_multi_touch'](on ? 1 : 0); };
+  // The saved keys as the game holds them (read-only), for tests and a curious developer's console.
+  window.salon.savedKeys = function() { return JSON.parse(UTF8ToString(Module['_salon_saved_keys']())); };
 });
 EM_JS(void, salon_js_event, (const char* json), { window.salon.events.push(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, salon_js_status, (int frame, int scene, int multi_touch, const char* pressables), {
@@ -54,12 +60,12 @@ namespace {
 constexpr const char* kAssets = "/assets";
 constexpr const char* kScenes = "/scenes";
 
-std::unique_ptr<salon::GameDriver> g_driver;
+std::unique_ptr<salon::GameRunner> g_game;
 
 // Page coordinates of everything a tap can press now: UI buttons, then hit areas.
 std::string pressables() {
   using namespace eng;
-  Engine& e = g_driver->engine();
+  Engine& e = g_game->engine();
   Vec2 screen = e.backend()->screen_size();
   ViewMapping v = letterbox(static_cast<int>(screen.x), static_cast<int>(screen.y));
   double k = salon_js_css_scale(), left = salon_js_canvas_left(), top = salon_js_canvas_top();
@@ -83,16 +89,16 @@ std::string pressables() {
 
 void frame() {
   try {
-    g_driver->frame();
+    g_game->frame();
   } catch (const std::exception& e) {
     salon_js_error(e.what());
     emscripten_cancel_main_loop();
     return;
   }
-  auto n = g_driver->engine().clock().frame();
+  auto n = g_game->engine().clock().frame();
   // The list of pressables is only for the page's tests and tools: a few times a second is enough.
   std::string p = n % 10 == 1 ? pressables() : std::string();
-  salon_js_status(static_cast<int>(n), g_driver->scene(), g_driver->engine().input().multi_touch() ? 1 : 0,
+  salon_js_status(static_cast<int>(n), g_game->scene(), g_game->engine().input().multi_touch() ? 1 : 0,
                   p.empty() ? nullptr : p.c_str());
 }
 
@@ -100,8 +106,8 @@ void frame() {
 void start() {
   try {
     int index = salon_js_boot_index();
-    if (index >= 0) g_driver->boot(index);
-    else g_driver->boot_default();
+    if (index >= 0) g_game->boot(index);
+    else g_game->boot_default();
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return;
@@ -112,26 +118,35 @@ void start() {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void salon_set_multi_touch(int on) {
-  if (g_driver) g_driver->engine().input().set_multi_touch(on != 0);
+  if (g_game) g_game->engine().input().set_multi_touch(on != 0);
+}
+
+// The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_saved_keys() {
+  static std::string text;
+  nlohmann::json keys = nlohmann::json::object();
+  if (g_game)
+    for (const auto& [key, value] : g_game->engine().prefs().all()) keys[key] = value;
+  text = keys.dump();
+  return text.c_str();
 }
 
 int main() {
   salon_js_hook_init();
   eng::events().set_sink([](const nlohmann::json& j) { salon_js_event(j.dump().c_str()); });
   try {
-    salon::DriverOptions o;
+    salon::GameOptions o;
     o.backend = eng::make_web_backend(kAssets);
     o.scenes_dir = kScenes;
     o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
     o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
     o.prefs_storage = eng::make_local_storage();
     o.real_time = true;
-    o.scripted = false;
-    g_driver = std::make_unique<salon::GameDriver>(std::move(o));
+    g_game = std::make_unique<salon::GameRunner>(std::move(o));
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return 1;
   }
-  eng::web_preload_atlases(kAssets, g_driver->engine().sprites(), start);
+  eng::web_preload_atlases(kAssets, g_game->engine().sprites(), start);
   return 0;
 }

@@ -14,18 +14,7 @@ namespace {
 constexpr double kTipTime = 5.0;
 constexpr double kAfterTip = 1.0;
 constexpr double kAfterAd = 0.2;
-constexpr int kMenus = 1, kDressUp = 2, kSpaAndMakeup = 3;
 }  // namespace
-
-const std::vector<Loading_Script::Route>& Loading_Script::routes() {
-  static const std::vector<Route> table = {
-      {"home", kMenus},           {"spa", kSpaAndMakeup},         {"free_makeup", kSpaAndMakeup},
-      {"free_dressup", kDressUp}, {"boy_dressup", kDressUp},      {"level_makeup", kSpaAndMakeup},
-      {"level_dressup", kDressUp}, {"selection", kMenus},         {"screenshot", std::nullopt},
-      {"level_selection", kMenus},
-  };
-  return table;
-}
 
 void Loading_Script::start() { start_routine(Show()); }
 
@@ -40,19 +29,15 @@ eng::Routine Loading_Script::Show() {
   (void)eng::engine().prefs().get(SavedKeys::marzi_remove_ads);
   co_await eng::wait(kAfterTip);
 
+  // An unknown (or no) routing name leaves the player here.
   const std::optional<std::string>& name = GameManager::Instance().scene_name;
-  if (!name) co_return;
-  for (const Route& r : routes()) {
-    if (r.routing_name != *name) continue;
-    const SceneCatalogue::Entry* dest = SceneCatalogue::by_routing_name(r.routing_name);
-    if (!dest) co_return;
-    if (r.interstitial) {
-      VantorStudio::VantorAds::Instance()->ShowInterstitial(*r.interstitial);
-      co_await eng::wait(kAfterAd);
-    }
-    SceneCatalogue::load_direct(dest->index);
-    co_return;
+  const SceneCatalogue::Entry* dest = name ? SceneCatalogue::by_routing_name(*name) : nullptr;
+  if (!dest) co_return;
+  if (dest->interstitial) {
+    VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);
+    co_await eng::wait(kAfterAd);
   }
+  SceneCatalogue::load_direct(dest->index);
 }
 
 SALON_REGISTER(Loading_Script) { t.field("t", &Loading_Script::t); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdSavedKeys.h"
+
 namespace SavedKeys {
 
 // Start-up, settings and advertising.
@@ -15,7 +17,7 @@ inline constexpr std::string_view sound_play = "sound_play";          // home's 
 inline constexpr std::string_view voiceover_info = "voiceover_info";  // 0 on, 1 off
 inline constexpr std::string_view rate_done = "rate_done";            // 1: rate popup done
 inline constexpr std::string_view marzi_remove_ads = "marzi_remove_ads";  // game's remove-ads item
-inline constexpr std::string_view REMOVE_ADS = "REMOVE_ADS";              // ad facade's own switch
+inline constexpr std::string_view REMOVE_ADS = VantorStudio::REMOVE_ADS_KEY;  // the ad facade's own
 
 // Activity hub unlock chain.
 inline constexpr std::string_view spa_done = "spa_done";

@@ -14,6 +14,12 @@ static_assert([] {
   return true;
 }(), "rows of the scene table are in build-index order");
 
+static_assert([] {
+  for (const Entry& e : kScenes)
+    if (e.interstitial && e.routing_name.empty()) return false;
+  return true;
+}(), "only routed scenes are entered past an interstitial");
+
 const Entry* by_index(int index) {
   if (index < 0 || index >= kSceneCount) return nullptr;
   return &kScenes[static_cast<std::size_t>(index)];

@@ -1,7 +1,9 @@
 #pragma once
 // The fifteen screens by build index, and the ways of moving between them. Every scene change in
-// the game names its target by number; the loading screen understands the routing names below.
+// the game names its target by number; the loading screen understands the routing names below and
+// asks for the interstitial of each row's kind on the way.
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace SceneCatalogue {
@@ -25,11 +27,19 @@ enum Scene : int {
   Store = 14,
 };
 
+// The ad placement record the loading screen asks an interstitial for, by kind of destination.
+enum Interstitial : int {
+  MenuAds = 1,
+  DressUpAds = 2,
+  SpaAndMakeupAds = 3,
+};
+
 struct Entry {
   int index;
   std::string_view screen;
   std::string_view controller;
   std::string_view routing_name;  // empty: not reached through the loading screen
+  std::optional<int> interstitial = std::nullopt;  // none: no ad on the way in
 };
 
 inline constexpr int kSceneCount = 15;
@@ -37,17 +47,17 @@ inline constexpr int kSceneCount = 15;
 inline constexpr std::array<Entry, kSceneCount> kScenes = {{
     {Title, "title splash", "Account_Splash_Script", ""},
     {Consent, "privacy-consent and start-up splash", "SplashManager", ""},
-    {Home, "home", "MainMenu_Script", "home"},
+    {Home, "home", "MainMenu_Script", "home", MenuAds},
     {Loading, "loading screen", "Loading_Script", ""},
     {ModeSelection, "mode selection and settings", "Mode_Selection_Script", ""},
-    {Selection, "activity hub", "Selection_Script", "selection"},
-    {LevelSelection, "level map", "Level_Selection_Script", "level_selection"},
-    {Spa, "spa", "Girl_Spa_Script", "spa"},
-    {FreeMakeup, "makeup studio", "Free_Makeup_Script", "free_makeup"},
-    {FreeDressup, "girl dress-up", "Free_Dressup_Script", "free_dressup"},
-    {BoyDressup, "boy dress-up", "Free_Boy_Dressup_Script", "boy_dressup"},
-    {LevelMakeup, "match makeup stage", "Match_Makeup_Script", "level_makeup"},
-    {LevelDressup, "match dress-up stage", "Match_Dressup_Script", "level_dressup"},
+    {Selection, "activity hub", "Selection_Script", "selection", MenuAds},
+    {LevelSelection, "level map", "Level_Selection_Script", "level_selection", MenuAds},
+    {Spa, "spa", "Girl_Spa_Script", "spa", SpaAndMakeupAds},
+    {FreeMakeup, "makeup studio", "Free_Makeup_Script", "free_makeup", SpaAndMakeupAds},
+    {FreeDressup, "girl dress-up", "Free_Dressup_Script", "free_dressup", DressUpAds},
+    {BoyDressup, "boy dress-up", "Free_Boy_Dressup_Script", "boy_dressup", DressUpAds},
+    {LevelMakeup, "match makeup stage", "Match_Makeup_Script", "level_makeup", SpaAndMakeupAds},
+    {LevelDressup, "match dress-up stage", "Match_Dressup_Script", "level_dressup", DressUpAds},
     {Screenshot, "photo scene", "ScreenShot_Scene_Script", "screenshot"},
     {Store, "store", "Store_Script", ""},
 }};

@@ -36,14 +36,14 @@ void button_sound() { play("Button_Sound" + std::to_string(eng::random_int(1, kV
 
 void win_sound() { play("Win_Sound" + std::to_string(eng::random_int(1, kVariants))); }
 
-eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue, double after) {
+eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue, double after_wait) {
   // The cue name may point into a caller's temporary: keep our own copy in the frame.
   std::string name(cue);
   co_await eng::wait(kLaughFirstWait);
   play(name);
-  co_await eng::wait(after);
+  co_await eng::wait(after_wait);
   // A fresh routine rather than a loop, so each lap is its own owned routine.
-  owner.start_routine(laugh_loop(owner, name, after));
+  owner.start_routine(laugh_loop(owner, name, after_wait));
 }
 
 }  // namespace SoundCues

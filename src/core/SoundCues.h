@@ -30,6 +30,9 @@ void win_sound();
 // comes 4 s after a scene that starts the loop 0.5 s in, then one every 13.5 s for the whole visit.
 inline constexpr double kLaughFirstWait = 3.5;
 inline constexpr double kLaughAfterWait = 10.0;
-eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue = "Laugh_Sound", double after = kLaughAfterWait);
+// The studios' girl laughs less often: every 18.5 s after the first laugh.
+inline constexpr double kStudioLaughAfterWait = 15.0;
+eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue = "Laugh_Sound",
+                        double after_wait = kLaughAfterWait);
 
 }  // namespace SoundCues

@@ -261,7 +261,9 @@ TEST(AdFacade, EveryCallIsInTheEventStream) {
   for (auto& ev : eng::events().recorded())
     if (ev["type"] == "ad") {
       ops.push_back(ev["op"]);
-      if (ev["op"] == "ShowInterstitial") EXPECT_EQ(ev["scene"], 0);
+      if (ev["op"] == "ShowInterstitial") {
+        EXPECT_EQ(ev["scene"], 0);
+      }
     }
   EXPECT_EQ(ops, (std::vector<std::string>{"ShowBanner", "HideBanner", "DestroyBanner", "LoadInterstitial", "ShowInterstitial",
                                            "IsInterstitialLoaded", "LoadRewardedVideo", "ShowRewardedVideo",

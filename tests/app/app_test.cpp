@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,7 @@ TEST(App, BadCommandLinesExitWithTwo) {
       {"--backend", "vr"},
       {"--headless", "--window"},
       {"--headless=yes"},
+      {"--prefs", ""},
       {"stray"},
   };
   for (auto& c : cases) EXPECT_EQ(run(c), 2) << c[0];
@@ -75,11 +77,23 @@ TEST(App, ScenarioRunReportsSavedKeysLogLinesAndEffectsAsEvents) {
   EXPECT_NE(text.find(R"("type":"effect")"), std::string::npos) << text;
 }
 
-TEST(App, AFailedScenarioExitsWithOne) {
-  fs::path scenario = temp("failing.scenario");
-  write(scenario, "scenes " + kRunnerScenes + "\nboot\nexpect scene == 4\n");
-  EXPECT_EQ(run({"--headless", "--scenario", scenario.string()}), 1);
-  EXPECT_EQ(run({"--headless", "--scenario", temp("absent.scenario").string()}), 1);
+TEST(App, AScenarioThatFailsOrNeverRunsExitsWithOne) {
+  fs::path folder = temp("folder.scenario");
+  fs::create_directories(folder);
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"failing.scenario", "scenes " + kRunnerScenes + "\nboot\nexpect scene == 4\n"},
+      {"absent.scenario", std::nullopt},
+      {"empty.scenario", ""},
+      {"comments.scenario", "# only a comment\n\n   \n"},
+      {"folder.scenario", std::nullopt},
+  };
+  for (auto& [name, text] : cases) {
+    if (text) write(temp(name), *text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--headless", "--scenario", temp(name).string()}), 1) << name;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << name << ": " << out;
+  }
 }
 
 TEST(App, ValidateExitsNonZeroOnProblems) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -345,13 +346,116 @@ TEST_F(PrefStoreTest, JunkAfterTheEndLineIsReported) {
   EXPECT_EQ(s->get("Coins"), 3);
 }
 
-TEST_F(PrefStoreTest, NewerFormatVersionIsKeptAsideNotOverwritten) {
-  fs::create_directories(dir_);
-  write_bytes(file(), "salon-prefs 2\nwhatever\n");
+TEST_F(PrefStoreTest, NewerFormatVersionIsLeftAsItIsAndNeverWritten) {
+  // Its entries may well look like ours; an older game must still neither read nor replace them.
+  std::string newer = write_store({{"Coins", 40}});
+  newer.replace(0, std::string("salon-prefs 1").size(), "salon-prefs 2");
+  write_bytes(file(), newer);
   auto s = open();
   ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].find("unsupported format"), std::string::npos) << reports_[0];
-  EXPECT_EQ(read_bytes(set_aside_files(dir_).at(0)), "salon-prefs 2\nwhatever\n");
+  EXPECT_NE(reports_[0].find("'salon-prefs 2' is newer than this game reads"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("nothing is saved this run"), std::string::npos) << reports_[0];
+  EXPECT_FALSE(s->persistent());
+  EXPECT_EQ(s->get("Coins"), 0);
+  s->set("Coins", 1);
+  s->flush();
+  EXPECT_EQ(s->get("Coins"), 1);
+  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(read_bytes(file()), newer);
+  EXPECT_TRUE(set_aside_files(dir_).empty());
+}
+
+TEST_F(PrefStoreTest, CrlfCopyOfAStoreLosesNothing) {
+  std::string lf = write_store({{"Coins", 2550}, {"Level3", 1}, {"odd key=\n", -5}});
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write_bytes(file(), crlf);
+  auto s = open();
+  EXPECT_TRUE(reports_.empty()) << reports_.at(0);
+  EXPECT_EQ(s->get("Coins"), 2550);
+  EXPECT_EQ(s->get("odd key=\n"), -5);
+  EXPECT_TRUE(set_aside_files(dir_).empty());
+}
+
+// What the report says is what is in the file, invisible characters included.
+TEST_F(PrefStoreTest, ReportsNameWhatWasFound) {
+  const std::string good = write_store({{"Coins", 3}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;
+    int recovered;
+  };
+  const Case cases[] = {
+      {"text after the end line", good + "x", "1 byte after the end line ('x')", 1},
+      {"lines after the end line", good + "more\nand more\n", "14 bytes after the end line ('more\\nand more\\n')", 1},
+      {"a byte order mark before the header", "\xEF\xBB\xBF" + good, "wrong header '\\xef\\xbb\\xbfsalon-prefs 1'", 1},
+      {"a tab after the header", "salon-prefs 1\t" + good.substr(13), "unsupported format 'salon-prefs 1\\t'", 1},
+      {"an unknown header", "\x01prefs\n", "wrong header '\\x01prefs'", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write_bytes(file(), c.bytes);
+    auto s = open();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find(c.said), std::string::npos) << reports_[0];
+    EXPECT_EQ(static_cast<int>(s->all().size()), c.recovered) << reports_[0];
+    EXPECT_EQ(set_aside_files(dir_).size(), 1u);
+  }
+}
+
+TEST_F(PrefStoreTest, AStoreOutOfReachIsNotTakenForDamage) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> make;
+    const char* said;
+    bool needs_non_root;  // root reads whatever the permissions say
+  };
+  const Case cases[] = {
+      {"--prefs names a file",
+       [](const fs::path& dir) {
+         fs::create_directories(dir.parent_path());
+         write_bytes(dir, "my notes");
+       },
+       "is not a folder", false},
+      {"an unreadable store",
+       [](const fs::path& dir) {
+         fs::create_directories(dir);
+         write_bytes(dir / "prefs.store", "salon-prefs 1\n");
+         fs::permissions(dir / "prefs.store", fs::perms::none);
+       },
+       "Permission denied", true},
+      {"a folder that cannot be entered",
+       [](const fs::path& dir) {
+         fs::create_directories(dir);
+         write_bytes(dir / "prefs.store", "salon-prefs 1\n");
+         fs::permissions(dir, fs::perms::none);
+       },
+       "Permission denied", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;
+    reports_.clear();
+    if (fs::exists(dir_)) fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(root_);
+    c.make(dir_);
+    auto s = open();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("cannot be reached"), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find(c.said), std::string::npos) << reports_[0];
+    EXPECT_EQ(reports_[0].find("aside"), std::string::npos) << reports_[0];
+    EXPECT_FALSE(s->persistent());
+    s->set("Coins", 1);
+    EXPECT_EQ(reports_.size(), 1u) << reports_.back();
+    if (fs::is_directory(dir_)) {
+      fs::permissions(dir_, fs::perms::owner_all);
+      EXPECT_TRUE(set_aside_files(dir_).empty());
+    }
+  }
 }
 
 TEST_F(PrefStoreTest, UnreadableStoreIsKeptAside) {
@@ -470,6 +574,20 @@ TEST(PrefStoreFailures, StoreThatCannotBeSetAsideIsNeverOverwritten) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[0].find("Read-only file system"), std::string::npos) << reports[0];
   EXPECT_NE(reports[1].find("not saving"), std::string::npos) << reports[1];
+}
+
+TEST(PrefStoreFailures, AnUnreachableStoreIsLeftAloneAndNothingIsSaved) {
+  ScriptedStorage::Shared sh;
+  sh.load_result = {true, "", "cannot open 'scripted': Permission denied", true};
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_FALSE(s.persistent());
+  s.set("Coins", 5);
+  EXPECT_EQ(s.get("Coins"), 5);
+  EXPECT_EQ(sh.set_asides, 0);
+  EXPECT_EQ(sh.saves, 0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Permission denied"), std::string::npos) << reports[0];
 }
 
 TEST(PrefStoreFailures, ThrowingLoadIsTreatedAsUnreadable) {

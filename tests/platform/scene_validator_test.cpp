@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 
 namespace eng {
@@ -48,6 +53,45 @@ TEST(SceneValidator, EachAuthoringErrorIsReportedOnceWithFileAndPlace) {
     ASSERT_EQ(r.problems.size(), 1u) << c.file << joined(r);
     EXPECT_NE(r.problems[0].find(c.message), std::string::npos) << c.file << joined(r);
   }
+}
+
+// Far past any real scene: each would overflow the stack of a recursive walk.
+TEST(SceneValidator, ScenesNestedTooDeepAreRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+  };
+  auto objects_deep = [](int n) {
+    std::string s = "{\"objects\": ";
+    for (int i = 0; i < n; ++i) s += "[{\"name\": \"o" + std::to_string(i) + "\", \"children\": ";
+    s += "[]";
+    for (int i = 0; i < n; ++i) s += "}]";
+    return s + "}";
+  };
+  auto arrays_deep = [](int n) { return "{\"objects\": " + std::string(n, '[') + std::string(n, ']') + "}"; };
+  const Case cases[] = {
+      {"objects-20000.json", objects_deep(20'000), true},
+      {"arrays-300000.json", arrays_deep(300'000), true},
+      {"arrays-unclosed.json", "{\"objects\": " + std::string(300'000, '['), true},
+      {"objects-40.json", objects_deep(40), false},
+      {"brackets-in-strings.json", "{\"objects\": [{\"name\": \"" + std::string(1000, '[') + "\"}]}", false},
+  };
+  const auto dir = std::filesystem::path(::testing::TempDir()) / ("salon-deep-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    const auto file = dir / c.name;
+    std::ofstream(file, std::ios::binary) << c.text;
+    ValidationReport r = validate_scene_file(file, TypeRegistry::instance(), SpriteManifest{});
+    const bool deep = r.problems.size() == 1 && r.problems[0].find("nested deeper than") != std::string::npos;
+    EXPECT_EQ(deep, c.refused) << c.name << joined(r);
+    if (c.refused && !r.problems.empty()) {
+      EXPECT_EQ(r.problems[0].rfind(file.string() + ": ", 0), 0u) << joined(r);
+    }
+    SceneLoadResult loaded = read_scene_file(file, TypeRegistry::instance(), SpriteManifest{}, {});
+    EXPECT_EQ(loaded.ok, !c.refused) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SceneValidator, FolderRulesOneFilePerBuildIndexNamedByIt) {

@@ -145,7 +145,9 @@ TEST_F(SpaTest, ARestingToolsLargeBoxWipesToo) {
   h.frames(1);
   EXPECT_EQ(spa().soap_count, under);
   for (auto& p : pieces.children())
-    if (p->get<eng::BoxArea>()->world_rect().overlaps(rest)) EXPECT_FALSE(p->active_self()) << p->name;
+    if (p->get<eng::BoxArea>()->world_rect().overlaps(rest)) {
+      EXPECT_FALSE(p->active_self()) << p->name;
+    }
 }
 
 TEST_F(SpaTest, TheFillStopsAtOneWhileTheCounterGoesOn) {

@@ -17,6 +17,7 @@ if (!webDir || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.webmanifest': 'application/manifest+json',
                 '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png' };
 
 // A static server for the build folder, on the loopback address only.
@@ -104,6 +105,60 @@ async function openGame(what) {
   return ok ? page : null;
 }
 
+// A store that the game itself wrote (SALON_WEB_STORE, made by a host run): the key the offline
+// reload must still see.
+const kCarriedKey = 'Coins', kCarriedValue = 4321;
+async function offlineRun() {
+  const storeFile = process.env.SALON_WEB_STORE;
+  if (!storeFile) { console.log('note: no SALON_WEB_STORE; the offline reload is not checked'); return null; }
+  const store = fs.readFileSync(storeFile, 'utf8');
+  const page = await openGame('offline, first visit');
+  if (!page) return null;
+  await page.evaluate((text) => window.localStorage.setItem('salon.prefs', text), store);
+  await page.reload();
+  await page.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
+  const online = await page.evaluate(() => window.salon.savedKeys ? window.salon.savedKeys() : {});
+  check(online[kCarriedKey] === kCarriedValue, `offline: the game reads the saved key ${kCarriedKey} (${online[kCarriedKey]})`);
+  // The worker has cached every file of the game.
+  const cached = await page.waitForFunction(async () => {
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return null;
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      const have = await Promise.all(['index.html', 'game.js', 'game.wasm', 'game.data'].map((f) => cache.match(f)));
+      if (have.every(Boolean)) return name;
+    }
+    return null;
+  }, null, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) return page;
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    return link ? (await fetch(link.href)).json() : null;
+  });
+  check(!!manifest && manifest.icons && manifest.icons.length >= 2 && !!manifest.start_url, 'offline: the page has a web app manifest with icons');
+  await page.context().setOffline(true);
+  await page.reload();
+  const first = await page.waitForFunction(() => (window.salon && (window.salon.frame > 0 || window.salon.error))
+      ? { frame: window.salon.frame, error: window.salon.error || null } : null, null, { timeout: 60000 })
+    .then((h) => h.jsonValue()).catch(() => null);
+  if (check(first && !first.error, `offline: a reload without network starts the game${first && first.error ? ` (${first.error})` : ''}`)) {
+    const keys = await page.evaluate(() => window.salon.savedKeys());
+    check(keys[kCarriedKey] === kCarriedValue, `offline: the saved key from before is there (${kCarriedKey} = ${keys[kCarriedKey]})`);
+    const target = await quietTarget(page);
+    if (check(!!target, 'offline: the shown scene offers something to press')) {
+      const reaction = await reactionTo(page, async () => {
+        await page.mouse.move(target.x, target.y);
+        await page.mouse.down();
+        await page.waitForTimeout(120);
+        await page.mouse.up();
+      });
+      check(!!reaction, `offline: tapping '${target.name}' makes the game react${describe(reaction)}`);
+    }
+    await page.screenshot({ path: path.join(outDir, 'browser-offline.png') });
+  }
+  await page.context().setOffline(false);
+  return page;
+}
+
 try {
   // With the mouse.
   const page = await openGame('mouse');
@@ -163,7 +218,11 @@ try {
     check(mouseDowns === 0, `${mode}: the touch is not also a mouse press (${mouseDowns} mousedown events)`);
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
-  const problems = [page, ...touchPages].flatMap((p) => (p ? p.problems : []));
+  // Offline: once the page has been opened, a reload without network still starts the game, with
+  // the saved keys from before, and it still answers a tap.
+  const offline = await offlineRun();
+  const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
+    .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
   console.log(`screenshots: ${['before', 'after', 'touch'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {

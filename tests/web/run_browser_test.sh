@@ -25,4 +25,10 @@ fi
 
 # Always brought up to date: a stale page would test old code.
 SALON_HOST_BUILD="$host" "$root/tools/web.sh" --build-only
-exec node "$here/browser_test.mjs" "$root/build/web" "$host/browser-test"
+# A store written by the game itself, for the offline reload to carry over.
+store_dir=$(mktemp -d)
+trap 'rm -rf "$store_dir"' EXIT
+printf 'pref Coins 4321\nboot 3\nframes 1\n' >"$store_dir/write.scenario"
+"$host/salon" --headless --prefs "$store_dir" --scenario "$store_dir/write.scenario" >/dev/null 2>&1 || true
+[ -s "$store_dir/prefs.store" ] && export SALON_WEB_STORE="$store_dir/prefs.store"
+node "$here/browser_test.mjs" "$root/build/web" "$host/browser-test"

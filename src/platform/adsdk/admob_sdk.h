@@ -35,6 +35,7 @@ class MobileAds {
 // A full-screen ad: interstitial or rewarded.
 class FullScreenAd : public Lifeline {
  public:
+  virtual ~FullScreenAd() = default;
   bool IsLoaded() const { return loaded_; }
   void LoadAd(AdRequest);
   void Show();

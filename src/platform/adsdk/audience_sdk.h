@@ -44,6 +44,7 @@ class AdView : public Lifeline {
 // Interstitial and rewarded video share their shape; only the callback names differ.
 class FullScreenAd : public Lifeline {
  public:
+  virtual ~FullScreenAd() = default;
   void LoadAd();
   bool IsValid() const { return loaded_ && !disposed_; }
   bool Show();

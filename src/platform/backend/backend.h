@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ struct SoundCommand {
   float volume = 1;
 };
 
+// The files a backend draws and plays, named relative to its asset folder. The engine hands them
+// over whenever its backend, sprite manifest or sound manifest is set, so a backend never has to
+// look for them.
+struct AssetFiles {
+  std::vector<std::string> atlases;                        // by atlas index
+  std::map<std::string, std::string, std::less<>> sounds;  // sound name -> file
+};
+
 // What a backend provides. The engine runs the same frames over any of them.
 class Backend {
  public:
@@ -39,6 +49,7 @@ class Backend {
   virtual bool draws() const { return false; }
   virtual void present(const DrawList&) {}
   virtual void sound(const SoundCommand&) {}
+  virtual void set_asset_files(const AssetFiles&) {}
   // Saves what the screen shows; false with a reason when it cannot.
   virtual bool screenshot(const std::filesystem::path&, std::string* error) {
     if (error) *error = "the " + name() + " backend does not render";

@@ -112,9 +112,15 @@ class FileStorage final : public PrefStorage {
     LoadResult r;
     int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-      if (errno == ENOENT) return r;  // nothing stored yet
+      const int err = errno;
+      if (err == ENOENT) return r;  // nothing stored yet
       r.exists = true;
-      r.error = errno_text("cannot open", file_, errno);
+      r.inaccessible = err == EACCES || err == EPERM || err == ENOTDIR || err == ELOOP;
+      struct stat st {};
+      if (err == ENOTDIR && ::stat(dir_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        r.error = join({"'", dir_.native(), "' is not a folder"});
+      else
+        r.error = errno_text("cannot open", file_, err);
       return r;
     }
     r.exists = true;
@@ -163,7 +169,11 @@ class FileStorage final : public PrefStorage {
       target = dir_ / join({kPrefFileName, ".bad-", stamp, n == 0 ? "" : "-",
                             n == 0 ? "" : std::to_string(n)});
       struct stat st {};
-      if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) break;
+      if (::lstat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT) break;
+        if (error) *error = errno_text("cannot look into folder", dir_, errno);
+        return false;
+      }
       if (n > 10000) {
         if (error) *error = join({"no free name to keep '", file_.native(), "' aside"});
         return false;

@@ -1,5 +1,6 @@
 #include "platform/prefs/pref_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -131,12 +132,66 @@ std::string encode(const Map& values) {
   return out;
 }
 
-Decoded decode(std::string_view bytes) {
+std::string visible(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\\') out += "\\\\";
+    else if (c < 0x20 || c > 0x7E) {
+      out += "\\x";
+      out += kHexLower[c >> 4];
+      out += kHexLower[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+namespace {
+// "salon-prefs N" with N a later version than ours.
+bool newer_header(std::string_view line) {
+  constexpr std::string_view kPrefix = "salon-prefs ";
+  if (line.substr(0, kPrefix.size()) != kPrefix) return false;
+  unsigned long version = 0;
+  std::string_view number = line.substr(kPrefix.size());
+  return parse_int(number, &version) && version > 1;
+}
+
+// The byte offset of a complete, checked end line that has bytes after it, or npos.
+size_t end_line_before_more(std::string_view bytes, const std::vector<std::string_view>& lines,
+                            const std::vector<size_t>& offsets) {
+  for (size_t i = lines.size(); i-- > 1;) {
+    std::string_view line = lines[i];
+    if (line.substr(0, 4) != "end " || offsets[i] + line.size() >= bytes.size()) continue;
+    std::string_view rest = line.substr(4);
+    size_t sp = rest.find(' ');
+    size_t count = 0;
+    std::uint32_t crc = 0;
+    if (sp != std::string_view::npos && parse_int(rest.substr(0, sp), &count) && parse_hex8(rest.substr(sp + 1), &crc) &&
+        crc32(bytes.substr(0, offsets[i])) == crc)
+      return i;
+  }
+  return std::string_view::npos;
+}
+}  // namespace
+
+Decoded decode(std::string_view raw) {
   Decoded d;
-  if (bytes.empty()) {
+  if (raw.empty()) {
     d.problem = "empty file";
     return d;
   }
+  // Nothing we write holds a carriage return (keys escape it), so CRLF is only ever a copy's.
+  std::string lf;
+  if (raw.find("\r\n") != std::string_view::npos) {
+    lf.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+      if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) lf += raw[i];
+  }
+  std::string_view bytes = lf.empty() ? raw : std::string_view(lf);
   // Split into lines; `offsets[i]` is where line i starts. A last line without '\n' is "open".
   std::vector<std::string_view> lines;
   std::vector<size_t> offsets;
@@ -151,10 +206,16 @@ Decoded decode(std::string_view bytes) {
 
   std::string header_problem;
   if (lines[0] != kHeader) {
+    if (newer_header(lines[0])) {
+      d.newer = true;
+      d.problem = "format '" + visible(lines[0].substr(0, 40)) + "' is newer than this game reads ('" +
+                  std::string(kHeader) + "')";
+      return d;
+    }
     if (lines[0].substr(0, 12) == "salon-prefs ")
-      header_problem = "unsupported format '" + std::string(lines[0].substr(0, 40)) + "'";
+      header_problem = "unsupported format '" + visible(lines[0].substr(0, 40)) + "'";
     else
-      header_problem = "not a preference store (wrong header)";
+      header_problem = "not a preference store (wrong header '" + visible(lines[0].substr(0, 40)) + "')";
   }
 
   // The trailer: the last line, complete, of the form "end <count> <crc>".
@@ -172,8 +233,10 @@ Decoded decode(std::string_view bytes) {
     }
   }
 
+  // An end line that checks out with more after it: the store is there, and something was added.
+  size_t early_end = have_trailer ? std::string_view::npos : end_line_before_more(bytes, lines, offsets);
   size_t first_entry = header_problem.empty() ? 1 : 0;
-  size_t end_entry = have_trailer ? last : lines.size();
+  size_t end_entry = have_trailer ? last : early_end != std::string_view::npos ? early_end : lines.size();
   size_t good = 0;
   for (size_t i = first_entry; i < end_entry; ++i) {
     std::string key;
@@ -188,6 +251,11 @@ Decoded decode(std::string_view bytes) {
 
   if (!header_problem.empty()) {
     d.problem = header_problem;
+  } else if (early_end != std::string_view::npos) {
+    size_t after = offsets[early_end] + lines[early_end].size() + 1;
+    size_t extra = bytes.size() - std::min(after, bytes.size());
+    d.problem = std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the end line ('" +
+                visible(bytes.substr(after, 24)) + (extra > 24 ? "...'" : "'") + ")";
   } else if (!have_trailer) {
     d.problem = "truncated (no end line)";
   } else if (!trailer_ok) {

@@ -25,7 +25,15 @@ struct Decoded {
   bool intact = false;  // the whole file is exactly as written (header, all lines, trailer)
   std::string problem;  // when !intact: what is wrong, for the report
   int bad_lines = 0;    // entry lines that failed their own check
+  // The header names a later version of the format: this game cannot read it, and must not
+  // replace it (values stays empty).
+  bool newer = false;
 };
+// Reads a store; CRLF line ends (a store copied through another system) are read as LF.
 Decoded decode(std::string_view bytes);
+
+// The text with control characters and bytes outside printable ASCII written as escapes
+// ("\r", "\x01"), so that a message shows what is really there.
+std::string visible(std::string_view text);
 
 }  // namespace eng::prefs_format

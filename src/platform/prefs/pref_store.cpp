@@ -28,9 +28,19 @@ void PrefStore::open() {
   if (!loaded.error.empty()) loaded.exists = true;
   if (!loaded.exists) return;  // fresh installation
 
+  // A store that is out of reach, or written by a later version of the game, may be perfectly
+  // sound: it stays exactly where and as it is, and this run saves nothing.
+  auto leave_alone = [this](const std::string& why) {
+    persistent_ = false;
+    refused_reported_ = true;
+    report("prefs: store '" + storage_->name() + "' " + why + "; nothing there is touched, and nothing is saved this run");
+  };
+  if (loaded.inaccessible) return leave_alone("cannot be reached (" + loaded.error + ")");
+
   std::string problem;
   if (loaded.error.empty()) {
     prefs_format::Decoded d = prefs_format::decode(loaded.bytes);
+    if (d.newer) return leave_alone("is in a " + d.problem);
     values_ = std::move(d.values);
     if (d.intact) return;
     problem = d.problem;

@@ -18,6 +18,9 @@ struct LoadResult {
   bool exists = false;  // false: nothing stored yet (a fresh installation)
   std::string bytes;    // the stored bytes when exists
   std::string error;    // not empty: a store exists but cannot be read (I/O error, not a file, ...)
+  // With `error`: the store cannot be reached (no permission, its folder is not a folder), which
+  // says nothing about the store itself: it is left where it is and nothing is written.
+  bool inaccessible = false;
 };
 
 // Where the bytes live. Every call is made from the main loop only.

@@ -39,6 +39,7 @@ Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) 
   audio_ = std::make_unique<AudioSystem>();
   sprites_ = std::make_unique<SpriteManifest>();
   sounds_ = std::make_unique<SoundManifest>();
+  hand_asset_files();
   log().set_time_source([this] { return std::pair{clock_.now(), clock_.frame()}; });
 }
 
@@ -55,9 +56,25 @@ Engine::~Engine() {
   g_current = previous_;
 }
 
-void Engine::set_backend(std::unique_ptr<Backend> b) { backend_ = b ? std::move(b) : std::make_unique<HeadlessBackend>(); }
-void Engine::set_sprites(std::unique_ptr<SpriteManifest> m) { sprites_ = std::move(m); }
-void Engine::set_sounds(std::unique_ptr<SoundManifest> m) { sounds_ = std::move(m); }
+void Engine::set_backend(std::unique_ptr<Backend> b) {
+  backend_ = b ? std::move(b) : std::make_unique<HeadlessBackend>();
+  hand_asset_files();
+}
+void Engine::set_sprites(std::unique_ptr<SpriteManifest> m) {
+  sprites_ = std::move(m);
+  hand_asset_files();
+}
+void Engine::set_sounds(std::unique_ptr<SoundManifest> m) {
+  sounds_ = std::move(m);
+  hand_asset_files();
+}
+
+void Engine::hand_asset_files() {
+  AssetFiles files;
+  files.atlases = sprites_->atlases();
+  for (const SoundDef& d : sounds_->sounds()) files.sounds.emplace(d.name, d.file);
+  backend_->set_asset_files(files);
+}
 void Engine::set_prefs(std::unique_ptr<PrefStore> p) { prefs_ = std::move(p); }
 
 PrefStore& Engine::prefs() {

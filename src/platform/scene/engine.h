@@ -135,6 +135,7 @@ class Engine {
     Engine& e;
   };
   void move_to_kept(Object* o);
+  void hand_asset_files();
 
   std::unique_ptr<Backend> backend_;
   GameClock clock_;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/json_nesting.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/ease.h"
@@ -272,28 +273,37 @@ SceneLoadResult read_scene_json(const json& doc, const std::string& label, const
 SceneLoadResult read_scene_file(const std::filesystem::path& file, const TypeRegistry& types,
                                 const SpriteManifest& sprites, const std::vector<std::unique_ptr<Object>>& kept) {
   std::string label = file.string();
+  SceneDocument read = read_scene_document(file);
+  if (!read.doc) {
+    SceneLoadResult r;
+    r.errors.push_back(read.error);
+    return r;
+  }
+  return read_scene_json(*read.doc, label, types, sprites, kept);
+}
+
+SceneDocument read_scene_document(const std::filesystem::path& file) {
+  const std::string label = file.string();
+  SceneDocument out;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    SceneLoadResult r;
-    r.errors.push_back(label + ": cannot open the scene file");
-    return r;
+    out.error = label + ": cannot open the scene file";
+    return out;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions to learn where it broke.
-    SceneLoadResult r;
-    try {
-      (void)json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-      r.errors.push_back(label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what());
-      return r;
-    }
-    r.errors.push_back(label + ": malformed JSON");
-    return r;
+  const std::string text = ss.str();
+  if (auto at = json_nesting_past(text, kMaxSceneNesting)) {
+    out.error = label + ": byte " + std::to_string(*at) + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
+                " levels; the file is refused";
+    return out;
   }
-  return read_scene_json(doc, label, types, sprites, kept);
+  try {
+    out.doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what();
+  }
+  return out;
 }
 
 namespace {

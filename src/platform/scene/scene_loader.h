@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@ struct SceneLoadResult {
   // Each names the file, the JSON path and the problem: "scenes/07_spa.json: /objects/3/name: ..."
   std::vector<std::string> errors;
 };
+
+// Scenes nest a dozen levels; anything past this is refused before it is parsed or walked, so a
+// hostile file cannot overflow the stack.
+constexpr int kMaxSceneNesting = 128;
+
+// A scene file's JSON, or why it cannot be used (missing, malformed with the byte where it breaks,
+// nested too deep); `error` starts with the file's name.
+struct SceneDocument {
+  std::optional<nlohmann::json> doc;
+  std::string error;
+};
+SceneDocument read_scene_document(const std::filesystem::path& file);
 
 // Builds a scene's objects from its JSON without running any hooks. `kept` are the objects that
 // survive scene loads; references may point at them.

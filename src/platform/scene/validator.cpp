@@ -43,15 +43,7 @@ void for_each_object(const json& list, const std::string& path, bool generated,
   }
 }
 
-std::optional<json> read_json(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
-}
+std::optional<json> read_json(const fs::path& file) { return read_scene_document(file).doc; }
 
 // Objects the game finds by name must be told apart: generated pieces are found through their
 // group, so only hand-written objects count.
@@ -168,13 +160,12 @@ ValidationReport validate_scene_file(const fs::path& file, const TypeRegistry& t
   ValidationReport report;
   report.files = 1;
   std::string label = file.string();
-  std::optional<json> doc = read_json(file);
-  if (!doc) {
-    // The loader says why it cannot be read (missing, or where the JSON breaks).
-    report.problems = read_scene_file(file, types, sprites, {}).errors;
-    if (report.problems.empty()) report.problems.push_back(label + ": cannot be read");
+  SceneDocument read = read_scene_document(file);
+  if (!read.doc) {
+    report.problems.push_back(read.error);
     return report;
   }
+  std::optional<json>& doc = read.doc;
   SceneLoadResult scene = read_scene_json(*doc, label, types, sprites, {});
   report.problems = std::move(scene.errors);
   if (doc->is_object()) check_duplicate_names(*doc, label, report.problems);

@@ -17,6 +17,7 @@
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
+#include "platform/base/stop_signal.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
@@ -49,6 +50,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Ctrl-C and SIGTERM are the game's own (platform/base/stop_signal.h), on every backend alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a display SDL quietly falls back to a driver that shows nothing: a window asked for
     // there would be a game nobody sees, running until killed.
@@ -120,6 +123,13 @@ class SdlBackend final : public Backend {
     }
     SDL_FreeSurface(s);
     return ok ? true : fail(error, why);
+  }
+
+  void set_asset_files(const AssetFiles& files) override {
+    files_ = files;
+    if (draw_) draw_->set_atlases(files.atlases);
+    // A sound asked for before its file was known is looked for again.
+    std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
 
   void sound(const SoundCommand& c) override {
@@ -283,6 +293,7 @@ class SdlBackend final : public Backend {
   bool wait_for_focus(std::vector<PointerSample>& out) {
     SDL_Event e;
     while (paused_) {
+      if (stop_signal()) return false;
       if (!SDL_WaitEventTimeout(&e, 250)) {
         reap_children(false);
         continue;
@@ -321,10 +332,9 @@ class SdlBackend final : public Backend {
   Mix_Chunk* load_chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    Engine* e = Engine::current();
-    if (const SoundDef* d = e ? e->sounds().by_name(name) : nullptr) {
-      chunk = Mix_LoadWAV((opts_.assets / d->file).c_str());
-      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", d->file.c_str(), Mix_GetError());
+    if (auto it = files_.sounds.find(name); it != files_.sounds.end()) {
+      chunk = Mix_LoadWAV((opts_.assets / it->second).c_str());
+      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), Mix_GetError());
     }
     chunks_[name] = chunk;  // a missing one is not looked for again
     return chunk;
@@ -357,6 +367,7 @@ class SdlBackend final : public Backend {
   }
 
   SdlOptions opts_;
+  AssetFiles files_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlDraw> draw_;

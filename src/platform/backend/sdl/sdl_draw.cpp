@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "platform/render/sprite_manifest.h"
-#include "platform/scene/engine.h"
 
 namespace eng {
 
@@ -74,6 +73,15 @@ SdlDraw::~SdlDraw() {
   if (ttf_ready_) TTF_Quit();
 }
 
+void SdlDraw::set_atlases(std::vector<std::string> files) {
+  if (files == atlas_files_) return;
+  for (SDL_Texture* t : atlases_)
+    if (t) SDL_DestroyTexture(t);
+  atlases_.clear();
+  atlas_tried_.clear();
+  atlas_files_ = std::move(files);
+}
+
 SDL_Texture* SdlDraw::atlas(int index) {
   if (index < 0) return nullptr;
   auto i = static_cast<std::size_t>(index);
@@ -84,11 +92,9 @@ SDL_Texture* SdlDraw::atlas(int index) {
   if (!atlas_tried_[i]) {
     // Atlases load when first drawn, so that start-up shows its first frame sooner.
     atlas_tried_[i] = true;
-    Engine* e = Engine::current();
-    const auto* files = e ? &e->sprites().atlases() : nullptr;
-    if (files && i < files->size()) {
-      std::filesystem::path p = assets_ / (*files)[i];
-      if (SDL_Surface* pre = preload_ ? preload_->take((*files)[i]) : nullptr) {
+    if (i < atlas_files_.size()) {
+      std::filesystem::path p = assets_ / atlas_files_[i];
+      if (SDL_Surface* pre = preload_ ? preload_->take(atlas_files_[i]) : nullptr) {
         atlases_[i] = SDL_CreateTextureFromSurface(r_, pre);
         SDL_FreeSurface(pre);
       } else {

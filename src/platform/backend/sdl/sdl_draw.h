@@ -49,6 +49,8 @@ class SdlDraw {
 
   // Clears and draws the whole frame (no present).
   void render(const DrawList& list);
+  // The atlas files by index, below the asset folder; a changed list loads afresh.
+  void set_atlases(std::vector<std::string> files);
 
  private:
   struct TextRaster {
@@ -66,6 +68,7 @@ class SdlDraw {
   SDL_Renderer* r_;
   std::filesystem::path assets_;
   std::unique_ptr<AtlasPreloader> preload_;
+  std::vector<std::string> atlas_files_;
   std::vector<SDL_Texture*> atlases_;
   std::vector<bool> atlas_tried_;
   std::map<int, TTF_Font*> fonts_;

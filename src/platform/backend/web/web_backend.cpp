@@ -294,13 +294,17 @@ class WebBackend final : public Backend {
     salon_js_end();
   }
 
+  void set_asset_files(const AssetFiles& files) override {
+    if (files.atlases != files_.atlases) atlas_asked_.clear();
+    files_ = files;
+  }
+
   void sound(const SoundCommand& c) override {
     std::string path;
     if (c.op == SoundCommand::Op::Play) {
-      Engine* e = Engine::current();
-      const SoundDef* d = e ? e->sounds().by_name(c.name) : nullptr;
-      if (!d) return;
-      path = (assets_ / d->file).string();
+      auto it = files_.sounds.find(c.name);
+      if (it == files_.sounds.end()) return;
+      path = (assets_ / it->second).string();
     }
     salon_js_sound(static_cast<int>(c.op), c.channel, path.c_str(), c.loop ? 1 : 0, std::clamp(c.volume, 0.0f, 1.0f));
   }
@@ -332,9 +336,8 @@ class WebBackend final : public Backend {
     if (!atlas_asked_[i]) {
       // Decoded by the browser on first use; drawn from the frame it is ready.
       atlas_asked_[i] = true;
-      Engine* e = Engine::current();
-      if (!e || i >= e->sprites().atlases().size()) return false;
-      salon_js_load_image(index, (assets_ / e->sprites().atlases()[i]).c_str());
+      if (i >= files_.atlases.size()) return false;
+      salon_js_load_image(index, (assets_ / files_.atlases[i]).c_str());
     }
     return true;
   }
@@ -396,6 +399,7 @@ class WebBackend final : public Backend {
   }
 
   std::filesystem::path assets_;
+  AssetFiles files_;
   std::string selector_;
   double last_ = 0;
   std::vector<PointerSample> pending_;

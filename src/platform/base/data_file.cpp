@@ -1,0 +1,31 @@
+#include "platform/base/data_file.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+fs::path find_data_file(const fs::path& relative) {
+  // Not the working folder: a stray copy where the game happens to be started must not replace
+  // the game's own data.
+  std::vector<fs::path> roots;
+  std::error_code ec;
+#ifdef __EMSCRIPTEN__
+  roots.emplace_back("/");  // the preloaded file system holds the game's data only
+#endif
+  if (const char* src = std::getenv("SALON_SOURCE_DIR"); src && *src) roots.emplace_back(src);
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (fs::path d = exe.parent_path(); !d.empty() && roots.size() < 8; d = d.parent_path()) {
+      roots.push_back(d);
+      if (d == d.root_path()) break;
+    }
+  for (const fs::path& r : roots)
+    if (fs::is_regular_file(r / relative, ec)) return r / relative;
+  return {};
+}
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+#pragma once
+// Authored data files that ship beside the game (assets/ads/ad_config.json, assets/links/links.json):
+// looked for below $SALON_SOURCE_DIR and the executable's folder and its parents (in the browser,
+// the preloaded file system's root), so the same relative path works from a build folder, an
+// installed copy and the page. Never the working folder.
+#include <filesystem>
+
+namespace eng {
+
+// The first existing file `relative` below those roots; empty when none has it.
+std::filesystem::path find_data_file(const std::filesystem::path& relative);
+
+}  // namespace eng

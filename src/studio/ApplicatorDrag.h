@@ -1,0 +1,75 @@
+#pragma once
+// The makeup applicators (lipstick, blush-on brush, eyelash brush) dragged over the face. Each is
+// known by its scene-object name; while held its trigger area shrinks to a small box at the tip, and
+// every trigger piece of its tag that the area begins to overlap is hidden and counted on the
+// controller of the scene. The free studio and the match stage differ only in that controller:
+//
+//   class Free_Makeup_Drag : public ApplicatorDragFor<Free_Makeup_Script> {};
+//
+// where the controller derives from ApplicatorCounters. Following the finger is the spa's Drag.
+#include <string_view>
+
+#include "platform/base/math.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/object.h"
+#include "spa/Drag.h"
+
+// The three counters a makeup controller keeps public; the drag adds 1 per piece wiped.
+struct ApplicatorCounters {
+  int lips_count = 0;
+  int blushon_count = 0;
+  int eyelash_count = 0;
+};
+
+struct Applicator {
+  std::string_view tool;  // scene-object name
+  eng::Vec3 held_size;
+  eng::Vec3 held_centre;
+  eng::Vec3 rest_size;  // centred on the pivot
+  std::string_view tag;  // of the pieces it wipes
+  int ApplicatorCounters::*counter;
+};
+
+class ApplicatorDrag : public Drag {
+ public:
+  // Null for a name that is not one of the three.
+  static const Applicator* applicator_for(std::string_view tool);
+
+  // What a controller does to a tool when a colour of its category is chosen: its box trigger area
+  // on (added when missing) at its rest size and centre, and the drag behaviour D attached unless
+  // the tool carries one.
+  template <class D>
+  static void arm(eng::Object& tool) {
+    set_rest_box(tool);
+    if (!tool.get<D>()) tool.add<D>();
+  }
+  // When the category is finished: the drag behaviour goes at the end of the frame (ignoring the
+  // pointer until then, so a hold ends there without a release), and the box trigger area is
+  // switched off, or removed with `remove_area`.
+  static void disarm(eng::Object& tool, bool remove_area = false);
+  // The at-rest box of a named tool, switched on; other names get nothing.
+  static void set_rest_box(eng::Object& tool);
+  // Every piece of a group shown again, then the group itself.
+  static void show_pieces(eng::Object* group);
+
+  void on_enable() override;  // multi-touch off: one finger drives the pointer
+  void on_overlap_begin(eng::BoxArea& mine, eng::BoxArea& other) override;
+
+ protected:
+  void picked_up() override;
+  void released() override;
+  // The scene's one controller of the receiving kind; null when it has none.
+  virtual ApplicatorCounters* counters() = 0;
+};
+
+template <class Controller>
+class ApplicatorDragFor : public ApplicatorDrag {
+ protected:
+  ApplicatorCounters* counters() override {
+    if (!controller_) controller_ = eng::Ref<Controller>(eng::engine().find_component<Controller>());
+    return controller_.get();
+  }
+
+ private:
+  eng::Ref<Controller> controller_;
+};

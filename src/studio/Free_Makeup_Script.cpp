@@ -1,0 +1,305 @@
+#include "studio/Free_Makeup_Script.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/SavedKeys.h"
+#include "core/SceneCatalogue.h"
+#include "core/SceneObjects.h"
+#include "core/SoundCues.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/engine.h"
+#include "studio/Free_Makeup_Drag.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
+
+using eng::Vec2;
+using eng::wait;
+using ItemIdentity::Makeup;
+
+struct Free_Makeup_Script::Tool {
+  std::string_view name;
+  Vec2 working, parking;
+  int needed;
+  eng::Ref<eng::Object> Free_Makeup_Script::*group;
+  int ApplicatorCounters::*counter;
+  bool Free_Makeup_Script::*finishing;
+  int Free_Makeup_Script::*arming;
+};
+
+struct Free_Makeup_Script::Category {
+  Makeup kind;
+  eng::Ref<eng::Object> Free_Makeup_Script::*panel;
+  std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
+  std::string_view layer;
+  GameManager::Text GameManager::*field;
+  bool Free_Makeup_Script::*done;
+  SavedKeys::VideoLock lock;
+  bool shows_layer;        // the layer's renderer is switched on
+  std::string_view hides;  // the girl's own layer that the item replaces
+  const Tool* tool;        // null: the item takes effect at once
+};
+
+namespace {
+
+using S = Free_Makeup_Script;
+using Category = S::Category;
+using Tool = S::Tool;
+using GM = GameManager;
+using Lock = SavedKeys::VideoLock;
+
+const Tool kLipstickTool{"Lipstick",         {2.54f, -1.16f},  {3.92f, -1.16f},
+                         S::kLipsPieces,     &S::lips_collider, &ApplicatorCounters::lips_count,
+                         &S::lips_helper,    &S::lips_arming};
+const Tool kBlushonTool{"Blushon",           {2.32f, -0.82f},     {3.941f, -0.82f},
+                        S::kBlushonPieces,   &S::blushon_collider, &ApplicatorCounters::blushon_count,
+                        &S::blushon_helper,  &S::blushon_arming};
+const Tool kEyelashTool{"EyeLash",           {2.28f, -0.66f},     {4.27f, -0.78f},
+                        S::kEyelashPieces,   &S::eyelash_collider, &ApplicatorCounters::eyelash_count,
+                        &S::eyelash_helper,  &S::eyelash_arming};
+// The per-frame test runs over the tools in this order.
+const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
+
+// In the order the video locks are restored.
+const Category kLipstick{Makeup::Lipstick, &S::lipstick_panel, &S::lipstick, "Character_Lips_Main", &GM::girl_lips,
+                         &S::main_lips_helper, Lock::Lips, true, {}, &kLipstickTool};
+const Category kLens{Makeup::Lens, &S::lens_panel, &S::lens, "Character_Lens", &GM::girl_lens,
+                     &S::main_lens_helper, Lock::Lens, false, {}, nullptr};
+const Category kEyeShade{Makeup::EyeShade, &S::eyeshade_panel, &S::eyeshade, "Character_EyeShade", &GM::girl_eyeshade,
+                         &S::main_eyeshade_helper, Lock::EyeShade, true, {}, nullptr};
+const Category kEyelash{Makeup::EyeLash, &S::eyelash_panel, &S::eyelash, "Character_EyeLash", &GM::girl_eyelash,
+                        &S::main_eyelash_helper, Lock::EyeLash, true, {}, &kEyelashTool};
+const Category kEyebrow{Makeup::EyeBrow, &S::eyebrow_panel, &S::eyebrow, "Character_Eye_Brow_Main", &GM::girl_eyebrow,
+                        &S::main_eyebrow_helper, Lock::EyeBrow, true, "Character_Eye_Brow", nullptr};
+const Category kBlushon{Makeup::Blushon, &S::blushon_panel, &S::blushon, "Character_Blushon_Main", &GM::girl_blushon,
+                        &S::main_blushon_helper, Lock::Blushon, true, {}, &kBlushonTool};
+const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
+
+constexpr Vec2 kBackShown{-2.59f, -1.84f};
+constexpr Vec2 kBackHidden{-4.38f, -1.84f};
+constexpr Vec2 kNextShown{2.56f, 2.19f};
+constexpr double kSlide = 0.3;       // every move of a tool, "Back" and "Next"
+constexpr double kButtonWait = 0.2;  // the press cue, then the panels change
+constexpr double kFinishWait = 0.3;
+constexpr double kConfettiTime = 1.5;
+
+}  // namespace
+
+void Free_Makeup_Script::start() { start_routine(scene_start()); }
+
+eng::Routine Free_Makeup_Script::scene_start() {
+  for (const Category* c : kCategories)
+    if (eng::Object* panel = (this->*c->panel).get()) VideoLock::restore(panel->child(0), VideoLock::kMakeupOverlay, c->lock);
+  start_routine(laugh_sound_loop());
+  co_return;
+}
+
+eng::Routine Free_Makeup_Script::laugh_sound_loop() {
+  return SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait);
+}
+
+// ---- panels ---------------------------------------------------------------------------------------
+
+void Free_Makeup_Script::show_panels(const Category* open) {
+  for (const Category* c : kCategories)
+    if (eng::Object* p = (this->*c->panel).get()) p->set_active(c == open);
+  if (eng::Object* m = main_panel.get()) m->set_active(open == nullptr);
+}
+
+eng::Routine Free_Makeup_Script::open_table(const Category& c) {
+  SoundCues::button_sound();
+  co_await wait(kButtonWait);
+  show_panels(&c);
+  SceneObjects::move_local("Back", kBackShown, kSlide);
+  SoundCues::play("Entry_Sound");
+}
+
+eng::Routine Free_Makeup_Script::_table_lipstick() { return open_table(kLipstick); }
+eng::Routine Free_Makeup_Script::_table_eyelens() { return open_table(kLens); }
+eng::Routine Free_Makeup_Script::_table_eyeshade() { return open_table(kEyeShade); }
+eng::Routine Free_Makeup_Script::_table_eyelash() { return open_table(kEyelash); }
+eng::Routine Free_Makeup_Script::_table_eyebrow() { return open_table(kEyebrow); }
+eng::Routine Free_Makeup_Script::_table_blushon() { return open_table(kBlushon); }
+
+eng::Routine Free_Makeup_Script::back() {
+  SoundCues::button_sound();
+  co_await wait(kButtonWait);
+  SceneObjects::move_local("Back", kBackHidden, kSlide);
+  show_panels(nullptr);
+  co_await wait(kButtonWait);
+  park_tools();
+}
+
+void Free_Makeup_Script::park_tools() {
+  for (const Tool* t : kTools) SceneObjects::move_local(t->name, t->parking, kSlide);
+}
+
+// ---- choosing an item -----------------------------------------------------------------------------
+
+void Free_Makeup_Script::choose(const Category& c) {
+  SoundCues::button_sound();
+  const std::string wanted = ItemIdentity::face_sprite(c.kind, ItemIdentity::pressed_icon());
+  eng::Object* layer = SceneObjects::object(c.layer);
+  ItemIdentity::for_each_named(this->*c.sprites, wanted, [&](std::size_t index, eng::SpriteRef sprite) {
+    auto* s = layer ? layer->get<eng::Sprite>() : nullptr;
+    if (s) {
+      s->sprite = sprite;
+      if (c.shows_layer) s->set_enabled(true);
+    }
+    if (!c.hides.empty()) SceneObjects::show_sprite(c.hides, false);
+    if (c.kind == Makeup::Lipstick && index < lipstick_object.size()) {
+      // A shorter look list leaves the tool as it is rather than reading past its end.
+      if (eng::Object* tool = SceneObjects::object(kLipstickTool.name)) {
+        if (auto* ts = tool->get<eng::Sprite>()) ts->sprite = lipstick_object[index];
+        if (eng::Object* first = tool->child(0))
+          if (auto* fs = first->get<eng::Sprite>()) fs->sprite = lipstick_object[index];
+      }
+    }
+    if (s) GameManager::Instance().*c.field = s->sprite_name();
+    if (c.tool) return;
+    this->*c.done = true;
+    SoundCues::win_sound();
+    SceneObjects::play_effect("Sparkles");
+  });
+  if (!c.tool) return;
+  // Matched or not, the tool comes back with a fresh set of pieces.
+  const Tool& t = *c.tool;
+  ApplicatorDrag::show_pieces((this->*t.group).get());
+  this->*t.counter = 0;
+  this->*t.finishing = false;
+  ++(this->*t.arming);
+  if (eng::Object* tool = SceneObjects::object(t.name)) {
+    SceneObjects::move_local(t.name, t.working, kSlide);
+    ApplicatorDrag::arm<Free_Makeup_Drag>(*tool);
+  }
+}
+
+void Free_Makeup_Script::lips_panel_work() { choose(kLipstick); }
+void Free_Makeup_Script::lens_panel_work() { choose(kLens); }
+void Free_Makeup_Script::eyeshade_panel_work() { choose(kEyeShade); }
+void Free_Makeup_Script::eyelash_panel_work() { choose(kEyelash); }
+void Free_Makeup_Script::eyebrow_panel_work() { choose(kEyebrow); }
+void Free_Makeup_Script::blushon_panel_work() { choose(kBlushon); }
+
+// ---- every frame ----------------------------------------------------------------------------------
+
+void Free_Makeup_Script::update() {
+  for (const Category* c : {&kLipstick, &kBlushon, &kEyelash}) {
+    const Tool& t = *c->tool;
+    if (this->*t.finishing || this->*t.counter < t.needed) continue;
+    this->*t.finishing = true;
+    if (eng::Object* tool = SceneObjects::object(t.name)) ApplicatorDrag::disarm(*tool);
+    if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
+    start_routine(finish(*c, this->*t.arming));
+  }
+  if (!main_helper && main_lips_helper && main_lens_helper && main_eyeshade_helper && main_eyelash_helper &&
+      main_eyebrow_helper && main_blushon_helper) {
+    main_helper = true;
+    SoundCues::play("Proud_Sound");
+    SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
+    SceneObjects::move_local("Next", kNextShown, kSlide);
+    start_routine(stop_particle());
+  }
+}
+
+// ---- finishing ------------------------------------------------------------------------------------
+
+eng::Routine Free_Makeup_Script::finish(const Category& c, int arming) {
+  const Tool& t = *c.tool;
+  co_await wait(kFinishWait);
+  // A colour chosen during the wait has brought the tool back: this finish is no longer its own.
+  if (this->*t.arming != arming) co_return;
+  SoundCues::win_sound();
+  SceneObjects::play_effect("Sparkles");
+  SceneObjects::move_local(t.name, t.parking, kSlide);
+  this->*c.done = true;
+  start_routine(back());
+}
+
+eng::Routine Free_Makeup_Script::lipstick_wait() { return finish(kLipstick, lips_arming); }
+eng::Routine Free_Makeup_Script::blushon_wait() { return finish(kBlushon, blushon_arming); }
+eng::Routine Free_Makeup_Script::eyelash_wait() { return finish(kEyelash, eyelash_arming); }
+
+eng::Routine Free_Makeup_Script::stop_particle() {
+  co_await wait(kConfettiTime);
+  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+}
+
+eng::Routine Free_Makeup_Script::next() {
+  co_await wait(kButtonWait);
+  eng::engine().prefs().set(SavedKeys::girl_makeup_done, 1);
+  SceneCatalogue::route_through_loading("selection");
+}
+
+// ---- video locks ----------------------------------------------------------------------------------
+
+void Free_Makeup_Script::request_video(const Category& c) {
+  const Category* which = &c;
+  VideoLock::request(*this, obj11, [this, which] { complete_video(*which); });
+}
+
+void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(obj11.get(), c.lock); }
+
+void Free_Makeup_Script::ShowRewardedVideo() { request_video(kLipstick); }
+void Free_Makeup_Script::ShowRewardedVideo2() { request_video(kLens); }
+void Free_Makeup_Script::ShowRewardedVideo3() { request_video(kEyeShade); }
+void Free_Makeup_Script::ShowRewardedVideo4() { request_video(kEyelash); }
+void Free_Makeup_Script::ShowRewardedVideo5() { request_video(kEyebrow); }
+void Free_Makeup_Script::ShowRewardedVideo6() { request_video(kBlushon); }
+void Free_Makeup_Script::CompleteMethod() { complete_video(kLipstick); }
+void Free_Makeup_Script::CompleteMethod2() { complete_video(kLens); }
+void Free_Makeup_Script::CompleteMethod3() { complete_video(kEyeShade); }
+void Free_Makeup_Script::CompleteMethod4() { complete_video(kEyelash); }
+void Free_Makeup_Script::CompleteMethod5() { complete_video(kEyebrow); }
+void Free_Makeup_Script::CompleteMethod6() { complete_video(kBlushon); }
+
+SALON_REGISTER(Free_Makeup_Script) {
+  t.field("main_panel", &S::main_panel)
+      .field("lipstick_panel", &S::lipstick_panel)
+      .field("lens_panel", &S::lens_panel)
+      .field("eyeshade_panel", &S::eyeshade_panel)
+      .field("eyelash_panel", &S::eyelash_panel)
+      .field("eyebrow_panel", &S::eyebrow_panel)
+      .field("blushon_panel", &S::blushon_panel)
+      .field("lips_collider", &S::lips_collider)
+      .field("blushon_collider", &S::blushon_collider)
+      .field("eyelash_collider", &S::eyelash_collider)
+      .field("lipstick", &S::lipstick)
+      .field("lens", &S::lens)
+      .field("eyeshade", &S::eyeshade)
+      .field("eyelash", &S::eyelash)
+      .field("eyebrow", &S::eyebrow)
+      .field("blushon", &S::blushon)
+      .field("lipstick_object", &S::lipstick_object)
+      .op("_table_lipstick", &S::_table_lipstick)
+      .op("_table_eyelens", &S::_table_eyelens)
+      .op("_table_eyeshade", &S::_table_eyeshade)
+      .op("_table_eyelash", &S::_table_eyelash)
+      .op("_table_eyebrow", &S::_table_eyebrow)
+      .op("_table_blushon", &S::_table_blushon)
+      .op("back", &S::back)
+      .op("lips_panel_work", &S::lips_panel_work)
+      .op("lens_panel_work", &S::lens_panel_work)
+      .op("eyeshade_panel_work", &S::eyeshade_panel_work)
+      .op("eyelash_panel_work", &S::eyelash_panel_work)
+      .op("eyebrow_panel_work", &S::eyebrow_panel_work)
+      .op("blushon_panel_work", &S::blushon_panel_work)
+      .op("lipstick_wait", &S::lipstick_wait)
+      .op("blushon_wait", &S::blushon_wait)
+      .op("eyelash_wait", &S::eyelash_wait)
+      .op("stop_particle", &S::stop_particle)
+      .op("next", &S::next)
+      .op("ShowRewardedVideo", &S::ShowRewardedVideo)
+      .op("ShowRewardedVideo2", &S::ShowRewardedVideo2)
+      .op("ShowRewardedVideo3", &S::ShowRewardedVideo3)
+      .op("ShowRewardedVideo4", &S::ShowRewardedVideo4)
+      .op("ShowRewardedVideo5", &S::ShowRewardedVideo5)
+      .op("ShowRewardedVideo6", &S::ShowRewardedVideo6)
+      .op("CompleteMethod", &S::CompleteMethod)
+      .op("CompleteMethod2", &S::CompleteMethod2)
+      .op("CompleteMethod3", &S::CompleteMethod3)
+      .op("CompleteMethod4", &S::CompleteMethod4)
+      .op("CompleteMethod5", &S::CompleteMethod5)
+      .op("CompleteMethod6", &S::CompleteMethod6);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The free makeup studio: six categories, each opened from the main panel. Lens, eye shadow and
+// eyebrow go on at once; lipstick, blush-on and eyelash bring a tool that is rubbed over the face
+// (Free_Makeup_Drag) until enough pieces are wiped. Once all six are done the studio celebrates and
+// "Next" leads back to the hub. Some items are behind video locks.
+#include <vector>
+
+#include "platform/scene/object.h"
+#include "platform/scene/registry.h"
+#include "platform/time/routine.h"
+#include "studio/ApplicatorDrag.h"
+
+class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
+ public:
+  // Panels: the category buttons, and one item panel per category whose first child holds the
+  // item buttons.
+  eng::Ref<eng::Object> main_panel;
+  eng::Ref<eng::Object> lipstick_panel, lens_panel, eyeshade_panel, eyelash_panel, eyebrow_panel, blushon_panel;
+  // Piece groups over the lips, the cheeks and the eyes.
+  eng::Ref<eng::Object> lips_collider, blushon_collider, eyelash_collider;
+  // Face-layer sprites per category, and the lipstick tool's look per lipstick (index for index).
+  std::vector<eng::SpriteRef> lipstick, lens, eyeshade, eyelash, eyebrow, blushon;
+  std::vector<eng::SpriteRef> lipstick_object;
+
+  // The tool category's finishing step has run for the current colour.
+  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  // The category has been done at least once in this visit.
+  bool main_lips_helper = false, main_lens_helper = false, main_eyeshade_helper = false;
+  bool main_eyelash_helper = false, main_eyebrow_helper = false, main_blushon_helper = false;
+  bool main_helper = false;        // the celebration has run
+  eng::Ref<eng::Object> obj11;     // the lock overlay whose video is pending
+  // Raised by every colour choice of a tool category, so that a finishing routine started for an
+  // earlier colour knows it has been overtaken.
+  int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
+
+  // Pieces a tool category needs (at least).
+  static constexpr int kLipsPieces = 28;
+  static constexpr int kBlushonPieces = 60;
+  static constexpr int kEyelashPieces = 50;
+
+  void start() override;
+  void update() override;
+
+  eng::Routine scene_start();
+  eng::Routine laugh_sound_loop();
+
+  eng::Routine _table_lipstick();
+  eng::Routine _table_eyelens();
+  eng::Routine _table_eyeshade();
+  eng::Routine _table_eyelash();
+  eng::Routine _table_eyebrow();
+  eng::Routine _table_blushon();
+  eng::Routine back();
+
+  void lips_panel_work();
+  void lens_panel_work();
+  void eyeshade_panel_work();
+  void eyelash_panel_work();
+  void eyebrow_panel_work();
+  void blushon_panel_work();
+
+  eng::Routine lipstick_wait();
+  eng::Routine blushon_wait();
+  eng::Routine eyelash_wait();
+  eng::Routine stop_particle();
+  eng::Routine next();
+
+  // Video locks: one request and one completion per category.
+  void ShowRewardedVideo();
+  void ShowRewardedVideo2();
+  void ShowRewardedVideo3();
+  void ShowRewardedVideo4();
+  void ShowRewardedVideo5();
+  void ShowRewardedVideo6();
+  void CompleteMethod();
+  void CompleteMethod2();
+  void CompleteMethod3();
+  void CompleteMethod4();
+  void CompleteMethod5();
+  void CompleteMethod6();
+
+  struct Category;
+  struct Tool;
+
+ private:
+  eng::Routine open_table(const Category& c);
+  void choose(const Category& c);
+  eng::Routine finish(const Category& c, int arming);
+  void show_panels(const Category* open);
+  void park_tools();
+  void request_video(const Category& c);
+  void complete_video(const Category& c);
+};
