@@ -88,16 +88,17 @@ def effects():
     ]
 
 
-def item_button(name, icon_id, panel_op, target, pos, locked, tile_scale=1.0):
-    icon = obj(name + "_Icon", [0, 0], [sprite(icon_id, 0)], scale=0.78)
-    children = [icon]
+def item_button(name, icon_id, panel_op, target, pos, locked):
+    """The button shows its icon itself; a locked one keeps its lock overlay as its second child."""
+    children = []
     if locked:
-        children.append(obj(name + "_Lock", [0, 0], [sprite(f"{U}/lock", 0),
-                                                     comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")]))
+        children = [obj(name + "_Slot", [0, 0]),
+                    obj(name + "_Lock", [0, 0], [sprite(f"{U}/lock", 0),
+                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")])]
     button = comp("UIButton", size=[96, 96], target=target, op=panel_op)
     if locked:
         button["interactable"] = False
-    return obj(name, pos, [sprite(f"{U}/tile", 0), button], children, scale=tile_scale)
+    return obj(name, pos, [sprite(icon_id, 0), button], children)
 
 
 def grid(n, cols, x0, y0, step):

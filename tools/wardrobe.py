@@ -67,18 +67,28 @@ def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale):
     write(f"{folder}/{family}.svg.in",
           f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
           '{{&art}}\n</svg>\n')
-    write(f"{folder}/{family}_icon.svg.in",
-          '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" viewBox="0 0 120 120">\n'
-          '<g transform="{{frame}}">\n{{&art}}\n</g>\n</svg>\n')
+    write(f"{folder}/{family}_icon.svg.in", ICON_TEMPLATE)
     wear, icons = [], []
     for name, art, box in items:
         bx, by, bw, bh = box or icon_box
-        s = min(104.0 / bw, 104.0 / bh)
-        frame = f"translate(60 60) scale({s:.4f}) translate({-(bx + bw / 2):.1f} {-(by + bh / 2):.1f})"
+        frame = icon_frame(bx, by, bw, bh)
         wear.append({"name": name, "vars": {"art": art}})
         icons.append({"name": name, "vars": {"art": art, "frame": frame}})
     table(f"{folder}/{family}.variants.json", f"{family}.svg.in", wear, {"scale": scale, "pivot": pivot})
     table(f"{folder}/{family}_icon.variants.json", f"{family}_icon.svg.in", icons, {"scale": 1, "pivot": [0.5, 0.5]})
+
+
+# An item button's picture: the item framed on a white tile (the button shows it itself).
+ICON_TEMPLATE = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="104" viewBox="0 0 100 104">\n'
+                 '<rect x="4" y="8" width="92" height="92" rx="22" fill="#E0709B" opacity="0.45"/>\n'
+                 '<rect x="4" y="4" width="92" height="92" rx="22" fill="#FFFFFF" stroke="#F7A1C4" stroke-width="4"/>\n'
+                 '<ellipse cx="34" cy="18" rx="18" ry="6" fill="#F7A1C4" opacity="0.25"/>\n'
+                 '<g transform="{{frame}}">\n{{&art}}\n</g>\n</svg>\n')
+
+
+def icon_frame(bx, by, bw, bh, room=78.0):
+    s = min(room / bw, room / bh)
+    return f"translate(50 50) scale({s:.4f}) translate({-(bx + bw / 2):.1f} {-(by + bh / 2):.1f})"
 
 
 def shaded(d, fill, edge, extra=""):
@@ -678,9 +688,8 @@ def main():
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
     write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{{{{&art}}}}\n</svg>\n')
-    write("studio/dressup-boy/shoes_icon.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" viewBox="0 0 120 120">\n<g transform="{{frame}}">\n{{&art}}\n</g>\n</svg>\n')
-    s = 104.0 / 110
-    frame = f"translate(60 60) scale({s:.4f}) translate(-160 -680)"
+    write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
+    frame = icon_frame(105, 630, 110, 100)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],
           {"scale": 1, "pivot": BOY_PIVOT})
     table("studio/dressup-boy/shoes_icon.variants.json", "shoes_icon.svg.in",
@@ -700,9 +709,6 @@ def ui():
     out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
                     f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
                     f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
-    out["tile"] = (100, 104, f'<rect x="4" y="8" width="92" height="92" rx="22" fill="{PINK_D}" opacity="0.45"/>'
-                   f'<rect x="4" y="4" width="92" height="92" rx="22" fill="#FFFFFF" stroke="{PINK}" stroke-width="4"/>'
-                   f'<ellipse cx="34" cy="18" rx="18" ry="6" fill="{PINK}" opacity="0.25"/>')
     out["lock"] = (100, 104, f'<rect x="4" y="4" width="92" height="92" rx="22" fill="{PLUM}" opacity="0.35"/>'
                    f'<circle cx="50" cy="50" r="30" fill="{GOLD}" stroke="{GOLD_D}" stroke-width="4"/>'
                    f'<path d="M40 48 L40 40 Q40 30 50 30 Q60 30 60 40 L60 48" fill="none" stroke="{PLUM}" stroke-width="5" stroke-linecap="round"/>'

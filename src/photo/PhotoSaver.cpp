@@ -119,12 +119,18 @@ std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m) {
   return cached;
 }
 
-eng::DrawList snapshot() {
+Picture snapshot() {
   eng::DrawList list;
   eng::build_draw_list(list);
+  Picture p;
+  p.clear = list.clear;
+  p.view_height = list.view_height;
+  p.view_centre = list.view_centre;
   // Only sprites of the world: the buttons live on the UI canvas, the particles come and go.
-  std::erase_if(list.items, [](const eng::DrawItem& d) { return d.ui || d.kind != eng::DrawItem::Kind::Sprite || !d.sprite; });
-  return list;
+  for (const eng::DrawItem& d : list.items)
+    if (!d.ui && d.kind == eng::DrawItem::Kind::Sprite && d.sprite)
+      p.pieces.push_back({*d.sprite, d.transform, d.local, d.color, d.flip_x});
+  return p;
 }
 
 namespace {
@@ -157,7 +163,7 @@ Texel sample(const Image& page, const eng::SpriteDef& s, float u, float v) {
 
 }  // namespace
 
-Image compose(const eng::DrawList& list, Atlases& atlases, int width, int height) {
+Image compose(const Picture& list, Atlases& atlases, int width, int height) {
   Image img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   std::vector<float> acc(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < acc.size(); i += 3) {
@@ -168,9 +174,8 @@ Image compose(const eng::DrawList& list, Atlases& atlases, int width, int height
   // World units per output pixel, the view centred on the camera as the screen shows it.
   const float upp = list.view_height / static_cast<float>(height);
   const float half_w = width * 0.5f, half_h = height * 0.5f;
-  for (const eng::DrawItem& d : list.items) {
-    if (d.ui || d.kind != eng::DrawItem::Kind::Sprite || !d.sprite) continue;
-    const Image* page = atlases.page(d.sprite->atlas);
+  for (const Picture::Piece& d : list.pieces) {
+    const Image* page = atlases.page(d.sprite.atlas);
     if (!page) continue;
     const eng::Rect& r = d.local;
     if (r.r <= r.l || r.t <= r.b) continue;
@@ -188,7 +193,7 @@ Image compose(const eng::DrawList& list, Atlases& atlases, int width, int height
         if (l.x < r.l || l.x >= r.r || l.y < r.b || l.y >= r.t) continue;
         float u = d.flip_x ? (r.r - l.x) / (r.r - r.l) : (l.x - r.l) / (r.r - r.l);
         float v = (r.t - l.y) / (r.t - r.b);
-        Texel t = sample(*page, *d.sprite, u, v);
+        Texel t = sample(*page, d.sprite, u, v);
         float a = t.a * d.color.a;
         if (a <= 0) continue;
         float* o = &acc[(static_cast<std::size_t>(py) * width + px) * 3];

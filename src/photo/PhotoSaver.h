@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
 
 namespace eng {
 class SpriteManifest;
@@ -40,10 +41,24 @@ class Atlases {
 };
 std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m);
 
-// What the world shows now, as a list of sprites to draw: taken on the main loop.
-eng::DrawList snapshot();
-// Draws the list's world sprites over its clear colour.
-Image compose(const eng::DrawList& list, Atlases& atlases, int width = kWidth, int height = kHeight);
+// What the world shows now: its sprites with everything needed to draw them, copied, so that the
+// worker needs nothing of the scene or the manifest (either may be gone before it is done).
+struct Picture {
+  struct Piece {
+    eng::SpriteDef sprite;
+    eng::Affine transform;
+    eng::Rect local;
+    eng::Color color;
+    bool flip_x = false;
+  };
+  eng::Color clear{1, 1, 1, 1};
+  float view_height = 7.2f;
+  eng::Vec2 view_centre;
+  std::vector<Piece> pieces;  // in drawing order
+};
+// Taken on the main loop; the UI (every button) and the particles are left out.
+Picture snapshot();
+Image compose(const Picture& picture, Atlases& atlases, int width = kWidth, int height = kHeight);
 std::vector<std::uint8_t> encode_png(const Image& image);
 std::optional<Image> decode_png(const std::filesystem::path& file);
 

@@ -151,7 +151,7 @@ void S::photo_btn() {
 eng::Routine S::take_photo() {
   saving_ = true;
   // The picture is what the world shows at the press; the flash and the notice are UI, left out.
-  eng::DrawList picture = Photo::snapshot();
+  Photo::Picture picture = Photo::snapshot();
   SoundCues::play("Shutter_Sound");
   if (eng::Object* flash = SceneObjects::object("Flash")) {
     if (auto* s = flash->get<eng::Sprite>()) {
@@ -163,8 +163,8 @@ eng::Routine S::take_photo() {
   auto atlases = Photo::atlases_of(eng::engine().sprites());
   std::string stamp = Photo::stamp_now();
   std::optional<Photo::Saved> saved;
-  co_await VantorStudio::OffLoop<Photo::Saved>(
-      [picture = std::move(picture), atlases, stamp]() {
+  // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+  auto work = [picture = std::move(picture), atlases, stamp]() {
         Photo::Image img = Photo::compose(picture, *atlases);
         std::vector<std::uint8_t> png = Photo::encode_png(img);
         Photo::Saved s;
@@ -174,8 +174,8 @@ eng::Routine S::take_photo() {
           return s;
         }
         return Photo::save_new(Photo::pictures_dir(), stamp, png);
-      },
-      &saved);
+      };
+  co_await VantorStudio::OffLoop<Photo::Saved>(std::move(work), &saved);
   saving_ = false;
   if (saved && saved->ok) {
     last_photo_ = saved->file.string();
@@ -190,7 +190,8 @@ eng::Routine S::take_photo() {
 }
 
 eng::Routine S::notice(std::string text) {
-  eng::Object* o = SceneObjects::object("Photo_Notice");
+  // The notice rests inactive, so it is found by path rather than among the active objects.
+  eng::Object* o = eng::engine().find_path("Photo_Notice");
   if (!o) co_return;
   if (eng::Object* label = o->child("Photo_Notice_Text"))
     if (auto* t = label->get<eng::TextLabel>()) t->text = text;

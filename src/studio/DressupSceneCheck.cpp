@@ -12,7 +12,8 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
-#include "studio/DressupLocks.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
 #include "studio/Free_Boy_Dressup_Script.h"
 #include "studio/Free_Dressup_Script.h"
 #include "studio/Wardrobe.h"
@@ -70,7 +71,8 @@ void aligned(const Sprites& list, const char* list_field, const Points& pos, con
   for (auto& p : Wardrobe::short_positions(list, list_field, pos, pos_field)) out.push_back(p);
 }
 
-// Item buttons are the panel's direct children: the icon first, a lock overlay (when locked) second.
+// Item buttons are the panel's direct children and show their icon themselves; a locked one has its
+// lock overlay as its second child.
 void panel_rules(const eng::Object* panel, const char* field, Problems& out) {
   if (!panel) {
     out.push_back(std::string(field) + " is not set");
@@ -78,12 +80,11 @@ void panel_rules(const eng::Object* panel, const char* field, Problems& out) {
   }
   for (auto& item : panel->children()) {
     auto* button = item->get<eng::UIButton>();
-    eng::Object* icon = item->child(0);
-    if (!button || !icon || !icon->get<eng::Sprite>()) {
-      out.push_back("item '" + item->name + "' of " + field + " needs a UI button and its icon as first child");
+    if (!button || ItemIdentity::icon_of(item.get()).empty()) {
+      out.push_back("item '" + item->name + "' of " + field + " needs a UI button showing its icon");
       continue;
     }
-    eng::Object* overlay = item->child(DressupLocks::kOverlayChild);
+    eng::Object* overlay = item->child(VideoLock::kDressupOverlay);
     if (!button->interactable && !overlay)
       out.push_back("locked item '" + item->name + "' of " + field + " has no lock overlay as its second child");
     if (overlay) {
@@ -127,7 +128,7 @@ Problems boy_rules(const Free_Boy_Dressup_Script& b) {
   }
   for (std::size_t j = 0; j < b.shoes_array.size(); ++j) {
     const eng::SpriteDef* s = b.shoes_array[j];
-    std::string suffix = Wardrobe::worn_name("", j, true);
+    std::string suffix = ItemIdentity::boy_shoe_sprite("", j);
     if (s && (s->name.size() <= suffix.size() || s->name.compare(s->name.size() - suffix.size(), suffix.size(), suffix) != 0))
       out.push_back("shoes_array[" + std::to_string(j) + "] is named '" + s->name + "'; its place in the list needs the name to end in '" +
                     suffix + "'");

@@ -6,8 +6,10 @@
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
-#include "studio/DressupLocks.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
 #include "studio/Wardrobe.h"
 
 using eng::Vec2;
@@ -54,9 +56,9 @@ void B::start() { start_routine(scene_start()); }
 eng::Routine B::scene_start() {
   // Every panel that can carry a lock is restored, ties and bows included: a video watched for one
   // of them must open it again at the next visit.
-  DressupLocks::restore({coat_panel.get(), pent_panel.get(), shoes_panel.get(), glasses_panel.get(),
-                         eye_brow_panel.get(), hair_panel.get(), shirt_panel.get(), tie_panel.get(), bow_panel.get()},
-                        SavedKeys::VideoLock::Boy);
+  for (eng::Object* panel : {coat_panel.get(), pent_panel.get(), shoes_panel.get(), glasses_panel.get(),
+                             eye_brow_panel.get(), hair_panel.get(), shirt_panel.get(), tie_panel.get(), bow_panel.get()})
+    VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Boy);
   co_return;
 }
 
@@ -85,17 +87,16 @@ void B::shoes_btn() { category(cat(8)); }
 void B::work(const Category& c) {
   SoundCues::button_sound();
   GameManager& gm = GameManager::Instance();
-  std::string icon = Wardrobe::pressed_icon();
-  auto& list = this->*c.list;
+  const std::string icon = ItemIdentity::pressed_icon();
   std::string& saved = this->*c.saved;
-  for (std::size_t j : Wardrobe::matches(list, icon, c.numbered)) {
-    if (saved == Wardrobe::worn_name(icon, j, c.numbered)) {
+  auto wear = [&](std::size_t j, eng::SpriteRef s) {
+    if (saved == s->name) {
       Wardrobe::layer_on(c.layer, false);
       saved.clear();
       if (c.take_off_clears) (gm.*c.field).reset();
-      continue;
+      return;
     }
-    Wardrobe::dress(c.layer, list[j]);
+    Wardrobe::dress(c.layer, s);
     Wardrobe::layer_on(c.layer, true);
     if (c.partner >= 0) {
       const Category& p = cat(c.partner);
@@ -110,7 +111,9 @@ void B::work(const Category& c) {
     this->*c.flag = true;
     SoundCues::win_sound();
     SceneObjects::play_effect("Sparkles");
-  }
+  };
+  if (c.numbered) ItemIdentity::for_each_boy_shoe(this->*c.list, icon, wear);
+  else ItemIdentity::for_each_named(this->*c.list, icon, wear);
 }
 
 void B::coat_panel_work() { work(cat(0)); }
@@ -149,10 +152,10 @@ eng::Routine B::next() {
 }
 
 // The facade's completion takes no arguments; it is called only for a watched video.
-void B::ShowRewardedVideo() { DressupLocks::request(obj11, [this] { CompleteMethod(true, {}); }); }
+void B::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(true, {}); }); }
 
 void B::CompleteMethod(bool completed, std::string /*advertiser*/) {
-  if (completed) DressupLocks::open(obj11, SavedKeys::VideoLock::Boy);
+  if (completed) VideoLock::open(obj11.get(), SavedKeys::VideoLock::Boy);
 }
 
 SALON_REGISTER(Free_Boy_Dressup_Script) {

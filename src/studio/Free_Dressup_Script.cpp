@@ -12,7 +12,8 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/DressupLocks.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
 #include "studio/Wardrobe.h"
 
 using eng::Vec2;
@@ -32,7 +33,6 @@ constexpr Vec2 kNextShown{2.53f, 2.91f};
 constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
-constexpr double kLaughAfterWait = 15.0;
 
 constexpr std::array<int, 24> kSeeThrough = {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 22, 23,
                                              24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 37};
@@ -66,10 +66,8 @@ eng::Routine Free_Dressup_Script::scene_start() {
   GameManager& gm = GameManager::Instance();
   for (const auto& f : kFace)
     if (auto name = GameManager::item(gm.*f.field)) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
-  DressupLocks::restore({hair_panel.get(), long_dress_panel.get(), short_dress_panel.get(), shoes_panel.get(),
-                         glasses_panel.get()},
-                        SavedKeys::VideoLock::Girl);
-  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", kLaughAfterWait));
+  for (eng::Object* panel : panels()) VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Girl);
+  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
   co_return;
 }
 
@@ -102,29 +100,28 @@ void Free_Dressup_Script::_shoes_btn() {
 
 void Free_Dressup_Script::hair_panel_work() {
   SoundCues::button_sound();
-  std::string icon = Wardrobe::pressed_icon();
-  for (std::size_t j : Wardrobe::matches(hair_array, icon)) {
-    Wardrobe::dress("Hair", hair_array[j]);
+  ItemIdentity::for_each_named(hair_array, ItemIdentity::pressed_icon(), [this](std::size_t j, eng::SpriteRef s) {
+    Wardrobe::dress("Hair", s);
     if (auto p = Wardrobe::position_at(hair_pos, j)) Wardrobe::place("Hair", *p);
     GameManager::Instance().girl_hair = Wardrobe::layer_sprite("Hair");
     hair_bool = true;
     SoundCues::win_sound();
     SceneObjects::play_effect("Sparkles");
-  }
+  });
 }
 
 void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
                                std::string& saved, bool& flag, GameManager::Text& field) {
   SoundCues::button_sound();
-  std::string icon = Wardrobe::pressed_icon();
-  for (std::size_t j : Wardrobe::matches(list, icon)) {
+  const std::string icon = ItemIdentity::pressed_icon();
+  ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
     if (icon == saved) {
       Wardrobe::layer_on(layer, false);
       saved.clear();
       field.reset();
-      continue;
+      return;
     }
-    Wardrobe::dress(layer, list[j]);
+    Wardrobe::dress(layer, s);
     Wardrobe::layer_on(layer, true);
     if (auto p = Wardrobe::position_at(positions, j)) Wardrobe::place(layer, *p);
     saved = Wardrobe::layer_sprite(layer);
@@ -132,7 +129,7 @@ void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRe
     flag = true;
     SoundCues::win_sound();
     SceneObjects::play_effect("Sparkles");
-  }
+  });
 }
 
 void Free_Dressup_Script::long_dress_panel_work() {
@@ -165,9 +162,9 @@ eng::Routine Free_Dressup_Script::next() {
   SceneCatalogue::route_through_loading("selection");
 }
 
-void Free_Dressup_Script::ShowRewardedVideo() { DressupLocks::request(obj11, [this] { CompleteMethod(); }); }
+void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(); }); }
 
-void Free_Dressup_Script::CompleteMethod() { DressupLocks::open(obj11, SavedKeys::VideoLock::Girl); }
+void Free_Dressup_Script::CompleteMethod() { VideoLock::open(obj11.get(), SavedKeys::VideoLock::Girl); }
 
 SALON_REGISTER(Free_Dressup_Script) {
   t.field("hair_panel", &Free_Dressup_Script::hair_panel)

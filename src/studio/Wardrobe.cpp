@@ -3,38 +3,12 @@
 #include <set>
 
 #include "core/SceneObjects.h"
-#include "platform/input/input.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 
 namespace Wardrobe {
-
-std::string pressed_icon() {
-  eng::Object* pressed = eng::engine().input().last_selected.get();
-  if (!pressed) return {};
-  eng::Object* icon = pressed->child(0);
-  auto* s = icon ? icon->get<eng::Sprite>() : nullptr;
-  return s ? s->sprite_name() : std::string();
-}
-
-std::string worn_name(std::string_view icon, std::size_t j, bool numbered) {
-  std::string name(icon);
-  if (numbered) {
-    name += '-';
-    name += std::to_string(j + 1);
-  }
-  return name;
-}
-
-std::vector<std::size_t> matches(const std::vector<eng::SpriteRef>& list, std::string_view icon, bool numbered) {
-  std::vector<std::size_t> out;
-  if (icon.empty()) return out;
-  for (std::size_t j = 0; j < list.size(); ++j)
-    if (list[j] && list[j]->name == worn_name(icon, j, numbered)) out.push_back(j);
-  return out;
-}
 
 std::optional<eng::Vec2> position_at(const std::vector<eng::Vec2>& positions, std::size_t j) {
   if (j >= positions.size()) return std::nullopt;

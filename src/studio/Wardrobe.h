@@ -1,7 +1,6 @@
 #pragma once
-// What the dress-up screens share: an item is the name of the icon the player pressed, matched
-// against a list of wearable sprites; a match dresses a layer found by name, and the figure is
-// reframed by tweening its position and scale together.
+// What the dress-up screens share beyond item matching (studio/ItemIdentity.h): a match dresses a
+// layer found by name, and the figure is reframed by tweening its position and scale together.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,16 +14,6 @@ class Object;
 }
 
 namespace Wardrobe {
-
-// The icon sprite name of the item button the player has just pressed: the first child's sprite of
-// the platform's last selected control; empty when there is none.
-std::string pressed_icon();
-
-// Indices of the sprites in `list` that stand for the icon `icon`. With `numbered`, the sprite at
-// index j must be named icon + "-" + (j + 1) (the boy's shoes); otherwise exactly icon.
-std::vector<std::size_t> matches(const std::vector<eng::SpriteRef>& list, std::string_view icon, bool numbered = false);
-// The name the matching rule expects at index j.
-std::string worn_name(std::string_view icon, std::size_t j, bool numbered);
 
 // The list entry at j, or none past its end (a short list is reported by the scene check).
 std::optional<eng::Vec2> position_at(const std::vector<eng::Vec2>& positions, std::size_t j);
