@@ -86,6 +86,8 @@ bool SceneButton::hits(eng::Vec2 canvas, bool unblocked) const {
   auto own = eng::Input::ray_area(*area, canvas, cam);
   if (!own || own->distance < 0 || own->distance > kMaxRayDistance) return false;
   if (!unblocked) return true;
+  // The canvas is drawn over the world and takes presses first: a popup's button covers us.
+  if (eng::Input::ui_at(canvas)) return false;
   auto all = eng::Input::ray_all(canvas, cam);
   return all.empty() || all.front().distance >= own->distance - kCoverSlack;
 }

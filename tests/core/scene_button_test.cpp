@@ -127,14 +127,19 @@ TEST(SceneButton, NearerHitAreaTakesThePress) {
     const char* what;
     Vec2 at;
     std::vector<std::string> calls;
+    bool ui_over_far = false;
   };
   const Case cases[] = {
       {"covered part of the far button", Rig::kOnBoth, {"down", "up"}},
       {"uncovered part of the far button", Rig::kOnFarOnly, {"far_down", "far_up"}},
       {"neither", Rig::kOutside, {}},
+      // The canvas is drawn over the world: a popup's button there takes the press.
+      {"far button under a UI button", Rig::kOnFarOnly, {}, true},
+      {"near button beside that UI button", Rig::kOnNear, {"down", "up"}, true},
   };
   for (const auto& c : cases) {
     Rig r;
+    if (c.ui_over_far) r.e.find_path("Overlay")->set_active(true);
     r.near->target_scale = r.far->target_scale = 1;
     r.tap(c.at);
     EXPECT_EQ(r.target->ops(), c.calls) << c.what;

@@ -1,0 +1,26 @@
+#include "menus/Rate_Script.h"
+
+#include <string>
+
+#include "core/Links.h"
+#include "core/SavedKeys.h"
+#include "core/SoundCues.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+
+void Rate_Script::rate_btn() {
+  if (!take_press()) return;
+  SoundCues::play("Button_Sound1");
+  Links::open(Links::Page::App);
+  eng::engine().prefs().set(SavedKeys::rate_done, 1);
+}
+
+void Rate_Script::no_thanks() {
+  if (!take_press()) return;
+  SoundCues::play("Button_Sound2");
+}
+
+SALON_REGISTER(Rate_Script) {
+  t.op(std::string(Rate_Script::kButtons.take), &Rate_Script::rate_btn).op(std::string(Rate_Script::kButtons.decline), &Rate_Script::no_thanks);
+}

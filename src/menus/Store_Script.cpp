@@ -1,0 +1,54 @@
+#include "menus/Store_Script.h"
+
+#include <string>
+
+#include "ads/VantorAds.h"
+#include "core/Coins.h"
+#include "core/GameManager.h"
+#include "core/Links.h"
+#include "core/SavedKeys.h"
+#include "core/SceneCatalogue.h"
+#include "platform/log/log.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+
+using eng::wait;
+
+void Store_Script::coins_1000() { Coins::add(kCoinItems[0].amount); }
+void Store_Script::coins_2500() { Coins::add(kCoinItems[1].amount); }
+void Store_Script::coins_5000() { Coins::add(kCoinItems[2].amount); }
+
+eng::Routine Store_Script::remove_ads() {
+  eng::engine().prefs().set(SavedKeys::marzi_remove_ads, 1);
+  VantorStudio::VantorAds::Instance()->ShowInterstitial(kRemoveAdsPlacement);
+  co_await wait(kAfterAd);
+}
+
+void Store_Script::all_level_unlocked() { eng::engine().prefs().set(SavedKeys::all_unlocked, 1); }
+
+void Store_Script::rate() { Links::open(Links::Page::App); }
+
+eng::Routine Store_Script::back() {
+  co_await wait(kBackWait);
+  const GameManager::Text& caller = GameManager::Instance().current_scene;
+  if (caller == "level_selection") {
+    SceneCatalogue::load_direct(SceneCatalogue::LevelSelection);
+  } else if (caller == "mode_selection") {
+    SceneCatalogue::load_direct(SceneCatalogue::ModeSelection);
+  } else {
+    // Only the two menus open the store, and both say so first; anything else keeps it open.
+    eng::log().write_once("store:back", "store: back goes nowhere: the screen that opened the store is " +
+                                            (caller ? "'" + *caller + "'" : std::string("not set")));
+  }
+}
+
+SALON_REGISTER(Store_Script) {
+  t.op("coins_1000", &Store_Script::coins_1000)
+      .op("coins_2500", &Store_Script::coins_2500)
+      .op("coins_5000", &Store_Script::coins_5000)
+      .op("remove_ads", &Store_Script::remove_ads)
+      .op("all_level_unlocked", &Store_Script::all_level_unlocked)
+      .op("rate", &Store_Script::rate)
+      .op("back", &Store_Script::back);
+}
