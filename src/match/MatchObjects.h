@@ -1,0 +1,57 @@
+#pragma once
+// The names and places of the match mode's scene objects, shared by the level map, the two match
+// stages and their scene check, so that each name is spelled once.
+#include <array>
+#include <string_view>
+
+#include "platform/base/math.h"
+
+namespace MatchObjects {
+
+inline constexpr int kLevels = 20;
+inline constexpr int kFirstLockedLevel = 6;  // levels 1 to 5 are open from the start
+
+// ---- level map -------------------------------------------------------------------------------
+
+// Children of a level button, by index.
+inline constexpr int kPreviewChild = 0;
+inline constexpr int kLockChild = 2;
+// Children of the lock overlay: the lock button, and the holder of the price label (its child 0).
+inline constexpr int kLockButtonChild = 0;
+inline constexpr int kPriceHolderChild = 1;
+
+inline constexpr std::string_view kCoinsLabel = "Coins";
+inline constexpr std::string_view kClaimCoin = "Claim_Coin";
+inline constexpr std::string_view kEnoughCoin = "Enough_Coin";
+inline constexpr std::string_view kUnlockedPopUp = "Unlocked_Level_PopUp";
+inline constexpr eng::Vec2 kPopupRest{10.5f, 809.5f};
+inline constexpr eng::Vec2 kPopupShown{10.5f, -0.5f};
+inline constexpr eng::Vec2 kEnoughCoinShown{10.5f, -12};
+
+// Where one item of the target look is read from, under the level button's preview (child 0):
+// a walk of child indices. The face preview is the preview's child 0; its child 1 is not read.
+struct PreviewImage {
+  std::string_view field;  // GameManager field
+  std::array<int, 2> path;  // -1: the walk stops after the first index
+};
+inline constexpr std::array<PreviewImage, 10> kPreviewImages = {{
+    {"lens", {0, 0}},
+    {"eye_brow", {0, 2}},
+    {"lips", {0, 3}},
+    {"blushon", {0, 4}},
+    {"eye_shade", {0, 5}},
+    {"eye_lash", {0, 6}},
+    {"glasses", {0, 7}},
+    {"hair", {1, -1}},
+    {"shoes", {2, -1}},
+    {"dress", {3, -1}},
+}};
+
+// ---- both stages -----------------------------------------------------------------------------
+
+inline constexpr std::string_view kMatchPopUp = "Match_PopUp";
+inline constexpr std::string_view kNext = "Next";
+inline constexpr std::string_view kHome = "Home";
+inline constexpr std::string_view kHomePopUp = "Home_PopUp";
+
+}  // namespace MatchObjects
