@@ -104,19 +104,25 @@ void Atlases::load_all() {
   for (std::size_t i = 0; i < impl_->files.size(); ++i) page(static_cast<int>(i));
 }
 
+void Atlases::load(const std::vector<int>& pages) {
+  for (int i : pages) page(i);
+}
+
 std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m) {
-  // One set per manifest folder for the run: a second photo finds the pages decoded.
+  // Held weakly: a page set costs 16 MiB a page decoded, and lives only as long as its users.
   static std::mutex mutex;
-  static std::shared_ptr<Atlases> cached;
+  static std::weak_ptr<Atlases> cached;
   static std::filesystem::path cached_folder;
   static std::vector<std::string> cached_files;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!cached || cached_folder != m.folder() || cached_files != m.atlases()) {
-    cached = std::make_shared<Atlases>(m.folder(), m.atlases());
+  auto live = cached.lock();
+  if (!live || cached_folder != m.folder() || cached_files != m.atlases()) {
+    live = std::make_shared<Atlases>(m.folder(), m.atlases());
+    cached = live;
     cached_folder = m.folder();
     cached_files = m.atlases();
   }
-  return cached;
+  return live;
 }
 
 Picture snapshot() {

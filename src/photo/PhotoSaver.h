@@ -32,13 +32,18 @@ class Atlases {
   explicit Atlases(std::filesystem::path folder, std::vector<std::string> files);
   // Null when the page cannot be read (its sprites are left out of the photo).
   const Image* page(int index);
-  // Decodes every page now (a worker warms them up while the scene is looked at).
+  // Decodes every page now.
   void load_all();
+  // Decodes these pages now (a worker warms up what the photo will need while the scene is looked at).
+  void load(const std::vector<int>& pages);
 
  private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
 };
+// The decoded pages of the manifest's folder while someone holds them: the photo scene keeps them
+// for its visit (a second photo finds them decoded), and they are let go with the last holder, so
+// they never outlive the scene that needs them.
 std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m);
 
 // What the world shows now: its sprites with everything needed to draw them, copied, so that the

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "ads/OffLoop.h"
@@ -82,10 +83,19 @@ const std::vector<S::Row>& S::rows() {
 
 void S::start() {
   dress_all();
-  // The camera's first photo should not wait for the atlases: decode them while the player looks.
+  atlases_ = Photo::atlases_of(eng::engine().sprites());
+  // The camera's first photo should not wait for the atlases: decode the pages of what the world
+  // shows and of the backgrounds while the player looks. Only those: every page of the game
+  // decoded would cost some 250 MiB.
 #ifndef __EMSCRIPTEN__
-  if (!eng::engine().sprites().folder().empty())
-    std::thread([atlases = Photo::atlases_of(eng::engine().sprites())] { atlases->load_all(); }).detach();
+  if (!eng::engine().sprites().folder().empty()) {
+    std::set<int> pages;
+    for (const Photo::Picture::Piece& p : Photo::snapshot().pieces) pages.insert(p.sprite.atlas);
+    for (eng::SpriteRef bg : bgz)
+      if (bg) pages.insert(bg->atlas);
+    std::thread([atlases = atlases_, pages = std::vector<int>(pages.begin(), pages.end())] { atlases->load(pages); })
+        .detach();
+  }
 #endif
 }
 
@@ -169,7 +179,7 @@ eng::Routine S::take_photo() {
     }
     eng::engine().tweens().fade(*flash, 0, kFlashTime);
   }
-  auto atlases = Photo::atlases_of(eng::engine().sprites());
+  auto atlases = atlases_ ? atlases_ : Photo::atlases_of(eng::engine().sprites());
   std::string stamp = Photo::stamp_now();
   std::optional<Photo::Saved> saved;
   // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
