@@ -20,9 +20,14 @@ out=$("$root/run" --web --port 2>&1); code=$?
 # A build folder as the web build leaves it.
 dir=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
-mkdir -p "$dir/web/CMakeFiles"
-for f in index.html game.js game.wasm game.data Quicksand-Bold.ttf CMakeCache.txt build.ninja; do echo "$f" >"$dir/web/$f"; done
+mkdir -p "$dir/web/CMakeFiles" "$dir/web/assets/sound" "$dir/web/web-include"
+for f in index.html game.js game.wasm game.data Quicksand-Bold.ttf sw.js manifest.webmanifest icon-192.png \
+         assets/atlas0.png assets/sound/Soap.ogg CMakeCache.txt build.ninja libsalon_platform.a compile_commands.json \
+         assets/notes.txt; do
+  echo "$f" >"$dir/web/$f"
+done
 echo secret >"$dir/web/CMakeFiles/x.txt"
+ln -s /etc/hostname "$dir/web/web-include/linked.png"
 echo outside >"$dir/outside.txt"
 python3 "$root/tools/web_serve.py" "$dir/web" 0 >"$dir/server.out" 2>&1 &
 server=$!
@@ -34,9 +39,11 @@ python3 - "$url" <<'PY' || status=1
 import sys, urllib.error, urllib.request
 url = sys.argv[1]
 cases = {"": 200, "index.html": 200, "game.js": 200, "game.wasm": 200, "game.data": 200,
-         "Quicksand-Bold.ttf": 200, "index.html?boot=7": 200, "CMakeCache.txt": 404, "build.ninja": 404,
-         "CMakeFiles/": 404, "CMakeFiles/x.txt": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404,
-         "nothing.js": 404}
+         "Quicksand-Bold.ttf": 200, "index.html?boot=7": 200, "sw.js": 200, "manifest.webmanifest": 200,
+         "icon-192.png": 200, "assets/atlas0.png": 200, "assets/sound/Soap.ogg": 200,
+         "CMakeCache.txt": 404, "build.ninja": 404, "libsalon_platform.a": 404, "compile_commands.json": 404,
+         "assets/notes.txt": 404, "assets/": 404, "CMakeFiles/": 404, "CMakeFiles/x.txt": 404,
+         "web-include/linked.png": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404, "nothing.js": 404}
 bad = 0
 for path, want in cases.items():
     try:
