@@ -94,7 +94,9 @@ TEST(SceneCatalogue, EachRoutedSceneNamesTheInterstitialItIsEnteredPast) {
   }
   // Scenes entered directly never ask for one.
   for (const auto& e : SceneCatalogue::kScenes) {
-    if (e.routing_name.empty()) EXPECT_FALSE(e.interstitial) << e.screen;
+    if (e.routing_name.empty()) {
+      EXPECT_FALSE(e.interstitial) << e.screen;
+    }
   }
 }
 
