@@ -223,6 +223,17 @@ try {
       const home = await p.waitForFunction(() => window.salon.scene === 2, null, { timeout: 15000, polling: 100 })
         .then(() => true).catch(() => false);
       check(home, `${mode}: the first start goes on to home once '${touched.name}' is touched`);
+      if (home) {
+        // Home asks for its banner and the configured network loads one (the authored ad defaults
+        // are in the build).
+        const banner = await p.waitForFunction(() => window.salon.events.some((e) => e.type === 'adsdk' && String(e.op).startsWith('BannerView.')),
+          null, { timeout: 5000, polling: 100 }).then(() => true).catch(() => false);
+        check(banner, `${mode}: home's banner reaches an ad network`);
+      }
+      if (home && !multiTouch) {
+        await p.waitForTimeout(2000);  // the title and buttons have slid in, the banner is up
+        await p.screenshot({ path: path.join(outDir, 'browser-home.png') });
+      }
     }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
@@ -232,7 +243,7 @@ try {
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${['before', 'after', 'touch'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
+  console.log(`screenshots: ${['before', 'after', 'touch', 'home'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();
