@@ -354,7 +354,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
       events.flush();
     });
   }
-  eng::events().set_recording(false);  // nobody reads them back here; a long session would pile up
+  // A scenario reads them back (expect adcalls) and ends; a long session would pile them up.
+  eng::events().set_recording(f.scenario.has_value());
   struct Unhook {
     int sink;
     ~Unhook() {

@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium: the page shows its first frame, a tap on something
 // the shown scene offers to press makes the game react (seen in its event log), so does a touch,
-// and screenshots of before, after and after the touch are kept.
+// and screenshots of before, after and after the touch are kept. On a plain first start the touch
+// accepts the privacy notice, and the game goes on to home.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
@@ -70,7 +71,8 @@ const quietTarget = (page) => page.waitForFunction(() => {
   s.pressableSince = s.pressableSince || performance.now();
   // A scene that never rests (a looping cue) is pressed after a while all the same.
   if (performance.now() - s.quietSince < 500 && performance.now() - s.pressableSince < 10000) return null;
-  return s.pressables.find((b) => b.kind === 'ui') || s.pressables[0];
+  // The topmost UI button: a panel that takes every press sits under its own buttons.
+  return s.pressables.filter((b) => b.kind === 'ui').pop() || s.pressables[0];
 }, null, { timeout: 30000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
 
 // The game's answer comes within half a second of the press (a UI button's on its release); an
@@ -216,6 +218,12 @@ try {
     await p.waitForTimeout(300);
     const mouseDowns = await p.evaluate(() => window.salonMouseDowns);
     check(mouseDowns === 0, `${mode}: the touch is not also a mouse press (${mouseDowns} mousedown events)`);
+    if (!boot) {
+      // The consent splash opens home 6 s after the notice is accepted.
+      const home = await p.waitForFunction(() => window.salon.scene === 2, null, { timeout: 15000, polling: 100 })
+        .then(() => true).catch(() => false);
+      check(home, `${mode}: the first start goes on to home once '${touched.name}' is touched`);
+    }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
   // Offline: once the page has been opened, a reload without network still starts the game, with

@@ -60,11 +60,30 @@ BannerView::BannerView(std::string unit, AdSize size, AdPosition position)
   journal(kNetwork, "BannerView.create", {{"unit", unit_}, {"size", size_.name}, {"position", position_name(position_)}});
 }
 
+BannerView::~BannerView() { hide_banner(this); }
+
+// Drawn where the position puts it; a smart banner takes the whole width.
+void BannerView::appear() {
+  visible_ = true;
+  float across = 0.5f, down = 0;
+  switch (position_) {
+    case AdPosition::Top: break;
+    case AdPosition::Bottom: down = 1; break;
+    case AdPosition::TopLeft: across = 0; break;
+    case AdPosition::TopRight: across = 1; break;
+    case AdPosition::BottomLeft: across = 0; down = 1; break;
+    case AdPosition::BottomRight: across = 1; down = 1; break;
+  }
+  float w = size_.width > 0 ? static_cast<float>(size_.width) : 1280.0f;
+  float h = size_.height > 0 ? static_cast<float>(size_.height) : 50.0f;
+  show_banner(this, "Admob", banner_strip(w, h, across, down));
+}
+
 void BannerView::LoadAd(AdRequest) {
   journal(kNetwork, "BannerView.LoadAd", {{"unit", unit_}});
   simulate_load(kNetwork, lifeline(), [this](bool fills, const std::string& failure) {
     if (destroyed_) return;
-    if (fills) visible_ = true;
+    if (fills) appear();
     if (fills) OnAdLoaded();
     else OnAdFailedToLoad(AdErrorEventArgs{failure});
   });
@@ -72,18 +91,20 @@ void BannerView::LoadAd(AdRequest) {
 
 void BannerView::Show() {
   journal(kNetwork, "BannerView.Show", {{"unit", unit_}, {"size", size_.name}, {"position", position_name(position_)}});
-  if (!destroyed_) visible_ = true;
+  if (!destroyed_) appear();
 }
 
 void BannerView::Hide() {
   journal(kNetwork, "BannerView.Hide", {{"unit", unit_}});
   visible_ = false;
+  hide_banner(this);
 }
 
 void BannerView::Destroy() {
   journal(kNetwork, "BannerView.Destroy", {{"unit", unit_}});
   destroyed_ = true;
   visible_ = false;
+  hide_banner(this);
 }
 
 }  // namespace eng::adsdk::admob

@@ -74,6 +74,7 @@ class RewardedAd : public FullScreenAd {
 class BannerView : public Lifeline {
  public:
   BannerView(std::string unit, AdSize size, AdPosition position);
+  ~BannerView();
   void LoadAd(AdRequest);
   void Show();
   void Hide();
@@ -89,6 +90,7 @@ class BannerView : public Lifeline {
   AdPosition position_;
   bool visible_ = false;
   bool destroyed_ = false;
+  void appear();
 };
 
 }  // namespace eng::adsdk::admob

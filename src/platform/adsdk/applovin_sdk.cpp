@@ -82,14 +82,20 @@ void AppLovin::ShowRewarded() {
 void AppLovin::ShowAd(float x, float y) {
   journal(kNetwork, "ShowAd", {{"x", x}, {"y", y}});
   sdk().banner = true;
+  // The SDK's one banner, a standard strip at the given anchors.
+  show_banner(&sdk(), "AppLovin", banner_strip(320, 50, x, y));
 }
 void AppLovin::HideAd() {
   journal(kNetwork, "HideAd");
   sdk().banner = false;
+  hide_banner(&sdk());
 }
 bool AppLovin::banner_visible() { return sdk().banner; }
 
 // A fresh state has a fresh lifeline, so events of the old one are dropped.
-void AppLovin::reset() { slot() = std::make_unique<SdkState>(); }
+void AppLovin::reset() {
+  if (slot()) hide_banner(slot().get());
+  slot() = std::make_unique<SdkState>();
+}
 
 }  // namespace eng::adsdk::applovin

@@ -1,5 +1,7 @@
 #include "platform/adsdk/audience_sdk.h"
 
+#include <algorithm>
+
 #include "platform/scene/engine.h"
 
 namespace eng::adsdk::audience {
@@ -37,7 +39,7 @@ double screen_height() {
 AdView::AdView(std::string placement, AdSize size) : placement_(std::move(placement)), size_(size) {
   journal(kNetwork, "AdView.create", {{"placement", placement_}, {"size", size_name(size_)}});
 }
-AdView::~AdView() = default;
+AdView::~AdView() { hide_banner(this); }
 
 void AdView::LoadAd() {
   journal(kNetwork, "AdView.LoadAd", {{"placement", placement_}});
@@ -51,17 +53,26 @@ void AdView::LoadAd() {
 
 bool AdView::Show(AdPosition position) {
   journal(kNetwork, "AdView.Show", {{"position", position == AdPosition::BOTTOM ? "BOTTOM" : position == AdPosition::TOP ? "TOP" : "CUSTOM"}});
-  return loaded_ && !disposed_;
+  if (!loaded_ || disposed_) return false;
+  show_banner(this, "Audience Network", banner_strip(320, static_cast<float>(height_of(size_)), 0.5f, position == AdPosition::TOP ? 0.0f : 1.0f));
+  return true;
 }
 
 bool AdView::Show(double x, double y, double width) {
   journal(kNetwork, "AdView.Show", {{"x", x}, {"y", y}, {"width", width}});
-  return loaded_ && !disposed_;
+  if (!loaded_ || disposed_) return false;
+  // Screen pixels from the top-left corner, as the SDK measures them.
+  double sx = 1280.0 / std::max(1.0, screen_width()), sy = 720.0 / std::max(1.0, screen_height());
+  float l = static_cast<float>(-640.0 + x * sx), t = static_cast<float>(360.0 - y * sy);
+  float h = static_cast<float>(height_of(size_) * sy);
+  show_banner(this, "Audience Network", Rect{l, t - h, l + static_cast<float>(width * sx), t});
+  return true;
 }
 
 void AdView::Dispose() {
   journal(kNetwork, "AdView.Dispose", {{"placement", placement_}});
   disposed_ = true;
+  hide_banner(this);
 }
 
 void FullScreenAd::LoadAd() {

@@ -25,6 +25,12 @@ struct SimState {
   std::vector<Pending> queue;
   std::uint64_t seq = 0;
   std::vector<nlohmann::json> journal;
+  struct Banner {
+    const void* owner;
+    Rect strip;
+    Ref<Object> drawn;
+  };
+  std::vector<Banner> banners;
 };
 
 SimState& state() {
@@ -56,6 +62,7 @@ void ensure_pump() {
   Engine& e = engine();
   if (s.engine != &e) {
     s.queue.clear();
+    s.banners.clear();
     s.pump = nullptr;
     s.engine = &e;
   }
@@ -177,7 +184,67 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
   card.update();
 }
 
+constexpr Color kBannerTint{1.0f, 0.97f, 0.86f, 1};  // the cream panel in lemon
+constexpr Color kBannerTag{0.91f, 0.66f, 0.24f, 1};
+constexpr int kBannerCanvasOrder = 900;             // above the game, below the card (1000)
+
+Object& build_banner(const std::string& network, const Rect& strip) {
+  Engine& e = engine();
+  Object& root = e.create_object("AdBanner");
+  e.keep_across_loads(&root);
+  root.add<Canvas>().order = kBannerCanvasOrder;
+  Object& face = root.create_child("Strip");
+  face.set_local_position(strip.centre());
+  panel_sprite(face, strip.width(), strip.height(), kBannerTint);
+  float size = std::clamp(strip.height() * 0.36f, 12.0f, 30.0f);
+  label(root, "Tag", "Advertisement", 0, size, kBannerTag)
+      .set_local_position(Vec2{strip.centre().x, strip.centre().y + size * 0.55f});
+  label(root, "Network", network + " banner", 0, size * 0.8f, kTextColour)
+      .set_local_position(Vec2{strip.centre().x, strip.centre().y - size * 0.6f});
+  return root;
+}
+
+void drop_drawn(SimState::Banner& b) {
+  if (Object* o = b.drawn.get(); o && Engine::current() == state().engine) engine().destroy(o);
+  b.drawn = nullptr;
+}
+
 }  // namespace
+
+Rect banner_strip(float width, float height, float across, float down) {
+  constexpr float kW = 1280, kH = 720;
+  width = std::clamp(width, 1.0f, kW);
+  height = std::clamp(height, 1.0f, kH);
+  float l = -kW / 2 + std::clamp(across, 0.0f, 1.0f) * (kW - width);
+  float t = kH / 2 - std::clamp(down, 0.0f, 1.0f) * (kH - height);
+  return {l, t - height, l + width, t};
+}
+
+void show_banner(const void* owner, const std::string& network, const Rect& strip) {
+  ensure_pump();
+  SimState& s = state();
+  auto it = std::find_if(s.banners.begin(), s.banners.end(), [&](const SimState::Banner& b) { return b.owner == owner; });
+  if (it == s.banners.end()) it = s.banners.insert(s.banners.end(), {owner, strip, nullptr});
+  if (it->drawn && it->strip == strip) return;
+  drop_drawn(*it);
+  it->strip = strip;
+  Backend* backend = engine().backend();
+  if (backend && backend->draws()) it->drawn = Ref<Object>(&build_banner(network, strip));
+}
+
+void hide_banner(const void* owner) {
+  SimState& s = state();
+  auto it = std::find_if(s.banners.begin(), s.banners.end(), [&](const SimState::Banner& b) { return b.owner == owner; });
+  if (it == s.banners.end()) return;
+  drop_drawn(*it);
+  s.banners.erase(it);
+}
+
+std::vector<Rect> shown_banners() {
+  std::vector<Rect> out;
+  for (const auto& b : state().banners) out.push_back(b.strip);
+  return out;
+}
 
 void after(double seconds, std::weak_ptr<void> alive, std::function<void()> fn) {
   ensure_pump();
@@ -216,6 +283,8 @@ void reset_simulation() {
   SimState& s = state();
   s.queue.clear();
   s.journal.clear();
+  for (auto& b : s.banners) drop_drawn(b);
+  s.banners.clear();
   if (s.pump && Engine::current() == s.engine) engine().destroy(s.pump.get());
   s.pump = nullptr;
   s.engine = nullptr;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/adsdk/profile.h"
+#include "platform/base/math.h"
 
 namespace eng::adsdk {
 
@@ -57,6 +58,19 @@ void simulate_load(const char* network, std::weak_ptr<void> alive, std::function
 // profile's show time with the profile's outcome.
 void present(const std::string& network, bool rewarded, const AdProfile& profile, std::weak_ptr<void> alive,
              std::function<void(Outcome)> done);
+
+// Banners. A banner is a strip of the view in canvas units (1280 x 720, origin at the centre,
+// y up); one banner unit (the networks' dp) is one canvas unit, so a standard 320 x 50 banner is a
+// strip of 320 x 50. `across` is 0 at the left edge, 0.5 centred, 1 at the right; `down` is 0 at
+// the top, 1 at the bottom.
+Rect banner_strip(float width, float height, float across, float down);
+// With a drawing backend a shown banner is drawn as a strip that says it is an advertisement,
+// above the game and below the full-screen card. `owner` is the SDK's banner object; one strip
+// per owner, shown again at a new place when asked.
+void show_banner(const void* owner, const std::string& network, const Rect& strip);
+void hide_banner(const void* owner);
+// The strips shown now (drawn or not), for tests.
+std::vector<Rect> shown_banners();
 
 // One SDK call or event, for tests and the event stream: {"network", "call", ...fields}.
 void journal(const std::string& network, const std::string& call, nlohmann::json fields = nlohmann::json::object());
