@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -474,16 +475,27 @@ std::vector<size_t> pack_into(std::vector<Sprite>& sprites, const std::vector<si
   return placed;
 }
 
-// Returns the atlas sizes; sets atlas/x/y of every sprite.
-std::vector<std::pair<int, int>> pack(std::vector<Sprite>& sprites, int max_size) {
-  std::vector<size_t> todo(sprites.size());
-  for (size_t i = 0; i < todo.size(); ++i) todo[i] = i;
-  for (const Sprite& sp : sprites)
-    if (sp.w > max_size || sp.h > max_size)
-      throw BuildError(sp.src->origin + ": trimmed art is " + std::to_string(sp.w) + "x" +
-                       std::to_string(sp.h) + " px, more than the atlas size " +
-                       std::to_string(max_size));
-  std::vector<std::pair<int, int>> atlases;
+struct Atlas {
+  std::string file;
+  int w = 0, h = 0;
+};
+
+// A sprite's atlas group is the first folder of its id ("spa/pimple5" -> "spa"): each screen's art
+// has pages of its own, so a screen loads only the pages of what it shows.
+std::string group_of(const std::string& id) {
+  size_t slash = id.find('/');
+  return slash == std::string::npos ? std::string() : id.substr(0, slash);
+}
+
+std::string atlas_file(const std::string& group, size_t page) {
+  return group.empty() ? "atlas" + std::to_string(page) + ".png"
+                       : "atlas-" + group + "-" + std::to_string(page) + ".png";
+}
+
+// Packs the sprites `todo` (sorted) into pages of `group`, appended to `atlases`; sets atlas/x/y.
+void pack_group(std::vector<Sprite>& sprites, std::vector<size_t> todo, const std::string& group, int max_size,
+                std::vector<Atlas>& atlases) {
+  size_t page = 0;
   while (!todo.empty()) {
     // the smallest square that holds everything left, else a full one
     std::vector<size_t> placed;
@@ -499,12 +511,25 @@ std::vector<std::pair<int, int>> pack(std::vector<Sprite>& sprites, int max_size
       ah = std::max(ah, sprites[i].y + sprites[i].h);
     }
     auto pow2 = [](int v) { int p = 1; while (p < v) p *= 2; return p; };
-    atlases.emplace_back(pow2(aw), pow2(ah));
+    atlases.push_back({atlas_file(group, page++), pow2(aw), pow2(ah)});
     std::vector<size_t> rest;
     std::set_difference(todo.begin(), todo.end(), (std::sort(placed.begin(), placed.end()), placed.begin()),
                         placed.end(), std::back_inserter(rest));
     todo = std::move(rest);
   }
+}
+
+// Returns the atlases, group by group; sets atlas/x/y of every sprite.
+std::vector<Atlas> pack(std::vector<Sprite>& sprites, int max_size) {
+  for (const Sprite& sp : sprites)
+    if (sp.w > max_size || sp.h > max_size)
+      throw BuildError(sp.src->origin + ": trimmed art is " + std::to_string(sp.w) + "x" +
+                       std::to_string(sp.h) + " px, more than the atlas size " +
+                       std::to_string(max_size));
+  std::map<std::string, std::vector<size_t>> groups;
+  for (size_t i = 0; i < sprites.size(); ++i) groups[group_of(sprites[i].src->id)].push_back(i);
+  std::vector<Atlas> atlases;
+  for (auto& [group, members] : groups) pack_group(sprites, members, group, max_size, atlases);
   return atlases;
 }
 
@@ -534,9 +559,9 @@ json number(double v) {
   return json(v);
 }
 
-void write_manifest(const fs::path& file, const std::vector<Sprite>& sprites, size_t atlas_count) {
+void write_manifest(const fs::path& file, const std::vector<Sprite>& sprites, const std::vector<Atlas>& pages) {
   json atlases = json::array();
-  for (size_t i = 0; i < atlas_count; ++i) atlases.push_back("atlas" + std::to_string(i) + ".png");
+  for (const Atlas& a : pages) atlases.push_back(a.file);
   std::string text = "{\"version\":1,\n\"atlases\":" + atlases.dump() + ",\n\"sprites\":[";
   for (size_t i = 0; i < sprites.size(); ++i) {
     const Sprite& sp = sprites[i];
@@ -596,14 +621,17 @@ int run(int argc, char** argv) {
   auto atlases = pack(sprites, max_size);
 
   fs::create_directories(out_dir);
-  for (size_t i = 0; i < atlases.size(); ++i)
-    write_atlas(out_dir / ("atlas" + std::to_string(i) + ".png"), atlases[i].first, atlases[i].second,
-                sprites, int(i));
-  for (size_t i = atlases.size();; ++i) {  // atlases left from a bigger earlier build
-    fs::path stale = out_dir / ("atlas" + std::to_string(i) + ".png");
-    if (!fs::remove(stale)) break;
+  std::set<std::string> written;
+  for (size_t i = 0; i < atlases.size(); ++i) {
+    write_atlas(out_dir / atlases[i].file, atlases[i].w, atlases[i].h, sprites, int(i));
+    written.insert(atlases[i].file);
   }
-  write_manifest(out_dir / "sprites.json", sprites, atlases.size());
+  // Pages left from an earlier build of other art.
+  for (const auto& entry : fs::directory_iterator(out_dir)) {
+    std::string f = entry.path().filename().string();
+    if (f.starts_with("atlas") && f.ends_with(".png") && !written.count(f)) fs::remove(entry.path());
+  }
+  write_manifest(out_dir / "sprites.json", sprites, atlases);
   return 0;
 }
 

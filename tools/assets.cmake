@@ -9,7 +9,6 @@ file(GLOB_RECURSE SALON_SOUND_SOURCES CONFIGURE_DEPENDS ${SALON_ASSETS_SRC}/soun
 
 add_custom_command(
   OUTPUT ${SALON_ASSETS_OUT}/sprites.json
-  BYPRODUCTS ${SALON_ASSETS_OUT}/atlas0.png
   COMMAND $<TARGET_FILE:asset_builder> ${SALON_ASSETS_SRC}/art ${SALON_ASSETS_OUT}
   DEPENDS asset_builder ${SALON_ART_SOURCES}
   COMMENT "Rasterising art into atlases"

@@ -25,8 +25,8 @@ eng::Routine Loading_Script::Show() {
       if (auto* label = tips->get<eng::TextLabel>()) label->text = t[static_cast<std::size_t>(tip)];
   }
   co_await eng::wait(kTipTime);
-  // Read and left unused: interstitials are asked for whatever it holds.
-  (void)eng::engine().prefs().get(SavedKeys::marzi_remove_ads);
+  // A player who took the remove-ads item sees no interstitial on the way; the waits stay.
+  const bool ads_removed = eng::engine().prefs().get(SavedKeys::marzi_remove_ads) == 1;
   co_await eng::wait(kAfterTip);
 
   // An unknown (or no) routing name leaves the player here.
@@ -34,7 +34,7 @@ eng::Routine Loading_Script::Show() {
   const SceneCatalogue::Entry* dest = name ? SceneCatalogue::by_routing_name(*name) : nullptr;
   if (!dest) co_return;
   if (dest->interstitial) {
-    VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);
+    if (!ads_removed) VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);
     co_await eng::wait(kAfterAd);
   }
   SceneCatalogue::load_direct(dest->index);

@@ -18,29 +18,6 @@ using eng::Vec2;
 using eng::wait;
 using ItemIdentity::Makeup;
 
-struct Free_Makeup_Script::Tool {
-  std::string_view name;
-  Vec2 working, parking;
-  int needed;
-  eng::Ref<eng::Object> Free_Makeup_Script::*group;
-  int ApplicatorCounters::*counter;
-  bool Free_Makeup_Script::*finishing;
-  int Free_Makeup_Script::*arming;
-};
-
-struct Free_Makeup_Script::Category {
-  Makeup kind;
-  eng::Ref<eng::Object> Free_Makeup_Script::*panel;
-  std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
-  std::string_view layer;
-  GameManager::Text GameManager::*field;
-  bool Free_Makeup_Script::*done;
-  SavedKeys::VideoLock lock;
-  bool shows_layer;        // the layer's renderer is switched on
-  std::string_view hides;  // the girl's own layer that the item replaces
-  const Tool* tool;        // null: the item takes effect at once
-};
-
 namespace {
 
 using S = Free_Makeup_Script;
@@ -49,31 +26,34 @@ using Tool = S::Tool;
 using GM = GameManager;
 using Lock = SavedKeys::VideoLock;
 
-const Tool kLipstickTool{"Lipstick",         {2.54f, -1.16f},  {3.92f, -1.16f},
-                         S::kLipsPieces,     &S::lips_collider, &ApplicatorCounters::lips_count,
-                         &S::lips_helper,    &S::lips_arming};
-const Tool kBlushonTool{"Blushon",           {2.32f, -0.82f},     {3.941f, -0.82f},
-                        S::kBlushonPieces,   &S::blushon_collider, &ApplicatorCounters::blushon_count,
-                        &S::blushon_helper,  &S::blushon_arming};
-const Tool kEyelashTool{"EyeLash",           {2.28f, -0.66f},     {4.27f, -0.78f},
-                        S::kEyelashPieces,   &S::eyelash_collider, &ApplicatorCounters::eyelash_count,
-                        &S::eyelash_helper,  &S::eyelash_arming};
+const Tool kLipstickTool{"Lipstick",      {2.54f, -1.16f}, {3.92f, -1.16f},  S::kLipsPieces,    &S::lips_collider,
+                         &ApplicatorCounters::lips_count, &S::lips_helper, &S::lips_arming, "lips_collider"};
+const Tool kBlushonTool{"Blushon",      {2.32f, -0.82f}, {3.941f, -0.82f}, S::kBlushonPieces, &S::blushon_collider,
+                        &ApplicatorCounters::blushon_count, &S::blushon_helper, &S::blushon_arming, "blushon_collider"};
+const Tool kEyelashTool{"EyeLash",      {2.28f, -0.66f}, {4.27f, -0.78f},  S::kEyelashPieces, &S::eyelash_collider,
+                        &ApplicatorCounters::eyelash_count, &S::eyelash_helper, &S::eyelash_arming, "eyelash_collider"};
 // The per-frame test runs over the tools in this order.
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
 const Category kLipstick{Makeup::Lipstick, &S::lipstick_panel, &S::lipstick, "Character_Lips_Main", &GM::girl_lips,
-                         &S::main_lips_helper, Lock::Lips, true, {}, &kLipstickTool};
+                         &S::main_lips_helper, Lock::Lips, true, {}, &kLipstickTool,
+                         "lipstick_panel", "lipstick", "lips_panel_work", "ShowRewardedVideo"};
 const Category kLens{Makeup::Lens, &S::lens_panel, &S::lens, "Character_Lens", &GM::girl_lens,
-                     &S::main_lens_helper, Lock::Lens, false, {}, nullptr};
+                     &S::main_lens_helper, Lock::Lens, false, {}, nullptr,
+                     "lens_panel", "lens", "lens_panel_work", "ShowRewardedVideo2"};
 const Category kEyeShade{Makeup::EyeShade, &S::eyeshade_panel, &S::eyeshade, "Character_EyeShade", &GM::girl_eyeshade,
-                         &S::main_eyeshade_helper, Lock::EyeShade, true, {}, nullptr};
+                         &S::main_eyeshade_helper, Lock::EyeShade, true, {}, nullptr,
+                         "eyeshade_panel", "eyeshade", "eyeshade_panel_work", "ShowRewardedVideo3"};
 const Category kEyelash{Makeup::EyeLash, &S::eyelash_panel, &S::eyelash, "Character_EyeLash", &GM::girl_eyelash,
-                        &S::main_eyelash_helper, Lock::EyeLash, true, {}, &kEyelashTool};
+                        &S::main_eyelash_helper, Lock::EyeLash, true, {}, &kEyelashTool,
+                        "eyelash_panel", "eyelash", "eyelash_panel_work", "ShowRewardedVideo4"};
 const Category kEyebrow{Makeup::EyeBrow, &S::eyebrow_panel, &S::eyebrow, "Character_Eye_Brow_Main", &GM::girl_eyebrow,
-                        &S::main_eyebrow_helper, Lock::EyeBrow, true, "Character_Eye_Brow", nullptr};
+                        &S::main_eyebrow_helper, Lock::EyeBrow, true, "Character_Eye_Brow", nullptr,
+                        "eyebrow_panel", "eyebrow", "eyebrow_panel_work", "ShowRewardedVideo5"};
 const Category kBlushon{Makeup::Blushon, &S::blushon_panel, &S::blushon, "Character_Blushon_Main", &GM::girl_blushon,
-                        &S::main_blushon_helper, Lock::Blushon, true, {}, &kBlushonTool};
+                        &S::main_blushon_helper, Lock::Blushon, true, {}, &kBlushonTool,
+                        "blushon_panel", "blushon", "blushon_panel_work", "ShowRewardedVideo6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
@@ -85,6 +65,8 @@ constexpr double kFinishWait = 0.3;
 constexpr double kConfettiTime = 1.5;
 
 }  // namespace
+
+std::span<const Category* const> Free_Makeup_Script::categories() { return kCategories; }
 
 void Free_Makeup_Script::start() { start_routine(scene_start()); }
 

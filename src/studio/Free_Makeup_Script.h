@@ -3,12 +3,18 @@
 // eyebrow go on at once; lipstick, blush-on and eyelash bring a tool that is rubbed over the face
 // (Free_Makeup_Drag) until enough pieces are wiped. Once all six are done the studio celebrates and
 // "Next" leads back to the hub. Some items are behind video locks.
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "core/GameManager.h"
+#include "core/SavedKeys.h"
+#include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
 #include "studio/ApplicatorDrag.h"
+#include "studio/ItemIdentity.h"
 
 class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:
@@ -79,8 +85,32 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   void CompleteMethod5();
   void CompleteMethod6();
 
-  struct Category;
-  struct Tool;
+  // The studio's names, shared by the controller and its scene check.
+  struct Tool {
+    std::string_view name;
+    eng::Vec2 working, parking;
+    int needed;
+    eng::Ref<eng::Object> Free_Makeup_Script::*group;
+    int ApplicatorCounters::*counter;
+    bool Free_Makeup_Script::*finishing;
+    int Free_Makeup_Script::*arming;
+    std::string_view group_field;
+  };
+  struct Category {
+    ItemIdentity::Makeup kind;
+    eng::Ref<eng::Object> Free_Makeup_Script::*panel;
+    std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
+    std::string_view layer;
+    GameManager::Text GameManager::*field;
+    bool Free_Makeup_Script::*done;
+    SavedKeys::VideoLock lock;
+    bool shows_layer;        // the layer's renderer is switched on
+    std::string_view hides;  // the girl's own layer that the item replaces
+    const Tool* tool;        // null: the item takes effect at once
+    std::string_view panel_field, sprites_field, item_op, request_op;
+  };
+  // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
+  static std::span<const Category* const> categories();
 
  private:
   eng::Routine open_table(const Category& c);

@@ -336,7 +336,7 @@ TEST_F(AssetBuilder, SameInputsGiveSameBytes) {
   ASSERT_EQ(build("b").status, 0);
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_ / "a")) names.insert(e.path().filename().string());
-  EXPECT_TRUE(names.count("sprites.json") && names.count("atlas0.png"));
+  EXPECT_TRUE(names.count("sprites.json") && names.count("atlas-figure-0.png"));
   for (const auto& n : names) EXPECT_EQ(slurp(dir_ / "a" / n), slurp(dir_ / "b" / n)) << n;
 }
 
@@ -347,9 +347,26 @@ TEST_F(AssetBuilder, SplitsIntoSeveralAtlasesWhenFull) {
   EXPECT_GT(m.atlases().size(), 1u);
   expect_packed(dir_ / "out", m);
 
-  // a later build that fits in one atlas leaves no stale second atlas behind
+  // a later build that fits in fewer pages leaves no stale page behind
   ASSERT_EQ(build("out").status, 0);
-  EXPECT_FALSE(fs::exists(dir_ / "out" / "atlas1.png"));
+  auto fewer = eng::SpriteManifest::load(dir_ / "out" / "sprites.json");
+  std::set<std::string> pages(fewer.atlases().begin(), fewer.atlases().end()), files;
+  for (const auto& e : fs::directory_iterator(dir_ / "out"))
+    if (e.path().extension() == ".png") files.insert(e.path().filename().string());
+  EXPECT_LT(fewer.atlases().size(), m.atlases().size());
+  EXPECT_EQ(files, pages);
+}
+
+// Each top folder's art has pages of its own, so a screen loads only the pages of what it shows.
+TEST_F(AssetBuilder, EachTopFolderPacksIntoItsOwnPages) {
+  RunResult r = build("out");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto m = eng::SpriteManifest::load(dir_ / "out" / "sprites.json");
+  EXPECT_EQ(m.atlases(), (std::vector<std::string>{"atlas-figure-0.png", "atlas-lips-0.png"}));
+  for (const auto& s : m.sprites()) {
+    std::string folder = s.id.substr(0, s.id.find('/'));
+    EXPECT_EQ(m.atlases()[size_t(s.atlas)], "atlas-" + folder + "-0.png") << s.id;
+  }
 }
 
 TEST_F(AssetBuilder, ErrorsNameTheSourceAndFail) {

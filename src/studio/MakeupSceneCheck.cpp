@@ -1,0 +1,113 @@
+// What the makeup studio's scene must hold for every category to be playable to its end: the
+// objects it addresses by name, its panels and item buttons, enough pieces in each group, and
+// sprite lists that fit each other and the icons.
+#include "studio/MakeupSceneCheck.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/physics/box_area.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/validator.h"
+#include "platform/ui/ui_button.h"
+#include "studio/Free_Makeup_Script.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
+
+namespace {
+
+using S = Free_Makeup_Script;
+
+const char* const kObjects[] = {
+    "Character_Lips_Main", "Character_Lens", "Character_EyeShade", "Character_EyeLash", "Character_Eye_Brow_Main",
+    "Character_Eye_Brow", "Character_Blushon_Main", "Lipstick", "Blushon", "EyeLash", "Back", "Next", "Sparkles",
+    "ConfettiExplosionRainbowLooped", "Entry_Sound", "Laugh_Sound", "Proud_Sound", "Down_Sound", "Up_Sound",
+    "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5", "Win_Sound1", "Win_Sound2",
+    "Win_Sound3", "Win_Sound4", "Win_Sound5",
+};
+
+}  // namespace
+
+std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& scene, const std::string& label,
+                                            const eng::SpriteManifest&) {
+  std::vector<std::string> problems;
+  const S* studio = nullptr;
+  std::set<std::string, std::less<>> names;
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      names.insert(o.name);
+      if (!studio) studio = o.get<S>();
+    });
+  if (!studio) return problems;
+  auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
+
+  for (const char* n : kObjects)
+    if (!names.count(n)) report(std::string("the makeup studio needs an object named '") + n + "'");
+  if (!studio->main_panel) report("Free_Makeup_Script.main_panel is not set");
+
+  for (const S::Category* c : S::categories()) {
+    const std::string field(c->panel_field);
+    const std::vector<eng::SpriteRef>& list = studio->*c->sprites;
+    if (list.empty()) report("Free_Makeup_Script." + std::string(c->sprites_field) + " holds no sprites");
+    const eng::Object* panel = (studio->*c->panel).get();
+    const eng::Object* items = panel ? panel->child(0) : nullptr;
+    if (!panel) {
+      report("Free_Makeup_Script." + field + " is not set");
+    } else if (!items || items->child_count() == 0) {
+      report("'" + panel->name + "' needs its item buttons under its first child");
+    } else {
+      for (auto& item : items->children()) {
+        const auto* button = item->get<eng::UIButton>();
+        const std::string icon = ItemIdentity::icon_of(item.get());
+        const std::string where = "item '" + item->name + "' of '" + panel->name + "'";
+        if (!button || button->op != c->item_op) {
+          report(where + " needs a UI button bound to " + std::string(c->item_op));
+          continue;
+        }
+        if (icon.empty()) report(where + " shows no icon sprite");
+        else if (ItemIdentity::for_each_named(list, ItemIdentity::face_sprite(c->kind, icon), [](std::size_t, eng::SpriteRef) {}) == 0)
+          report(where + ": no sprite of Free_Makeup_Script." + std::string(c->sprites_field) + " is named '" +
+                 ItemIdentity::face_sprite(c->kind, icon) + "'");
+        if (button->interactable) continue;
+        // A locked item: its overlay is its first child, a button asking for the video.
+        const eng::Object* overlay = item->child(VideoLock::kMakeupOverlay);
+        const auto* lock = overlay ? overlay->get<eng::UIButton>() : nullptr;
+        if (!lock || lock->op != c->request_op)
+          report(where + " starts locked but its first child is no lock overlay bound to " + std::string(c->request_op));
+      }
+    }
+    if (!c->tool) continue;
+    const S::Tool& t = *c->tool;
+    const eng::Object* group = (studio->*t.group).get();
+    const Applicator* a = ApplicatorDrag::applicator_for(t.name);
+    if (!group || !a) {
+      report("Free_Makeup_Script." + std::string(t.group_field) + " is not set");
+      continue;
+    }
+    int pieces = 0;
+    for (auto& piece : group->children())
+      if (piece->tag == a->tag && piece->get<eng::BoxArea>()) ++pieces;
+    if (pieces < t.needed)
+      report("'" + group->name + "' holds " + std::to_string(pieces) + " pieces tagged \"" + std::string(a->tag) +
+             "\"; its category needs " + std::to_string(t.needed));
+  }
+  if (studio->lipstick_object.size() < studio->lipstick.size())
+    report("Free_Makeup_Script.lipstick_object holds " + std::to_string(studio->lipstick_object.size()) +
+           " looks for " + std::to_string(studio->lipstick.size()) + " lipsticks: each lipstick needs the tool's look at its index");
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      if (o.name == "Lipstick" && o.child_count() == 0) report("'Lipstick' needs a first child that takes the tool's look");
+    });
+  return problems;
+}
+
+namespace {
+const bool registered = [] {
+  eng::register_scene_check(studio::check_makeup_scene);
+  return true;
+}();
+
+}  // namespace
