@@ -23,6 +23,13 @@ class GameManager {
   Text scene_name;
   Text current_scene;
 
+  // The item a look field names: none for null and for an empty text alike, so that every reader
+  // (studios, photo) takes an emptied field the same way.
+  static std::optional<std::string_view> item(const Text& field) {
+    if (!field || field->empty()) return std::nullopt;
+    return std::string_view(*field);
+  }
+
   // Field access by name for automation and tests; null when the name is unknown.
   Text* field(std::string_view name);
   static const std::initializer_list<const char*>& field_names();

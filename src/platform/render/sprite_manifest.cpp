@@ -119,7 +119,7 @@ auto with_file(const std::filesystem::path& file, Fn&& fn) {
 }  // namespace
 
 SpriteManifest SpriteManifest::load(const std::filesystem::path& file) {
-  return with_file(file, [](const json& root) {
+  return with_file(file, [&file](const json& root) {
     const json& version = root.contains("version") ? root["version"] : json();
     if (version != 1) throw LoadError{"unsupported version " + version.dump() + " (expected 1)"};
     SpriteManifest m;
@@ -132,6 +132,7 @@ SpriteManifest SpriteManifest::load(const std::filesystem::path& file) {
       if (!sprites[i].is_object()) throw LoadError{"sprite " + std::to_string(i) + ": expected an object"};
       m.add(read_sprite(Entry{sprites[i], "sprite " + std::to_string(i)}, m.atlases().size()));
     }
+    m.set_folder(file.parent_path());
     return m;
   });
 }

@@ -30,12 +30,17 @@ class SpriteManifest {
   // Atlas image files, relative to the manifest's folder.
   const std::vector<std::string>& atlases() const { return atlases_; }
 
+  // The folder the manifest was read from (empty for one built in memory): where its atlases are.
+  const std::filesystem::path& folder() const { return folder_; }
+  void set_folder(std::filesystem::path dir) { folder_ = std::move(dir); }
+
   void add(SpriteDef def);  // throws std::invalid_argument on a repeated id
   void add_atlas(std::string file) { atlases_.push_back(std::move(file)); }
 
  private:
   std::vector<SpriteDef> sprites_;
   std::vector<std::string> atlases_;
+  std::filesystem::path folder_;
   std::map<std::string, size_t, std::less<>> by_id_, by_name_;
 };
 

@@ -139,6 +139,15 @@ void read_value(const json& j, std::vector<Color>& out, FieldContext& ctx) {
     out.push_back(c);
   }
 }
+void read_value(const json& j, std::vector<Vec2>& out, FieldContext& ctx) {
+  if (!j.is_array()) { ctx.error("expected a list of points"); return; }
+  out.clear();
+  for (auto& e : j) {
+    Vec2 p;
+    read_value(e, p, ctx);
+    out.push_back(p);
+  }
+}
 void read_value(const json& j, Ref<Object>& out, FieldContext& ctx) {
   if (j.is_null()) { out = nullptr; return; }
   if (!j.is_string()) { ctx.error("expected an object name"); return; }
@@ -180,6 +189,11 @@ json write_value(Color v) { return json::array({v.r, v.g, v.b, v.a}); }
 json write_value(const std::vector<Color>& v) {
   json a = json::array();
   for (auto& c : v) a.push_back(write_value(c));
+  return a;
+}
+json write_value(const std::vector<Vec2>& v) {
+  json a = json::array();
+  for (auto& p : v) a.push_back(write_value(p));
   return a;
 }
 json write_value(const Ref<Object>& v) { return v ? json(v->name) : json(nullptr); }

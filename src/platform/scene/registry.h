@@ -30,7 +30,7 @@ class FieldContext {
   virtual void error(const std::string& problem) = 0;
 };
 
-enum class FieldKind { Int, Float, Bool, Text, Point, Color, ObjectRef, ObjectList, Sprite, SpriteList, ComponentRef, TextList, ColorList };
+enum class FieldKind { Int, Float, Bool, Text, Point, Color, ObjectRef, ObjectList, Sprite, SpriteList, ComponentRef, TextList, ColorList, PointList };
 
 struct FieldDesc {
   std::string name;
@@ -81,6 +81,7 @@ template <> struct FieldTraits<Vec2> { static constexpr FieldKind kind = FieldKi
 template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Point; };
 template <> struct FieldTraits<Color> { static constexpr FieldKind kind = FieldKind::Color; };
 template <> struct FieldTraits<std::vector<Color>> { static constexpr FieldKind kind = FieldKind::ColorList; };
+template <> struct FieldTraits<std::vector<Vec2>> { static constexpr FieldKind kind = FieldKind::PointList; };
 template <> struct FieldTraits<Ref<Object>> { static constexpr FieldKind kind = FieldKind::ObjectRef; };
 template <> struct FieldTraits<std::vector<Ref<Object>>> { static constexpr FieldKind kind = FieldKind::ObjectList; };
 template <> struct FieldTraits<SpriteRef> { static constexpr FieldKind kind = FieldKind::Sprite; };
@@ -98,6 +99,7 @@ void read_value(const nlohmann::json& j, Vec2& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, Vec3& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, Color& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, std::vector<Color>& out, FieldContext& ctx);
+void read_value(const nlohmann::json& j, std::vector<Vec2>& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, Ref<Object>& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, std::vector<Ref<Object>>& out, FieldContext& ctx);
 void read_value(const nlohmann::json& j, SpriteRef& out, FieldContext& ctx);
@@ -122,6 +124,7 @@ nlohmann::json write_value(Vec2 v);
 nlohmann::json write_value(Vec3 v);
 nlohmann::json write_value(Color v);
 nlohmann::json write_value(const std::vector<Color>& v);
+nlohmann::json write_value(const std::vector<Vec2>& v);
 nlohmann::json write_value(const Ref<Object>& v);
 nlohmann::json write_value(const std::vector<Ref<Object>>& v);
 nlohmann::json write_value(SpriteRef v);

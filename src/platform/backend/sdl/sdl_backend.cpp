@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -28,6 +29,31 @@ namespace eng {
 
 namespace {
 
+// ALSA writes a raw line to stderr for each step of a device it cannot open. SDL loads the
+// library itself, so its error handler is reached the same way (nothing here links ALSA).
+extern "C" void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa(bool quiet) {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) return;
+  static auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(quiet ? alsa_says_nothing : nullptr);
+}
+
+// Where neither display variable is set there is nothing to open a window on; asking SDL anyway
+// lets the display libraries it probes print their own complaints first.
+bool display_named() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers); "
+    "--backend offscreen renders without one, ./run --web serves the browser version";
+
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
@@ -44,6 +70,7 @@ class SdlBackend final : public Backend {
     opts_ = o;
     auto preload = std::make_unique<AtlasPreloader>(o.assets);
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (!display_named() && !SDL_getenv("SDL_VIDEODRIVER")) return fail(error, kNoDisplay);
     // Touches come as touch events only: the touch router makes the first one the mouse when the
     // game wants that, and SDL's own copies would press the same thing a second time.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -57,8 +84,7 @@ class SdlBackend final : public Backend {
     // there would be a game nobody sees, running until killed.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!o.offscreen && (driver == "offscreen" || driver == "dummy"))
-      return fail(error, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers); "
-                         "--backend offscreen renders without one, ./run --web serves the browser version");
+      return fail(error, kNoDisplay);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Beauty Salon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -98,9 +124,13 @@ class SdlBackend final : public Backend {
 
   void present(const DrawList& list) override {
     last_ = list;
+    if (++presented_ == 2) sound_starts();
+    // Nobody sees an offscreen frame: it is drawn when a screenshot asks for it, so a screenshot
+    // run costs one core, not one per rasteriser thread.
+    if (opts_.offscreen && !opts_.draw_unseen) return;
     draw_->render(list);
     SDL_RenderPresent(renderer_);
-    if (++presented_ == 2) sound_starts();
+    if (gl_finish_) gl_finish_();
   }
 
   bool screenshot(const std::filesystem::path& path, std::string* error) override {
@@ -222,6 +252,11 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "salon: drawing with the %s renderer; the ones before it did not start (%s)\n",
                    renderer_name().c_str(), tried.c_str());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An offscreen GL surface is a pbuffer, whose swap does not end the frame: the driver keeps
+    // queueing every frame's drawing (about 130 KB a frame, for as long as the run lasts) unless
+    // each frame is finished.
+    if (opts_.offscreen && renderer_name().rfind("opengl", 0) == 0)
+      gl_finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     return true;
   }
 
@@ -318,11 +353,14 @@ class SdlBackend final : public Backend {
 
   bool open_audio() {
     if (audio_open_ || audio_failed_) return audio_open_;
+    quiet_alsa(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      // This line says it all; ALSA's own lines for every device it tried stay unsaid.
       std::fprintf(stderr, "salon: no sound device (%s); playing on silently\n", SDL_GetError());
       audio_failed_ = true;
       return false;
     }
+    quiet_alsa(false);
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(16);
     audio_open_ = true;
@@ -374,6 +412,7 @@ class SdlBackend final : public Backend {
   DrawList last_;
   Uint64 last_tick_ = 0;
   long presented_ = 0;
+  void (*gl_finish_)() = nullptr;
   bool paused_ = false;
   bool audio_open_ = false, audio_failed_ = false;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;

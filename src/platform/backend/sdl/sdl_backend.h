@@ -19,6 +19,8 @@ struct SdlOptions {
   std::string renderer;
   bool pause_when_unfocused = true;
   bool vsync = true;  // off for measuring frame times
+  // Offscreen frames are drawn only for screenshots; this draws every one (for measuring).
+  bool draw_unseen = false;
 };
 
 // Null and *error set when no window or renderer can be had.

@@ -1,0 +1,344 @@
+#include "photo/PhotoSaver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#elif defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#pragma clang diagnostic ignored "-Wsign-compare"
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#elif defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+namespace Photo {
+
+namespace {
+
+std::optional<std::vector<unsigned char>> read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes;
+}
+
+std::optional<Image> decode(const std::vector<unsigned char>& bytes) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!px) return std::nullopt;
+  Image img{w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4)};
+  stbi_image_free(px);
+  return img;
+}
+
+}  // namespace
+
+std::optional<Image> decode_png(const std::filesystem::path& file) {
+  auto bytes = read_file(file);
+  if (!bytes) return std::nullopt;
+  return decode(*bytes);
+}
+
+struct Atlases::Impl {
+  std::filesystem::path folder;
+  std::vector<std::string> files;
+  std::mutex mutex;
+  std::vector<std::optional<Image>> pages;
+  std::vector<bool> tried;
+};
+
+Atlases::Atlases(std::filesystem::path folder, std::vector<std::string> files) : impl_(std::make_shared<Impl>()) {
+  impl_->folder = std::move(folder);
+  impl_->pages.resize(files.size());
+  impl_->tried.resize(files.size(), false);
+  impl_->files = std::move(files);
+}
+
+const Image* Atlases::page(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= impl_->files.size()) return nullptr;
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto i = static_cast<std::size_t>(index);
+  if (!impl_->tried[i]) {
+    impl_->tried[i] = true;
+    if (auto bytes = read_file(impl_->folder / impl_->files[i])) impl_->pages[i] = decode(*bytes);
+  }
+  return impl_->pages[i] ? &*impl_->pages[i] : nullptr;
+}
+
+void Atlases::load_all() {
+  for (std::size_t i = 0; i < impl_->files.size(); ++i) page(static_cast<int>(i));
+}
+
+std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m) {
+  // One set per manifest folder for the run: a second photo finds the pages decoded.
+  static std::mutex mutex;
+  static std::shared_ptr<Atlases> cached;
+  static std::filesystem::path cached_folder;
+  static std::vector<std::string> cached_files;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!cached || cached_folder != m.folder() || cached_files != m.atlases()) {
+    cached = std::make_shared<Atlases>(m.folder(), m.atlases());
+    cached_folder = m.folder();
+    cached_files = m.atlases();
+  }
+  return cached;
+}
+
+Picture snapshot() {
+  eng::DrawList list;
+  eng::build_draw_list(list);
+  Picture p;
+  p.clear = list.clear;
+  p.view_height = list.view_height;
+  p.view_centre = list.view_centre;
+  // Only sprites of the world: the buttons live on the UI canvas, the particles come and go.
+  for (const eng::DrawItem& d : list.items)
+    if (!d.ui && d.kind == eng::DrawItem::Kind::Sprite && d.sprite)
+      p.pieces.push_back({*d.sprite, d.transform, d.local, d.color, d.flip_x});
+  return p;
+}
+
+namespace {
+
+struct Texel {
+  float r, g, b, a;
+};
+
+Texel sample(const Image& page, const eng::SpriteDef& s, float u, float v) {
+  // Bilinear inside the sprite's own rectangle, so neighbours in the atlas never bleed in.
+  float x = u * s.w - 0.5f, y = v * s.h - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  Texel out{0, 0, 0, 0};
+  for (int dy = 0; dy < 2; ++dy)
+    for (int dx = 0; dx < 2; ++dx) {
+      int px = std::clamp(x0 + dx, 0, s.w - 1) + s.x, py = std::clamp(y0 + dy, 0, s.h - 1) + s.y;
+      if (px < 0 || py < 0 || px >= page.width || py >= page.height) continue;
+      const std::uint8_t* p = &page.rgba[(static_cast<std::size_t>(py) * page.width + px) * 4];
+      float w = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
+      float a = p[3] / 255.0f * w;
+      // premultiplied while filtering, so transparent texels add no colour
+      out.r += p[0] / 255.0f * a;
+      out.g += p[1] / 255.0f * a;
+      out.b += p[2] / 255.0f * a;
+      out.a += a;
+    }
+  return out;
+}
+
+}  // namespace
+
+Image compose(const Picture& list, Atlases& atlases, int width, int height) {
+  Image img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  std::vector<float> acc(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < acc.size(); i += 3) {
+    acc[i] = list.clear.r;
+    acc[i + 1] = list.clear.g;
+    acc[i + 2] = list.clear.b;
+  }
+  // World units per output pixel, the view centred on the camera as the screen shows it.
+  const float upp = list.view_height / static_cast<float>(height);
+  const float half_w = width * 0.5f, half_h = height * 0.5f;
+  for (const Picture::Piece& d : list.pieces) {
+    const Image* page = atlases.page(d.sprite.atlas);
+    if (!page) continue;
+    const eng::Rect& r = d.local;
+    if (r.r <= r.l || r.t <= r.b) continue;
+    eng::Rect wb = d.transform.bounds_of(r);
+    int x0 = std::max(0, static_cast<int>(std::floor((wb.l - list.view_centre.x) / upp + half_w)));
+    int x1 = std::min(width, static_cast<int>(std::ceil((wb.r - list.view_centre.x) / upp + half_w)));
+    int y0 = std::max(0, static_cast<int>(std::floor(half_h - (wb.t - list.view_centre.y) / upp)));
+    int y1 = std::min(height, static_cast<int>(std::ceil(half_h - (wb.b - list.view_centre.y) / upp)));
+    if (x0 >= x1 || y0 >= y1) continue;
+    eng::Affine inv = d.transform.inverse();
+    for (int py = y0; py < y1; ++py) {
+      for (int px = x0; px < x1; ++px) {
+        eng::Vec2 world{list.view_centre.x + (px + 0.5f - half_w) * upp, list.view_centre.y + (half_h - py - 0.5f) * upp};
+        eng::Vec2 l = inv.apply(world);
+        if (l.x < r.l || l.x >= r.r || l.y < r.b || l.y >= r.t) continue;
+        float u = d.flip_x ? (r.r - l.x) / (r.r - r.l) : (l.x - r.l) / (r.r - r.l);
+        float v = (r.t - l.y) / (r.t - r.b);
+        Texel t = sample(*page, d.sprite, u, v);
+        float a = t.a * d.color.a;
+        if (a <= 0) continue;
+        float* o = &acc[(static_cast<std::size_t>(py) * width + px) * 3];
+        o[0] = t.r * d.color.r * d.color.a + o[0] * (1 - a);
+        o[1] = t.g * d.color.g * d.color.a + o[1] * (1 - a);
+        o[2] = t.b * d.color.b * d.color.a + o[2] * (1 - a);
+      }
+    }
+  }
+  for (std::size_t i = 0, j = 0; i < acc.size(); i += 3, j += 4) {
+    for (int c = 0; c < 3; ++c) img.rgba[j + c] = static_cast<std::uint8_t>(std::lround(std::clamp(acc[i + c], 0.0f, 1.0f) * 255));
+    img.rgba[j + 3] = 255;
+  }
+  return img;
+}
+
+std::vector<std::uint8_t> encode_png(const Image& image) {
+  std::vector<std::uint8_t> out;
+  // A quick deflate: a photo is saved while the game plays on.
+  stbi_write_png_compression_level = 4;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        auto* p = static_cast<std::uint8_t*>(data);
+        v->insert(v->end(), p, p + size);
+      },
+      &out, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+  return out;
+}
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// "$HOME/Pictures" as user-dirs.dirs writes it: a quoted path that may start with $HOME.
+std::optional<std::filesystem::path> user_dirs_entry(const std::filesystem::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=";
+    auto at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
+    std::string v = line.substr(at + key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (!v.empty() && v.front() == '/') return std::filesystem::path(v);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path pictures_dir() {
+  if (std::string direct = env("XDG_PICTURES_DIR"); !direct.empty() && direct.front() == '/') return direct;
+  std::string home = env("HOME");
+  std::string config = env("XDG_CONFIG_HOME");
+  std::filesystem::path cfg = (!config.empty() && config.front() == '/') ? std::filesystem::path(config)
+                                                                          : std::filesystem::path(home) / ".config";
+  if (auto p = user_dirs_entry(cfg / "user-dirs.dirs", home)) return *p;
+  return std::filesystem::path(home) / "Pictures";
+}
+
+std::string stamp_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+Saved save_new(const std::filesystem::path& dir, const std::string& stamp, const std::vector<std::uint8_t>& png) {
+  Saved out;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    out.error = "cannot make the pictures folder " + dir.string() + ": " + ec.message();
+    return out;
+  }
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = "salon-photo-" + stamp;
+    if (n > 1) {
+      name += '-';
+      name += std::to_string(n);
+    }
+    name += ".png";
+    std::filesystem::path file = dir / name;
+    // O_EXCL: the name is ours only if nobody has it, not even a photo saved a moment ago.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      out.error = "cannot write " + file.string() + ": " + std::strerror(errno);
+      return out;
+    }
+    std::size_t done = 0;
+    while (done < png.size()) {
+      ssize_t w = ::write(fd, png.data() + done, png.size() - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        out.error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(file.c_str());
+        return out;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) != 0) {
+      out.error = "cannot write " + file.string() + ": " + std::strerror(errno);
+      ::unlink(file.c_str());
+      return out;
+    }
+    out.ok = true;
+    out.file = file;
+    return out;
+  }
+  out.error = "no free photo name left in " + dir.string();
+  return out;
+}
+
+bool offer_download(const std::string& name, const std::vector<std::uint8_t>& png) {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        var bytes = HEAPU8.slice($0, $0 + $1);
+        var blob = new Blob([bytes], {type : 'image/png'});
+        var a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = UTF8ToString($2);
+        document.body.appendChild(a);
+        a.click();
+        setTimeout(function() {
+          URL.revokeObjectURL(a.href);
+          a.remove();
+        }, 1000);
+      },
+      png.data(), png.size(), name.c_str());
+  return true;
+#else
+  (void)name;
+  (void)png;
+  return false;
+#endif
+}
+
+}  // namespace Photo

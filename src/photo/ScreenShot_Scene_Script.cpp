@@ -1,0 +1,241 @@
+#include "photo/ScreenShot_Scene_Script.h"
+
+#include <cctype>
+#include <memory>
+#include <thread>
+
+#include "ads/OffLoop.h"
+#include "core/GameManager.h"
+#include "core/SceneCatalogue.h"
+#include "core/SceneObjects.h"
+#include "core/SoundCues.h"
+#include "photo/PhotoSaver.h"
+#include "platform/log/log.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
+#include "studio/Wardrobe.h"
+
+using eng::Vec2;
+using eng::wait;
+using S = ScreenShot_Scene_Script;
+
+namespace {
+
+constexpr Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
+constexpr Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
+constexpr double kSwapTime = 0.3;
+constexpr double kDressMove = 0.1;
+constexpr double kButtonWait = 0.2;
+constexpr double kFlashTime = 0.35;
+constexpr double kNoticeTime = 3.0;
+
+std::string url_encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+struct ScreenShot_Scene_Script::Row {
+  GameManager::Text GameManager::*field;
+  std::vector<eng::SpriteRef> S::*list;
+  std::string_view layer;
+  bool switch_on;
+  std::vector<Vec2> S::*positions;  // null: no move
+};
+
+const std::vector<S::Row>& S::rows() {
+  static const std::vector<Row> table = {
+      {&GameManager::girl_hair, &S::hair_array, "Hair", false, &S::hair_pos},
+      {&GameManager::girl_dress, &S::long_dress_array, "Dress", true, &S::dress_pos},
+      {&GameManager::girl_shoes, &S::shoes_array, "Shoes", true, &S::shoes_pos},
+      {&GameManager::girl_glasses, &S::glasses_array, "Glasses", true, &S::glasses_pos},
+      {&GameManager::girl_lens, &S::lens_array, "Girl_Eye_Lens", false, nullptr},
+      {&GameManager::girl_eyeshade, &S::eyeshade_array, "Girl_EyeShade", true, nullptr},
+      {&GameManager::girl_eyebrow, &S::eyebrow_array, "Girl_Eye_Brow", true, nullptr},
+      {&GameManager::girl_eyelash, &S::eyelash_array, "Girl_EyeLash", true, nullptr},
+      {&GameManager::girl_lips, &S::lips_array, "Girl_Lips", false, nullptr},
+      {&GameManager::girl_blushon, &S::blushon_array, "Girl_Blushon", true, nullptr},
+      {&GameManager::boy_coat, &S::boy_coat_array, "Coat", true, nullptr},
+      {&GameManager::boy_pent, &S::boy_pent_array, "Pent", true, &S::boy_pent_pos},
+      {&GameManager::boy_shoes, &S::boy_shoes_array, "Boy_Shoes", true, nullptr},
+      {&GameManager::boy_tie, &S::boy_tie_array, "Tie", true, nullptr},
+      {&GameManager::boy_bow, &S::boy_bow_array, "Bow", true, nullptr},
+      {&GameManager::boy_glasses, &S::boy_glasses_array, "Boy_Glasses", true, nullptr},
+      {&GameManager::boy_eyebrow, &S::boy_eye_brow_array, "Eye_Brow", false, nullptr},
+      {&GameManager::boy_hair, &S::boy_hair_array, "Boy_Hair", true, &S::boy_hair_pos},
+      {&GameManager::boy_shirt, &S::boy_shirt_array, "Shirt", true, &S::boy_shirt_pos},
+  };
+  return table;
+}
+
+void S::start() {
+  dress_all();
+  // The camera's first photo should not wait for the atlases: decode them while the player looks.
+#ifndef __EMSCRIPTEN__
+  if (!eng::engine().sprites().folder().empty())
+    std::thread([atlases = Photo::atlases_of(eng::engine().sprites())] { atlases->load_all(); }).detach();
+#endif
+}
+
+void S::dress_all() {
+  GameManager& gm = GameManager::Instance();
+  for (const Row& row : rows()) {
+    auto name = GameManager::item(gm.*row.field);
+    if (!name) continue;
+    const auto& list = this->*row.list;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      if (!list[j] || list[j]->name != *name) continue;
+      Wardrobe::dress(row.layer, list[j]);
+      if (row.positions)
+        if (auto p = Wardrobe::position_at(this->*row.positions, j)) SceneObjects::move_local(row.layer, *p, kDressMove);
+      if (row.switch_on) Wardrobe::layer_on(row.layer, true);
+    }
+  }
+}
+
+void S::bg_btn() {
+  if (bg_no == kBackgrounds) bg_no = 0;
+  // The cycle is six long whatever the list holds; a shorter list is a scene fault (reported).
+  if (bg_no >= 0 && static_cast<std::size_t>(bg_no) < bgz.size()) Wardrobe::dress("Bg", bgz[static_cast<std::size_t>(bg_no)]);
+  bg_no += 1;
+}
+
+void S::switch_character() {
+  if (character_no == 0) character_no = 1;
+  else if (character_no == 1) character_no = 0;
+  else return;
+  bool swapped = character_no == 1;
+  SceneObjects::move_local("Girl", swapped ? kGirlRight : kGirlLeft, kSwapTime);
+  SceneObjects::move_local("Boy", swapped ? kBoyLeft : kBoyRight, kSwapTime);
+}
+
+eng::Routine S::home() {
+  co_await wait(kButtonWait);
+  SceneCatalogue::load_direct(SceneCatalogue::Home);
+}
+
+std::string S::rate_address() const {
+  return "https://play.google.com/store/apps/details?id=" + url_encode(package_id);
+}
+std::string S::more_address() const {
+  return "https://play.google.com/store/apps/dev?id=" + url_encode(developer_id) + "&hl=en";
+}
+
+eng::Routine S::rate() {
+  co_await wait(kButtonWait);
+  eng::engine().open_link(rate_address());
+}
+
+eng::Routine S::more() {
+  co_await wait(kButtonWait);
+  eng::engine().open_link(more_address());
+}
+
+void S::photo_btn() {
+  if (saving_) return;  // one photo at a time; the press is answered by the running one
+  start_routine(take_photo());
+}
+
+eng::Routine S::take_photo() {
+  saving_ = true;
+  // The picture is what the world shows at the press; the flash and the notice are UI, left out.
+  Photo::Picture picture = Photo::snapshot();
+  SoundCues::play("Shutter_Sound");
+  if (eng::Object* flash = SceneObjects::object("Flash")) {
+    if (auto* s = flash->get<eng::Sprite>()) {
+      s->set_enabled(true);
+      s->set_alpha(1);
+    }
+    eng::engine().tweens().fade(*flash, 0, kFlashTime);
+  }
+  auto atlases = Photo::atlases_of(eng::engine().sprites());
+  std::string stamp = Photo::stamp_now();
+  std::optional<Photo::Saved> saved;
+  // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+  auto work = [picture = std::move(picture), atlases, stamp]() {
+        Photo::Image img = Photo::compose(picture, *atlases);
+        std::vector<std::uint8_t> png = Photo::encode_png(img);
+        Photo::Saved s;
+        if (Photo::offer_download("salon-photo-" + stamp + ".png", png)) {
+          s.ok = true;
+          s.file = "salon-photo-" + stamp + ".png";
+          return s;
+        }
+        return Photo::save_new(Photo::pictures_dir(), stamp, png);
+      };
+  co_await VantorStudio::OffLoop<Photo::Saved>(std::move(work), &saved);
+  saving_ = false;
+  if (saved && saved->ok) {
+    last_photo_ = saved->file.string();
+    last_error_.clear();
+    eng::log_line("photo saved: " + last_photo_);
+    start_routine(notice("Photo saved!"));
+  } else {
+    last_error_ = saved ? saved->error : "the photo could not be made";
+    eng::log_line("<color=red><b>ERROR:</b></color> photo not saved: " + last_error_);
+    start_routine(notice("The photo could not be saved"));
+  }
+}
+
+eng::Routine S::notice(std::string text) {
+  // The notice rests inactive, so it is found by path rather than among the active objects.
+  eng::Object* o = eng::engine().find_path("Photo_Notice");
+  if (!o) co_return;
+  if (eng::Object* label = o->child("Photo_Notice_Text"))
+    if (auto* t = label->get<eng::TextLabel>()) t->text = text;
+  o->set_active(true);
+  co_await wait(kNoticeTime);
+  o->set_active(false);
+}
+
+SALON_REGISTER(ScreenShot_Scene_Script) {
+  t.field("hair_array", &S::hair_array)
+      .field("long_dress_array", &S::long_dress_array)
+      .field("shoes_array", &S::shoes_array)
+      .field("glasses_array", &S::glasses_array)
+      .field("lens_array", &S::lens_array)
+      .field("eyeshade_array", &S::eyeshade_array)
+      .field("eyebrow_array", &S::eyebrow_array)
+      .field("eyelash_array", &S::eyelash_array)
+      .field("lips_array", &S::lips_array)
+      .field("blushon_array", &S::blushon_array)
+      .field("boy_coat_array", &S::boy_coat_array)
+      .field("boy_pent_array", &S::boy_pent_array)
+      .field("boy_shoes_array", &S::boy_shoes_array)
+      .field("boy_tie_array", &S::boy_tie_array)
+      .field("boy_bow_array", &S::boy_bow_array)
+      .field("boy_glasses_array", &S::boy_glasses_array)
+      .field("boy_eye_brow_array", &S::boy_eye_brow_array)
+      .field("boy_hair_array", &S::boy_hair_array)
+      .field("boy_shirt_array", &S::boy_shirt_array)
+      .field("hair_pos", &S::hair_pos)
+      .field("dress_pos", &S::dress_pos)
+      .field("shoes_pos", &S::shoes_pos)
+      .field("glasses_pos", &S::glasses_pos)
+      .field("boy_hair_pos", &S::boy_hair_pos)
+      .field("boy_shirt_pos", &S::boy_shirt_pos)
+      .field("boy_pent_pos", &S::boy_pent_pos)
+      .field("bgz", &S::bgz)
+      .field("package_id", &S::package_id)
+      .field("developer_id", &S::developer_id)
+      .field("bg_no", &S::bg_no)
+      .field("character_no", &S::character_no)
+      .op("bg_btn", &S::bg_btn)
+      .op("switch_character", &S::switch_character)
+      .op("home", &S::home)
+      .op("rate", &S::rate)
+      .op("more", &S::more)
+      .op("photo_btn", &S::photo_btn);
+}

@@ -1,0 +1,188 @@
+// What the dress-up and photo scenes must hold: every object the controllers address by name,
+// sprite lists without repeated names (a press toggles every sprite of the pressed name, so a
+// repeated one would go on and off at once), position lists as long as their sprite lists, six
+// backgrounds, the boy's shoes named by their place, and lock overlays where the locks expect them.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "photo/ScreenShot_Scene_Script.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/validator.h"
+#include "platform/ui/ui_button.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
+#include "studio/Free_Boy_Dressup_Script.h"
+#include "studio/Free_Dressup_Script.h"
+#include "studio/Wardrobe.h"
+
+namespace {
+
+using Problems = std::vector<std::string>;
+using Sprites = std::vector<eng::SpriteRef>;
+using Points = std::vector<eng::Vec2>;
+
+const char* const kCues[] = {"Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5",
+                             "Win_Sound1",    "Win_Sound2",    "Win_Sound3",    "Win_Sound4",    "Win_Sound5"};
+
+const char* const kGirlObjects[] = {"Girl", "Hair", "Dress", "Shoes", "Glasses", "Eye_Brow", "Eye_Lens", "Lips", "Blushon",
+                                    "EyeLash", "EyeShade", "Next", "Sparkles", "ConfettiExplosionRainbowLooped",
+                                    "Dress_Sound", "Laugh_Sound"};
+const char* const kBoyObjects[] = {"Boy", "Coat", "Shirt", "Pent", "Glasses", "Hair", "Tie", "Bow", "Eye_Brow", "Shoes",
+                                   "Next", "Sparkles", "ConfettiExplosionRainbowLooped"};
+const char* const kPhotoObjects[] = {"Girl", "Boy", "Bg", "Hair", "Dress", "Shoes", "Glasses", "Girl_Eye_Lens",
+                                     "Girl_EyeShade", "Girl_Eye_Brow", "Girl_EyeLash", "Girl_Lips", "Girl_Blushon",
+                                     "Coat", "Pent", "Boy_Shoes", "Tie", "Bow", "Boy_Glasses", "Eye_Brow", "Boy_Hair",
+                                     "Shirt"};
+
+struct Scan {
+  std::set<std::string, std::less<>> names;
+  const Free_Dressup_Script* girl = nullptr;
+  const Free_Boy_Dressup_Script* boy = nullptr;
+  const ScreenShot_Scene_Script* photo = nullptr;
+};
+
+Scan scan(const eng::SceneLoadResult& scene) {
+  Scan s;
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      s.names.insert(o.name);
+      if (!s.girl) s.girl = o.get<Free_Dressup_Script>();
+      if (!s.boy) s.boy = o.get<Free_Boy_Dressup_Script>();
+      if (!s.photo) s.photo = o.get<ScreenShot_Scene_Script>();
+    });
+  return s;
+}
+
+void needs(const Scan& s, const char* const* first, const char* const* last, const std::string& who, Problems& out) {
+  for (auto p = first; p != last; ++p)
+    if (!s.names.count(*p)) out.push_back(who + " needs an object named '" + *p + "'");
+  for (const char* c : kCues)
+    if (!s.names.count(c)) out.push_back(who + " needs an object named '" + c + "'");
+}
+
+void list_rules(const Sprites& list, const char* field, Problems& out) {
+  for (auto& p : Wardrobe::duplicate_names(list, field)) out.push_back(p);
+}
+
+void aligned(const Sprites& list, const char* list_field, const Points& pos, const char* pos_field, Problems& out) {
+  for (auto& p : Wardrobe::short_positions(list, list_field, pos, pos_field)) out.push_back(p);
+}
+
+// Item buttons are the panel's direct children and show their icon themselves; a locked one has its
+// lock overlay as its second child.
+void panel_rules(const eng::Object* panel, const char* field, Problems& out) {
+  if (!panel) {
+    out.push_back(std::string(field) + " is not set");
+    return;
+  }
+  for (auto& item : panel->children()) {
+    auto* button = item->get<eng::UIButton>();
+    if (!button || ItemIdentity::icon_of(item.get()).empty()) {
+      out.push_back("item '" + item->name + "' of " + field + " needs a UI button showing its icon");
+      continue;
+    }
+    eng::Object* overlay = item->child(VideoLock::kDressupOverlay);
+    if (!button->interactable && !overlay)
+      out.push_back("locked item '" + item->name + "' of " + field + " has no lock overlay as its second child");
+    if (overlay) {
+      auto* ob = overlay->get<eng::UIButton>();
+      if (!ob || ob->op != "ShowRewardedVideo")
+        out.push_back("lock overlay '" + overlay->name + "' of " + field + " must be a UI button calling ShowRewardedVideo");
+    }
+  }
+}
+
+Problems girl_rules(const Free_Dressup_Script& g) {
+  Problems out;
+  list_rules(g.hair_array, "hair_array", out);
+  list_rules(g.long_dress_array, "long_dress_array", out);
+  list_rules(g.shoes_array, "shoes_array", out);
+  list_rules(g.glasses_array, "glasses_array", out);
+  for (auto* l : {&g.eyebrow_array, &g.lens_array, &g.lips_array, &g.blushon_array, &g.eyelash_array, &g.eyeshade_array})
+    list_rules(*l, "a makeup list", out);
+  aligned(g.hair_array, "hair_array", g.hair_pos, "hair_pos", out);
+  aligned(g.long_dress_array, "long_dress_array", g.dress_pos, "dress_pos", out);
+  aligned(g.shoes_array, "shoes_array", g.shoes_pos, "shoes_pos", out);
+  aligned(g.glasses_array, "glasses_array", g.glasses_pos, "glasses_pos", out);
+  panel_rules(g.hair_panel.get(), "hair_panel", out);
+  panel_rules(g.long_dress_panel.get(), "long_dress_panel", out);
+  panel_rules(g.short_dress_panel.get(), "short_dress_panel", out);
+  panel_rules(g.shoes_panel.get(), "shoes_panel", out);
+  panel_rules(g.glasses_panel.get(), "glasses_panel", out);
+  return out;
+}
+
+Problems boy_rules(const Free_Boy_Dressup_Script& b) {
+  Problems out;
+  for (const auto& c : Free_Boy_Dressup_Script::categories()) {
+    std::string list = std::string(c.name) + "_array", panel = std::string(c.name) + "_panel";
+    list_rules(b.*c.list, list.c_str(), out);
+    panel_rules((b.*c.panel).get(), panel.c_str(), out);
+    if (c.positions) {
+      std::string pos = std::string(c.name) + "_pos";
+      aligned(b.*c.list, list.c_str(), b.*c.positions, pos.c_str(), out);
+    }
+  }
+  for (std::size_t j = 0; j < b.shoes_array.size(); ++j) {
+    const eng::SpriteDef* s = b.shoes_array[j];
+    std::string suffix = ItemIdentity::boy_shoe_sprite("", j);
+    if (s && (s->name.size() <= suffix.size() || s->name.compare(s->name.size() - suffix.size(), suffix.size(), suffix) != 0))
+      out.push_back("shoes_array[" + std::to_string(j) + "] is named '" + s->name + "'; its place in the list needs the name to end in '" +
+                    suffix + "'");
+  }
+  return out;
+}
+
+Problems photo_rules(const ScreenShot_Scene_Script& p) {
+  Problems out;
+  const std::pair<const Sprites*, const char*> lists[] = {
+      {&p.hair_array, "hair_array"}, {&p.long_dress_array, "long_dress_array"}, {&p.shoes_array, "shoes_array"},
+      {&p.glasses_array, "glasses_array"}, {&p.lens_array, "lens_array"}, {&p.eyeshade_array, "eyeshade_array"},
+      {&p.eyebrow_array, "eyebrow_array"}, {&p.eyelash_array, "eyelash_array"}, {&p.lips_array, "lips_array"},
+      {&p.blushon_array, "blushon_array"}, {&p.boy_coat_array, "boy_coat_array"}, {&p.boy_pent_array, "boy_pent_array"},
+      {&p.boy_shoes_array, "boy_shoes_array"}, {&p.boy_tie_array, "boy_tie_array"}, {&p.boy_bow_array, "boy_bow_array"},
+      {&p.boy_glasses_array, "boy_glasses_array"}, {&p.boy_eye_brow_array, "boy_eye_brow_array"},
+      {&p.boy_hair_array, "boy_hair_array"}, {&p.boy_shirt_array, "boy_shirt_array"}};
+  for (auto& [l, n] : lists) list_rules(*l, n, out);
+  aligned(p.hair_array, "hair_array", p.hair_pos, "hair_pos", out);
+  aligned(p.long_dress_array, "long_dress_array", p.dress_pos, "dress_pos", out);
+  aligned(p.shoes_array, "shoes_array", p.shoes_pos, "shoes_pos", out);
+  aligned(p.glasses_array, "glasses_array", p.glasses_pos, "glasses_pos", out);
+  aligned(p.boy_hair_array, "boy_hair_array", p.boy_hair_pos, "boy_hair_pos", out);
+  aligned(p.boy_shirt_array, "boy_shirt_array", p.boy_shirt_pos, "boy_shirt_pos", out);
+  aligned(p.boy_pent_array, "boy_pent_array", p.boy_pent_pos, "boy_pent_pos", out);
+  if (p.bgz.size() < static_cast<std::size_t>(ScreenShot_Scene_Script::kBackgrounds))
+    out.push_back("bgz holds " + std::to_string(p.bgz.size()) + " backgrounds; the background button cycles through " +
+                  std::to_string(ScreenShot_Scene_Script::kBackgrounds));
+  return out;
+}
+
+std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
+  Problems out;
+  Scan s = scan(scene);
+  if (s.girl) {
+    needs(s, std::begin(kGirlObjects), std::end(kGirlObjects), "the girl's dress-up", out);
+    for (auto& p : girl_rules(*s.girl)) out.push_back(p);
+  }
+  if (s.boy) {
+    needs(s, std::begin(kBoyObjects), std::end(kBoyObjects), "the boy's dress-up", out);
+    for (auto& p : boy_rules(*s.boy)) out.push_back(p);
+  }
+  if (s.photo) {
+    needs(s, std::begin(kPhotoObjects), std::end(kPhotoObjects), "the photo scene", out);
+    if (!s.names.count("Shutter_Sound")) out.push_back("the photo scene needs an object named 'Shutter_Sound'");
+    for (auto& p : photo_rules(*s.photo)) out.push_back(p);
+  }
+  for (auto& p : out) p = label + ": " + p;
+  return out;
+}
+
+const bool registered = [] {
+  eng::register_scene_check(check);
+  return true;
+}();
+
+}  // namespace

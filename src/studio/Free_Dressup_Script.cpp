@@ -1,0 +1,201 @@
+#include "studio/Free_Dressup_Script.h"
+
+#include <array>
+
+#include "core/GameManager.h"
+#include "core/SavedKeys.h"
+#include "core/SceneCatalogue.h"
+#include "core/SceneObjects.h"
+#include "core/SoundCues.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
+#include "studio/ItemIdentity.h"
+#include "studio/VideoLock.h"
+#include "studio/Wardrobe.h"
+
+using eng::Vec2;
+using eng::wait;
+
+namespace {
+
+// Framings of the girl: the head for hair and glasses, the whole figure for dresses, the feet for shoes.
+constexpr Vec2 kHeadPos{1.14f, -14.14f};
+constexpr float kHeadScale = 3.5f;
+constexpr Vec2 kDressPos{-0.04f, -1.1f};
+constexpr float kDressScale = 1;
+constexpr Vec2 kShoesPos{0.51f, 0.95f};
+constexpr float kShoesScale = 1.5f;
+
+constexpr Vec2 kNextShown{2.53f, 2.91f};
+constexpr double kSlide = 0.3;
+constexpr double kConfettiTime = 1.5;
+constexpr double kButtonWait = 0.2;
+
+constexpr std::array<int, 24> kSeeThrough = {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 22, 23,
+                                             24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 37};
+
+// Face layers and the makeup fields they show, in the order they are dressed.
+struct FaceLayer {
+  std::vector<eng::SpriteRef> Free_Dressup_Script::*list;
+  std::string_view layer;
+  GameManager::Text GameManager::*field;
+};
+const FaceLayer kFace[] = {
+    {&Free_Dressup_Script::eyebrow_array, "Eye_Brow", &GameManager::girl_eyebrow},
+    {&Free_Dressup_Script::lens_array, "Eye_Lens", &GameManager::girl_lens},
+    {&Free_Dressup_Script::lips_array, "Lips", &GameManager::girl_lips},
+    {&Free_Dressup_Script::blushon_array, "Blushon", &GameManager::girl_blushon},
+    {&Free_Dressup_Script::eyelash_array, "EyeLash", &GameManager::girl_eyelash},
+    {&Free_Dressup_Script::eyeshade_array, "EyeShade", &GameManager::girl_eyeshade},
+};
+
+}  // namespace
+
+bool Free_Dressup_Script::see_through(std::string_view dress) {
+  for (int n : kSeeThrough)
+    if (dress == "dress-" + std::to_string(n)) return true;
+  return false;
+}
+
+void Free_Dressup_Script::start() { start_routine(scene_start()); }
+
+eng::Routine Free_Dressup_Script::scene_start() {
+  GameManager& gm = GameManager::Instance();
+  for (const auto& f : kFace)
+    if (auto name = GameManager::item(gm.*f.field)) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
+  for (eng::Object* panel : panels()) VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Girl);
+  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
+  co_return;
+}
+
+std::vector<eng::Object*> Free_Dressup_Script::panels() const {
+  return {hair_panel.get(), long_dress_panel.get(), short_dress_panel.get(), shoes_panel.get(), glasses_panel.get()};
+}
+
+void Free_Dressup_Script::dress_colour(float alpha) {
+  if (auto* s = SceneObjects::sprite("Dress")) s->color = {1, 1, 1, alpha};
+}
+
+void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bool opaque, std::string_view sound) {
+  if (opaque) dress_colour(1);
+  if (sound.empty()) SoundCues::button_sound();
+  else SoundCues::play(sound);
+  Wardrobe::show_panel(panels(), panel);
+  Wardrobe::frame("Girl", pos, scale);
+}
+
+void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHeadPos, kHeadScale, true, {}); }
+void Free_Dressup_Script::_long_dress_btn() { category(long_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
+void Free_Dressup_Script::_short_dress_btn() { category(short_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
+void Free_Dressup_Script::_glasses_btn() { category(glasses_panel.get(), kHeadPos, kHeadScale, true, {}); }
+
+void Free_Dressup_Script::_shoes_btn() {
+  category(shoes_panel.get(), kShoesPos, kShoesScale, false, {});
+  if (auto dress = GameManager::item(GameManager::Instance().girl_dress); dress && see_through(*dress))
+    dress_colour(kSeeThroughAlpha);
+}
+
+void Free_Dressup_Script::hair_panel_work() {
+  SoundCues::button_sound();
+  ItemIdentity::for_each_named(hair_array, ItemIdentity::pressed_icon(), [this](std::size_t j, eng::SpriteRef s) {
+    Wardrobe::dress("Hair", s);
+    if (auto p = Wardrobe::position_at(hair_pos, j)) Wardrobe::place("Hair", *p);
+    GameManager::Instance().girl_hair = Wardrobe::layer_sprite("Hair");
+    hair_bool = true;
+    SoundCues::win_sound();
+    SceneObjects::play_effect("Sparkles");
+  });
+}
+
+void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
+                               std::string& saved, bool& flag, GameManager::Text& field) {
+  SoundCues::button_sound();
+  const std::string icon = ItemIdentity::pressed_icon();
+  ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
+    if (icon == saved) {
+      Wardrobe::layer_on(layer, false);
+      saved.clear();
+      field.reset();
+      return;
+    }
+    Wardrobe::dress(layer, s);
+    Wardrobe::layer_on(layer, true);
+    if (auto p = Wardrobe::position_at(positions, j)) Wardrobe::place(layer, *p);
+    saved = Wardrobe::layer_sprite(layer);
+    field = saved;
+    flag = true;
+    SoundCues::win_sound();
+    SceneObjects::play_effect("Sparkles");
+  });
+}
+
+void Free_Dressup_Script::long_dress_panel_work() {
+  wear("Dress", long_dress_array, dress_pos, dress_save, dress_bool, GameManager::Instance().girl_dress);
+}
+void Free_Dressup_Script::shoes_panel_work() {
+  wear("Shoes", shoes_array, shoes_pos, shoes_save, shoes_bool, GameManager::Instance().girl_shoes);
+}
+void Free_Dressup_Script::glasses_panel_work() {
+  wear("Glasses", glasses_array, glasses_pos, glasses_save, glasses_bool, GameManager::Instance().girl_glasses);
+}
+
+void Free_Dressup_Script::update() {
+  if (main_bool || !(hair_bool && dress_bool && shoes_bool && glasses_bool)) return;
+  main_bool = true;
+  SceneObjects::move_local("Next", kNextShown, kSlide);
+  SoundCues::win_sound();
+  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
+  start_routine(stop_particle());
+}
+
+eng::Routine Free_Dressup_Script::stop_particle() {
+  co_await wait(kConfettiTime);
+  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+}
+
+eng::Routine Free_Dressup_Script::next() {
+  co_await wait(kButtonWait);
+  eng::engine().prefs().set(SavedKeys::girl_dressup_done, 1);
+  SceneCatalogue::route_through_loading("selection");
+}
+
+void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(); }); }
+
+void Free_Dressup_Script::CompleteMethod() { VideoLock::open(obj11.get(), SavedKeys::VideoLock::Girl); }
+
+SALON_REGISTER(Free_Dressup_Script) {
+  t.field("hair_panel", &Free_Dressup_Script::hair_panel)
+      .field("long_dress_panel", &Free_Dressup_Script::long_dress_panel)
+      .field("short_dress_panel", &Free_Dressup_Script::short_dress_panel)
+      .field("shoes_panel", &Free_Dressup_Script::shoes_panel)
+      .field("glasses_panel", &Free_Dressup_Script::glasses_panel)
+      .field("hair_array", &Free_Dressup_Script::hair_array)
+      .field("long_dress_array", &Free_Dressup_Script::long_dress_array)
+      .field("shoes_array", &Free_Dressup_Script::shoes_array)
+      .field("glasses_array", &Free_Dressup_Script::glasses_array)
+      .field("hair_pos", &Free_Dressup_Script::hair_pos)
+      .field("dress_pos", &Free_Dressup_Script::dress_pos)
+      .field("shoes_pos", &Free_Dressup_Script::shoes_pos)
+      .field("glasses_pos", &Free_Dressup_Script::glasses_pos)
+      .field("eyebrow_array", &Free_Dressup_Script::eyebrow_array)
+      .field("lens_array", &Free_Dressup_Script::lens_array)
+      .field("lips_array", &Free_Dressup_Script::lips_array)
+      .field("blushon_array", &Free_Dressup_Script::blushon_array)
+      .field("eyelash_array", &Free_Dressup_Script::eyelash_array)
+      .field("eyeshade_array", &Free_Dressup_Script::eyeshade_array)
+      .op("_hair_btn", &Free_Dressup_Script::_hair_btn)
+      .op("_long_dress_btn", &Free_Dressup_Script::_long_dress_btn)
+      .op("_short_dress_btn", &Free_Dressup_Script::_short_dress_btn)
+      .op("_shoes_btn", &Free_Dressup_Script::_shoes_btn)
+      .op("_glasses_btn", &Free_Dressup_Script::_glasses_btn)
+      .op("hair_panel_work", &Free_Dressup_Script::hair_panel_work)
+      .op("long_dress_panel_work", &Free_Dressup_Script::long_dress_panel_work)
+      .op("shoes_panel_work", &Free_Dressup_Script::shoes_panel_work)
+      .op("glasses_panel_work", &Free_Dressup_Script::glasses_panel_work)
+      .op("next", &Free_Dressup_Script::next)
+      .op("ShowRewardedVideo", &Free_Dressup_Script::ShowRewardedVideo)
+      .op("CompleteMethod", &Free_Dressup_Script::CompleteMethod);
+}

@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""Writes the dress-up and photo scene files (scenes/09, 10 and 13) from the wardrobe's item lists.
+
+The scenes hold long, regular lists (37 dresses, nine boy panels, every item's button): this keeps
+their layout in one place. Run it after changing a wardrobe:  tools/studio_scenes.py
+The figure rigs (object names, layer order) are described in docs/studio.md.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "scenes")
+
+LONG = [3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 37]
+SHORT = [1, 2, 9, 14, 15, 16, 17, 18, 19, 20, 21, 34, 36]
+DRESSES = sorted(LONG + SHORT)
+GIRL_HAIR = [f"hair-{i}" for i in range(1, 9)]
+GIRL_SHOES = [f"shoes-{i}" for i in range(1, 9)]
+GIRL_GLASSES = [f"glasses-{i}" for i in range(1, 7)]
+BOY = {
+    "coat": [f"coat-{i}" for i in range(1, 7)],
+    "shirt": [f"shirt-{i}" for i in range(1, 7)],
+    "pent": [f"pent-{i}" for i in range(1, 7)],
+    "glasses": [f"boy-glasses-{i}" for i in range(1, 6)],
+    "hair": [f"boy-hair-{i}" for i in range(1, 7)],
+    "tie": [f"tie-{i}" for i in range(1, 6)],
+    "bow": [f"bow-{i}" for i in range(1, 6)],
+    "eye_brow": [f"brows-{i}" for i in range(1, 5)],
+    "shoes": ["sneakers", "loafers", "boots", "sandals", "trainers", "oxfords"],
+}
+BOY_FAMILY = {"coat": "coat", "shirt": "shirt", "pent": "pent", "glasses": "glasses", "hair": "hair", "tie": "tie",
+              "bow": "bow", "eye_brow": "brows", "shoes": "shoes"}
+BACKDROPS = ["bg-garden", "bg-beach", "bg-city", "bg-stage", "bg-night", "bg-candy"]
+
+# Items behind a video lock.
+GIRL_LOCKED = {"dress-5", "dress-11", "dress-30", "dress-35", "dress-21", "hair-6", "hair-8", "shoes-7", "glasses-5"}
+BOY_LOCKED = {"coat-5", "shirt-6", "pent-6", "boy-hair-5", "brows-4", "tie-5", "bow-5", "boy-glasses-5", "oxfords"}
+
+# The makeup studio's face-layer sprites (its art), matched by their full names.
+MAKEUP = {
+    "eyebrow": [], "lens": [], "lips": [], "blushon": [], "eyelash": [], "eyeshade": [],
+}
+
+G = "studio/dressup-girl"
+B = "studio/dressup-boy"
+U = "studio/dressup-ui"
+
+
+def comp(t, **kw):
+    d = {"type": t}
+    d.update(kw)
+    return d
+
+
+def obj(name, pos=None, comps=None, children=None, **kw):
+    o = {"name": name}
+    if pos is not None:
+        o["pos"] = pos
+    o.update(kw)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def sprite(sid, order, enabled=True, **kw):
+    c = comp("Sprite", sprite=sid, order=order, **kw)
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def sounds(extra):
+    cues = [f"Button_Sound{i}" for i in range(1, 6)] + [f"Win_Sound{i}" for i in range(1, 6)] + extra
+    return obj("Sounds", children=[obj(c, comps=[comp("AudioSource")]) for c in cues])
+
+
+def effects():
+    return [
+        obj("Sparkles", [0, 0.6, -1], [comp("ParticleEffect", kind="sparkle", sprite="fx/sparkle", rate=36, lifetime=0.8,
+                                            speed=1.2, size=0.18, area=[2.4, 3], duration=0.5, order=40,
+                                            colors=["#FFF3B0", "#FFD1E8", "#D9C8FF"])]),
+        obj("ConfettiExplosionRainbowLooped", [0, 4, -1], [comp("ParticleEffect", kind="confetti", sprite="fx/confetti",
+                                                               rate=90, lifetime=3, speed=2, gravity=-2.5, size=0.22,
+                                                               area=[12, 0.5], loop=True, order=48,
+                                                               colors=["#F7A1C4", "#C9B6F2", "#A8E6CF", "#A0D8F1", "#FFE8A3"])]),
+    ]
+
+
+def item_button(name, icon_id, panel_op, target, pos, locked):
+    """The button shows its icon itself; a locked one keeps its lock overlay as its second child."""
+    children = []
+    if locked:
+        children = [obj(name + "_Slot", [0, 0]),
+                    obj(name + "_Lock", [0, 0], [sprite(f"{U}/lock", 0),
+                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")])]
+    button = comp("UIButton", size=[96, 96], target=target, op=panel_op)
+    if locked:
+        button["interactable"] = False
+    return obj(name, pos, [sprite(icon_id, 0), button], children)
+
+
+def grid(n, cols, x0, y0, step):
+    return [[x0 + (i % cols) * step, y0 - (i // cols) * step] for i in range(n)]
+
+
+def panel(name, items, op, target, centre, locked, cols=4, active=False):
+    cx, cy = centre
+    step = 104
+    rows = (len(items) + cols - 1) // cols
+    x0 = cx - (cols - 1) * step / 2
+    y0 = cy + (rows - 1) * step / 2
+    children = []
+    for (iname, icon_id), p in zip(items, grid(len(items), cols, x0, y0, step)):
+        children.append(item_button(f"{name}_{iname}", icon_id, op, target, p, iname in locked))
+    return obj(name, [0, 0], [sprite(f"{U}/panel", 0)] if False else None, children, active=active)
+
+
+def panel_back(centre):
+    return obj("Panel_Back", list(centre), [sprite(f"{U}/panel", 0)])
+
+
+def category_button(name, icon, target, op, pos):
+    return obj(name, pos, [sprite(f"{U}/category/{icon}", 0), comp("UIButton", size=[104, 104], target=target, op=op)])
+
+
+def next_button(target):
+    return obj("Next", [2.53, 4.6, -3], [sprite("ui/next", 49), comp("BoxArea", size=[1.6, 1.68, 0.2]),
+                                         comp("SceneButton", targetObject=target, ActionUp="next", down_sprite="",
+                                              up_sprite="", pressed_sprite="")])
+
+
+def camera():
+    return obj("Main Camera", [0, 0, -10], [comp("Camera", height=7.2, background="#FDE7F0")])
+
+
+# --------------------------------------------------------------------------------------------
+# The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
+
+def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1):
+    """names maps the rig's roles to this scene's object names."""
+    o = base_order
+    head = [
+        obj(names.get("face", "Girl_Face"), [0, 0], [sprite("spa/girl_face", o + 3)]),
+        obj(names.get("features", "Girl_Features"), [0, 0], [sprite("spa/girl_features", o + 4)]),
+        obj(names["eyeshade"], [0, 0], [comp("Sprite", sprite=None, order=o + 5)]),
+        obj(names["lens"], [0, 0], [comp("Sprite", sprite=None, order=o + 6)]),
+        obj(names["eyelash"], [0, 0], [comp("Sprite", sprite=None, order=o + 7)]),
+        obj(names["eyebrow"], [0, 0], [comp("Sprite", sprite=None, order=o + 8)]),
+        obj(names["blushon"], [0, 0], [comp("Sprite", sprite=None, order=o + 9)]),
+        obj(names["lips"], [0, 0], [comp("Sprite", sprite=None, order=o + 10)]),
+        obj("Hair", [0, 0], [sprite(f"{G}/hair/{hair}", o + 11)]),
+        obj("Glasses", [0, 0], [sprite(f"{G}/glasses/glasses-1", o + 12, enabled=False)]),
+    ]
+    return obj("Girl", [start[0], start[1], 0], [], [
+        obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
+        obj("Shoes", [0, 0], [sprite(f"{G}/shoes/shoes-1", o + 1, enabled=False)]),
+        obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
+        obj("Head", [0, 3.6], [], head, scale=0.38),
+    ], scale=scale)
+
+
+def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
+    o = base_order
+    return obj("Boy", [start[0], start[1], 0], [], [
+        obj("Boy_Figure", [0, 0], [sprite(f"{B}/boy_figure", o)]),
+        obj(names["shoes"], [0, 0], [sprite(f"{B}/shoes/sneakers-1", o + 1, enabled=False)]),
+        obj(names["pent"], [0, 0], [sprite(f"{B}/pent/pent-1", o + 2, enabled=False)]),
+        obj(names["shirt"], [0, 0], [sprite(f"{B}/shirt/shirt-1", o + 3, enabled=False)]),
+        obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 4, enabled=False)]),
+        obj(names["tie"], [0, 0], [sprite(f"{B}/tie/tie-1", o + 5, enabled=False)]),
+        obj(names["bow"], [0, 0], [sprite(f"{B}/bow/bow-1", o + 6, enabled=False)]),
+        obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
+        obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
+        obj(names["glasses"], [0, 0], [sprite(f"{B}/glasses/boy-glasses-1", o + 9, enabled=False)]),
+    ], scale=scale)
+
+
+def girl_lists():
+    return {
+        "hair_array": [f"{G}/hair/{n}" for n in GIRL_HAIR],
+        "long_dress_array": [f"{G}/dress/dress-{n}" for n in DRESSES],
+        "shoes_array": [f"{G}/shoes/{n}" for n in GIRL_SHOES],
+        "glasses_array": [f"{G}/glasses/{n}" for n in GIRL_GLASSES],
+        "hair_pos": [[0, 0]] * len(GIRL_HAIR),
+        "dress_pos": [[0, 0]] * len(DRESSES),
+        "shoes_pos": [[0, 0]] * len(GIRL_SHOES),
+        "glasses_pos": [[0, 0]] * len(GIRL_GLASSES),
+    }
+
+
+def boy_sprite_ids(cat):
+    fam = BOY_FAMILY[cat]
+    if cat == "shoes":
+        return [f"{B}/shoes/{n}-{i + 1}" for i, n in enumerate(BOY[cat])]
+    return [f"{B}/{fam}/{n}" for n in BOY[cat]]
+
+
+def write_scene(file, scene):
+    path = os.path.join(SCENES, file)
+    with open(path, "w") as f:
+        f.write('{"index": %d, "name": %s, "comment": %s,\n "objects": [\n' % (scene["index"], json.dumps(scene["name"]), json.dumps(scene["comment"])))
+        f.write(",\n".join("  " + json.dumps(o) for o in scene["objects"]))
+        f.write("\n ]")
+        if scene.get("tweens"):
+            f.write(',\n "tweens": [\n' + ",\n".join("  " + json.dumps(t) for t in scene["tweens"]) + "\n ]")
+        f.write("}\n")
+
+
+def girl_scene():
+    ctl = "Dressup"
+    face = {"eyebrow": "Eye_Brow", "lens": "Eye_Lens", "lips": "Lips", "blushon": "Blushon", "eyelash": "EyeLash",
+            "eyeshade": "EyeShade"}
+    script = comp("Free_Dressup_Script",
+                  hair_panel="Hair_Panel", long_dress_panel="Long_Dress_Panel", short_dress_panel="Short_Dress_Panel",
+                  shoes_panel="Shoes_Panel", glasses_panel="Glasses_Panel", **girl_lists(),
+                  **{f"{k}_array": v for k, v in MAKEUP.items()})
+    centre = (-410, 0)
+    panels = [
+        panel("Hair_Panel", [(n, f"{G}/hair_icon/{n}") for n in GIRL_HAIR], "hair_panel_work", ctl, centre, GIRL_LOCKED, cols=3),
+        panel("Long_Dress_Panel", [(f"dress-{n}", f"{G}/dress_icon/dress-{n}") for n in LONG], "long_dress_panel_work", ctl,
+              centre, GIRL_LOCKED, active=True),
+        panel("Short_Dress_Panel", [(f"dress-{n}", f"{G}/dress_icon/dress-{n}") for n in SHORT], "long_dress_panel_work", ctl,
+              centre, GIRL_LOCKED),
+        panel("Shoes_Panel", [(n, f"{G}/shoes_icon/{n}") for n in GIRL_SHOES], "shoes_panel_work", ctl, centre, GIRL_LOCKED, cols=3),
+        panel("Glasses_Panel", [(n, f"{G}/glasses_icon/{n}") for n in GIRL_GLASSES], "glasses_panel_work", ctl, centre,
+              GIRL_LOCKED, cols=3),
+    ]
+    cats = [("Hair_Btn", "cat_hair", "_hair_btn"), ("Long_Dress_Btn", "cat_long_dress", "_long_dress_btn"),
+            ("Short_Dress_Btn", "cat_short_dress", "_short_dress_btn"), ("Shoes_Btn", "cat_shoes", "_shoes_btn"),
+            ("Glasses_Btn", "cat_glasses", "_glasses_btn")]
+    buttons = [category_button(n, i, ctl, op, [570, 250 - k * 125]) for k, (n, i, op) in enumerate(cats)]
+    objects = [
+        camera(),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        obj(ctl, comps=[script]),
+        girl_rig(face, 10),
+        *effects(),
+        next_button(ctl),
+        obj("Canvas", comps=[comp("Canvas")], children=[panel_back(centre), *panels, *buttons]),
+        sounds(["Dress_Sound", "Laugh_Sound"]),
+    ]
+    return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/studio_scenes.py.",
+            "objects": objects}
+
+
+def boy_scene():
+    ctl = "Boy_Dressup"
+    names = {"shoes": "Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
+             "eye_brow": "Eye_Brow", "hair": "Hair", "glasses": "Glasses"}
+    fields = {}
+    for cat in BOY:
+        fields[f"{cat}_panel"] = f"{cat.title().replace('_', '_')}_Panel"
+        fields[f"{cat}_array"] = boy_sprite_ids(cat)
+    for cat in ("shirt", "pent", "hair"):
+        fields[f"{cat}_pos"] = [[0, 0]] * len(BOY[cat])
+    script = comp("Free_Boy_Dressup_Script", **fields)
+    centre = (410, 0)
+    panels = []
+    for cat, items in BOY.items():
+        fam = BOY_FAMILY[cat]
+        pname = fields[f"{cat}_panel"]
+        cols = 3
+        panels.append(panel(pname, [(n, f"{B}/{fam}_icon/{n}") for n in items], f"{cat}_panel_work", ctl, centre, BOY_LOCKED,
+                            cols=cols, active=(cat == "shoes")))
+    cats = [("coat", "cat_coat"), ("shirt", "cat_shirt"), ("pent", "cat_pent"), ("tie", "cat_tie"), ("bow", "cat_bow"),
+            ("hair", "cat_boy_hair"), ("eye_brow", "cat_brows"), ("glasses", "cat_boy_glasses"), ("shoes", "cat_boy_shoes")]
+    buttons = []
+    for k, (cat, icon) in enumerate(cats):
+        col, row = k % 2, k // 2
+        buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-585 + col * 112, 270 - row * 120 - col * 60]))
+    objects = [
+        camera(),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        obj(ctl, comps=[script]),
+        boy_rig(names, 10),
+        *effects(),
+        next_button(ctl),
+        obj("Canvas", comps=[comp("Canvas")], children=[panel_back(centre), *panels, *buttons]),
+        sounds([]),
+    ]
+    return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/studio_scenes.py.",
+            "objects": objects}
+
+
+def photo_scene():
+    ctl = "Photo"
+    gl = girl_lists()
+    fields = {
+        "hair_array": gl["hair_array"], "long_dress_array": gl["long_dress_array"], "shoes_array": gl["shoes_array"],
+        "glasses_array": gl["glasses_array"],
+        **{f"{k}_array": v for k, v in MAKEUP.items()},
+        "hair_pos": gl["hair_pos"], "dress_pos": gl["dress_pos"], "shoes_pos": gl["shoes_pos"], "glasses_pos": gl["glasses_pos"],
+        "bgz": [f"photo/backdrop/{n}" for n in BACKDROPS],
+    }
+    for cat in BOY:
+        key = {"eye_brow": "boy_eye_brow_array"}.get(cat, f"boy_{cat}_array")
+        fields[key] = boy_sprite_ids(cat)
+    fields["boy_hair_pos"] = [[0, 0]] * len(BOY["hair"])
+    fields["boy_shirt_pos"] = [[0, 0]] * len(BOY["shirt"])
+    fields["boy_pent_pos"] = [[0, 0]] * len(BOY["pent"])
+    script = comp("ScreenShot_Scene_Script", **fields)
+    face = {"eyebrow": "Girl_Eye_Brow", "lens": "Girl_Eye_Lens", "lips": "Girl_Lips", "blushon": "Girl_Blushon",
+            "eyelash": "Girl_EyeLash", "eyeshade": "Girl_EyeShade"}
+    boy_names = {"shoes": "Boy_Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
+                 "eye_brow": "Eye_Brow", "hair": "Boy_Hair", "glasses": "Boy_Glasses"}
+    girl = girl_rig(face, 30, start=(-0.58, -1.14), scale=0.8)
+    boy = boy_rig(boy_names, 10, start=(0.77, -0.58), scale=0.8)
+    buttons = [
+        obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
+        obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),
+        obj("More_Btn", [570, 290], [sprite(f"{U}/btn_more", 0), comp("UIButton", size=[110, 110], target=ctl, op="more")]),
+        obj("Bg_Btn", [-570, -280], [sprite(f"{U}/btn_bg", 0), comp("UIButton", size=[110, 110], target=ctl, op="bg_btn")]),
+        obj("Swap_Btn", [-450, -280], [sprite(f"{U}/btn_swap", 0), comp("UIButton", size=[110, 110], target=ctl, op="switch_character")]),
+        obj("Camera_Btn", [550, -265], [sprite(f"{U}/btn_camera", 0), comp("UIButton", size=[140, 140], target=ctl, op="photo_btn")]),
+        obj("Flash", [0, 0], [sprite(f"{U}/flash", 0, enabled=False)], scale=20.5),
+        obj("Photo_Notice", [0, 250], [sprite(f"{U}/notice", 0)], [
+            obj("Photo_Notice_Text", [0, 4], [comp("Text", text="Photo saved!", size=40, color="#C2548A")])], active=False),
+    ]
+    objects = [
+        camera(),
+        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10)]),
+        obj(ctl, comps=[script]),
+        boy,
+        girl,
+        obj("Canvas", comps=[comp("Canvas")], children=buttons),
+        sounds(["Shutter_Sound"]),
+    ]
+    return {"index": 13, "name": "screenshot", "comment": "The photo: the pair in their looks, six backgrounds, a camera. Written by tools/studio_scenes.py.",
+            "objects": objects}
+
+
+def main():
+    write_scene("09_free_dressup.json", girl_scene())
+    write_scene("10_boy_dressup.json", boy_scene())
+    write_scene("13_screenshot.json", photo_scene())
+
+
+if __name__ == "__main__":
+    main()

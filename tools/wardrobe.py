@@ -1,0 +1,791 @@
+#!/usr/bin/env python3
+"""Writes the variant tables of the dress-up wardrobes and the photo backdrops.
+
+Every family is one template plus a table (docs/art.md); this script holds the families' shapes and
+colours in one place and writes the tables, so the wearable and its icon always come from the same
+drawing. Run it after changing a family:  tools/wardrobe.py  (writes under assets/art/).
+
+Canvases (one SVG unit is one pixel, 100 pixels a world unit):
+  girl body canvas 360 x 720, the figure's local origin at (180, 480)  (pivot [0.5, 1/3]);
+  girl head canvas 440 x 700, the spa girl's own (face centre (220, 280)), origin at its centre;
+  boy canvas 320 x 720, origin at (160, 450)  (pivot [0.5, 0.375]).
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "art")
+
+# Palette: fill, outline (docs/art.md), plus a few deeper tones for cloth.
+PINK, PINK_D = "#F7A1C4", "#E0709B"
+LAV, LAV_D = "#C9B6F2", "#A48BDB"
+MINT, MINT_D = "#A8E6CF", "#6FCBA5"
+SKY, SKY_D = "#A0D8F1", "#6FB7DB"
+LEMON, LEMON_D = "#FFE8A3", "#F5C95C"
+PEACH, PEACH_D = "#FFC8A2", "#F09A6B"
+GOLD, GOLD_D = "#FFD66B", "#E8A93C"
+CREAM = "#FFF6EC"
+PLUM = "#7A4E7E"
+WHITE = "#FFFFFF"
+CORAL, CORAL_D = "#FF9E9E", "#E06B6B"
+ROSE, ROSE_D = "#E98BB0", "#C25C88"
+TEAL, TEAL_D = "#7FD3D0", "#4FAFAB"
+NAVY, NAVY_D = "#7C8FD6", "#5468B8"
+BERRY, BERRY_D = "#C77DBA", "#9E5592"
+LILAC, LILAC_D = "#E3D4FA", "#B9A1E6"
+RED, RED_D = "#F27B8A", "#CC4F62"
+GREY, GREY_D = "#C9C9D6", "#9A9AB0"
+BROWN, BROWN_D = "#C89A7A", "#9C6E50"
+DENIM, DENIM_D = "#8EB4E3", "#5E86BF"
+BLACK, BLACK_D = "#6B6078", "#4A4058"
+
+SW = 'stroke-width="5" stroke-linejoin="round" stroke-linecap="round"'
+
+
+def write(rel, text):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def table(rel, template, variants, extra=None):
+    body = {"template": template}
+    if extra:
+        body.update(extra)
+    lines = ",\n".join("  " + json.dumps(v, separators=(", ", ": ")) for v in variants)
+    head = json.dumps(body, separators=(", ", ": "))[:-1]
+    write(rel, head + ',\n "variants": [\n' + lines + "\n ]}\n")
+
+
+def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale):
+    """A family's wearable table and its icon table: same art, the icon framed on a 120 x 120 tile.
+
+    canvas: (w, h) of the wearable; icon_box: default (x, y, w, h) of the art to frame in the icon.
+    items: list of (name, markup, box or None).
+    """
+    w, h = canvas
+    write(f"{folder}/{family}.svg.in",
+          f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+          '{{&art}}\n</svg>\n')
+    write(f"{folder}/{family}_icon.svg.in", ICON_TEMPLATE)
+    wear, icons = [], []
+    for name, art, box in items:
+        bx, by, bw, bh = box or icon_box
+        frame = icon_frame(bx, by, bw, bh)
+        wear.append({"name": name, "vars": {"art": art}})
+        icons.append({"name": name, "vars": {"art": art, "frame": frame}})
+    table(f"{folder}/{family}.variants.json", f"{family}.svg.in", wear, {"scale": scale, "pivot": pivot})
+    table(f"{folder}/{family}_icon.variants.json", f"{family}_icon.svg.in", icons, {"scale": 1, "pivot": [0.5, 0.5]})
+
+
+# An item button's picture: the item framed on a white tile (the button shows it itself).
+ICON_TEMPLATE = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="104" viewBox="0 0 100 104">\n'
+                 '<rect x="4" y="8" width="92" height="92" rx="22" fill="#E0709B" opacity="0.45"/>\n'
+                 '<rect x="4" y="4" width="92" height="92" rx="22" fill="#FFFFFF" stroke="#F7A1C4" stroke-width="4"/>\n'
+                 '<ellipse cx="34" cy="18" rx="18" ry="6" fill="#F7A1C4" opacity="0.25"/>\n'
+                 '<g transform="{{frame}}">\n{{&art}}\n</g>\n</svg>\n')
+
+
+def icon_frame(bx, by, bw, bh, room=78.0):
+    s = min(room / bw, room / bh)
+    return f"translate(50 50) scale({s:.4f}) translate({-(bx + bw / 2):.1f} {-(by + bh / 2):.1f})"
+
+
+def shaded(d, fill, edge, extra=""):
+    """A shape with its soft shadow a few pixels lower, in the outline colour."""
+    return (f'<path d="{d}" fill="{edge}" transform="translate(0 6)" opacity="0.55"/>'
+            f'<path d="{d}" fill="{fill}" stroke="{edge}" {SW} {extra}/>')
+
+
+# ---------------------------------------------------------------------------------------------
+# The girl: body canvas 360 x 720.
+
+GIRL_SKIN, GIRL_SKIN_D = "#FFDCC8", "#F0B294"
+
+
+def girl_body():
+    s, d = GIRL_SKIN, GIRL_SKIN_D
+    parts = []
+    # arms, a little away from the body so that skirts flare between them
+    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{d}" stroke-width="29" stroke-linecap="round"/>')
+    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{s}" stroke-width="21" stroke-linecap="round"/>')
+    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{d}" stroke-width="29" stroke-linecap="round"/>')
+    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{s}" stroke-width="21" stroke-linecap="round"/>')
+    parts.append(f'<circle cx="119" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    parts.append(f'<circle cx="241" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    # legs
+    for x in (163, 197):
+        parts.append(f'<path d="M{x} 330 L{x} 690" stroke="{d}" stroke-width="34" stroke-linecap="round"/>')
+        parts.append(f'<path d="M{x} 330 L{x} 690" stroke="{s}" stroke-width="26" stroke-linecap="round"/>')
+    # bare feet
+    parts.append(f'<ellipse cx="158" cy="700" rx="17" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    parts.append(f'<ellipse cx="202" cy="700" rx="17" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    # neck and torso
+    parts.append(f'<path d="M168 140 L168 182 L192 182 L192 140 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    parts.append(shaded("M138 186 Q180 170 222 186 L214 290 Q218 320 216 344 L144 344 Q142 320 146 290 Z", s, d))
+    # a plain cream vest and shorts underneath every dress
+    parts.append(shaded("M146 200 Q180 212 214 200 L210 290 Q214 320 214 348 L146 348 Q146 320 150 290 Z", CREAM, "#EBD9C6"))
+    parts.append(f'<path d="M144 338 L216 338 L218 384 L184 384 L180 366 L176 384 L142 384 Z" fill="{SKY}" stroke="{SKY_D}" {SW}/>')
+    parts.append(f'<path d="M160 214 Q180 222 200 214" fill="none" stroke="#EBD9C6" stroke-width="4" stroke-linecap="round"/>')
+    return "\n".join(parts)
+
+
+def pattern_defs(pid, kind, c):
+    if kind == "dots":
+        return (f'<defs><pattern id="{pid}" width="28" height="28" patternUnits="userSpaceOnUse">'
+                f'<circle cx="7" cy="7" r="5" fill="{c}"/><circle cx="21" cy="21" r="5" fill="{c}"/></pattern></defs>')
+    if kind == "stripes":
+        return (f'<defs><pattern id="{pid}" width="24" height="24" patternUnits="userSpaceOnUse" patternTransform="rotate(35)">'
+                f'<rect width="9" height="24" fill="{c}"/></pattern></defs>')
+    if kind == "stars":
+        return (f'<defs><pattern id="{pid}" width="40" height="40" patternUnits="userSpaceOnUse">'
+                f'<path d="M20 8 L23 17 L32 17 L25 23 L28 32 L20 26 L12 32 L15 23 L8 17 L17 17 Z" fill="{c}"/></pattern></defs>')
+    if kind == "hearts":
+        return (f'<defs><pattern id="{pid}" width="36" height="36" patternUnits="userSpaceOnUse">'
+                f'<path d="M18 28 C4 18 8 8 18 14 C28 8 32 18 18 28 Z" fill="{c}"/></pattern></defs>')
+    if kind == "flowers":
+        return (f'<defs><pattern id="{pid}" width="44" height="44" patternUnits="userSpaceOnUse">'
+                f'<g fill="{c}"><circle cx="22" cy="15" r="6"/><circle cx="29" cy="22" r="6"/><circle cx="22" cy="29" r="6"/>'
+                f'<circle cx="15" cy="22" r="6"/></g><circle cx="22" cy="22" r="4" fill="{WHITE}"/></pattern></defs>')
+    return ""
+
+
+# Skirt outlines from the waist (y 286) down; long ones reach the floor over the shoes.
+SKIRTS = {
+    "gown": "M150 286 Q118 470 86 706 Q180 724 274 706 Q242 470 210 286 Z",
+    "ball": "M150 286 Q70 420 52 706 Q180 730 308 706 Q290 420 210 286 Z",
+    "mermaid": "M150 286 Q140 420 152 560 Q110 640 92 708 Q180 722 268 708 Q250 640 208 560 Q220 420 210 286 Z",
+    "tiered": "M150 286 Q126 380 120 420 Q96 520 90 560 Q70 640 64 708 Q180 726 296 708 Q290 640 270 560 Q264 520 240 420 Q234 380 210 286 Z",
+    "aline": "M150 286 Q110 400 96 486 Q180 504 264 486 Q250 400 210 286 Z",
+    "tutu": "M150 286 Q96 330 70 420 Q100 440 120 428 Q140 450 160 432 Q180 454 200 432 Q220 450 240 428 Q260 440 290 420 Q264 330 210 286 Z",
+    "bubble": "M150 286 Q100 360 108 440 Q120 470 180 470 Q240 470 252 440 Q260 360 210 286 Z",
+    "pleat": "M150 286 L104 470 L124 478 L142 472 L162 480 L180 472 L198 480 L218 472 L236 478 L256 470 L210 286 Z",
+}
+TIER_LINES = "M126 420 Q180 440 240 420 M92 560 Q180 586 270 560"
+PLEAT_LINES = "M142 472 L160 300 M180 472 L180 300 M218 472 L200 300"
+
+
+def bodice(fill, edge, neck):
+    if neck == "halter":
+        top = "M148 200 L180 180 L212 200 L212 292 L148 292 Z"
+    elif neck == "sweet":
+        top = "M146 212 Q160 196 180 212 Q200 196 214 212 L212 292 L148 292 Z"
+    else:
+        top = "M146 194 Q180 214 214 194 L212 292 L148 292 Z"
+    return shaded(top, fill, edge)
+
+
+def sleeves(kind, fill, edge):
+    if kind == "puff":
+        return (f'<ellipse cx="138" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
+                f'<ellipse cx="222" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>')
+    if kind == "straps":
+        return (f'<path d="M152 200 L146 180 M208 200 L214 180" stroke="{edge}" stroke-width="8" stroke-linecap="round"/>')
+    if kind == "cap":
+        return (f'<path d="M146 192 Q124 192 118 222 L142 228 Z" fill="{fill}" stroke="{edge}" {SW}/>'
+                f'<path d="M214 192 Q236 192 242 222 L218 228 Z" fill="{fill}" stroke="{edge}" {SW}/>')
+    return ""
+
+
+def dress_art(n, skirt, top, top_d, sk, sk_d, neck="round", sleeve="none", pat=None, pat_c=WHITE,
+              belt=None, bow=False, sparkle=False):
+    pid = f"p{n}"
+    out = [pattern_defs(pid, pat, pat_c) if pat else ""]
+    shape = SKIRTS[skirt]
+    out.append(shaded(shape, sk, sk_d))
+    if pat:
+        out.append(f'<path d="{shape}" fill="url(#{pid})" opacity="0.55"/>')
+    if skirt == "tiered":
+        out.append(f'<path d="{TIER_LINES}" fill="none" stroke="{sk_d}" stroke-width="5" stroke-linecap="round"/>')
+    if skirt == "pleat":
+        out.append(f'<path d="{PLEAT_LINES}" fill="none" stroke="{sk_d}" stroke-width="4" stroke-linecap="round" opacity="0.7"/>')
+    # a soft highlight down the skirt's left side
+    out.append('<path d="M150 300 Q132 400 124 470" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round" opacity="0.35"/>')
+    out.append(bodice(top, top_d, neck))
+    if pat and skirt in ("aline", "tutu", "bubble", "pleat"):
+        out.append(f'<path d="M146 194 Q180 214 214 194 L212 292 L148 292 Z" fill="url(#{pid})" opacity="0.45"/>')
+    out.append(sleeves(sleeve, top, top_d))
+    if belt:
+        out.append(f'<path d="M147 280 L213 280 L213 296 L147 296 Z" fill="{belt}" stroke="{top_d}" stroke-width="3"/>')
+    if bow:
+        out.append(f'<path d="M180 288 L160 276 L160 300 Z M180 288 L200 276 L200 300 Z" fill="{bow}" stroke="{top_d}" stroke-width="3" stroke-linejoin="round"/>'
+                   f'<circle cx="180" cy="288" r="6" fill="{bow}" stroke="{top_d}" stroke-width="3"/>')
+    if sparkle:
+        for (x, y) in ((120, 600), (232, 520), (170, 650), (200, 400), (140, 470)):
+            out.append(f'<path d="M{x} {y-9} L{x+3} {y-3} L{x+9} {y} L{x+3} {y+3} L{x} {y+9} L{x-3} {y+3} L{x-9} {y} L{x-3} {y-3} Z" fill="#FFFFFF" opacity="0.85"/>')
+    out.append('<ellipse cx="166" cy="220" rx="10" ry="18" fill="#FFFFFF" opacity="0.35"/>')
+    return "".join(out)
+
+
+# Long (floor-length, shown through in the shoes view) and short dresses. The see-through names are
+# exactly the floor-length ones.
+LONG = [
+    (3, "gown", PINK, PINK_D, PINK, PINK_D, dict(sleeve="puff", sparkle=True)),
+    (4, "ball", LAV, LAV_D, LILAC, LILAC_D, dict(neck="sweet", pat="stars", pat_c=LEMON)),
+    (5, "mermaid", TEAL, TEAL_D, TEAL, TEAL_D, dict(neck="halter", sparkle=True)),
+    (6, "tiered", LEMON, LEMON_D, LEMON, LEMON_D, dict(sleeve="cap", belt=PEACH)),
+    (7, "gown", SKY, SKY_D, SKY, SKY_D, dict(neck="sweet", pat="dots")),
+    (8, "ball", ROSE, ROSE_D, PINK, PINK_D, dict(sleeve="puff", bow=WHITE)),
+    (10, "gown", MINT, MINT_D, MINT, MINT_D, dict(pat="flowers", pat_c=PINK, sleeve="straps")),
+    (11, "mermaid", BERRY, BERRY_D, BERRY, BERRY_D, dict(neck="sweet", sparkle=True)),
+    (12, "tiered", PEACH, PEACH_D, CORAL, CORAL_D, dict(sleeve="puff")),
+    (13, "ball", GOLD, GOLD_D, LEMON, LEMON_D, dict(neck="sweet", sparkle=True, bow=WHITE)),
+    (22, "gown", NAVY, NAVY_D, NAVY, NAVY_D, dict(pat="stars", pat_c=LEMON, neck="halter")),
+    (23, "ball", WHITE, GREY_D, WHITE, GREY_D, dict(neck="sweet", sparkle=True, belt=PINK)),
+    (24, "tiered", LAV, LAV_D, PINK, PINK_D, dict(sleeve="straps")),
+    (25, "mermaid", CORAL, CORAL_D, CORAL, CORAL_D, dict(pat="dots", sleeve="cap")),
+    (26, "gown", LILAC, LILAC_D, LAV, LAV_D, dict(pat="hearts", pat_c=PINK, sleeve="puff")),
+    (27, "ball", MINT, MINT_D, SKY, SKY_D, dict(neck="sweet", pat="flowers", pat_c=WHITE)),
+    (28, "tiered", RED, RED_D, RED, RED_D, dict(neck="halter", belt=GOLD)),
+    (29, "gown", PEACH, PEACH_D, PEACH, PEACH_D, dict(pat="stripes", pat_c=WHITE, sleeve="cap")),
+    (30, "mermaid", SKY, SKY_D, NAVY, NAVY_D, dict(neck="sweet", sparkle=True)),
+    (31, "ball", PINK, PINK_D, LAV, LAV_D, dict(pat="hearts", pat_c=WHITE, sleeve="puff")),
+    (32, "tiered", TEAL, TEAL_D, MINT, MINT_D, dict(sleeve="straps", bow=LEMON)),
+    (33, "gown", GOLD, GOLD_D, GOLD, GOLD_D, dict(neck="sweet", pat="stars", pat_c=WHITE)),
+    (35, "ball", BERRY, BERRY_D, ROSE, ROSE_D, dict(sleeve="cap", sparkle=True)),
+    (37, "mermaid", LAV, LAV_D, LAV, LAV_D, dict(pat="flowers", pat_c=LEMON, neck="halter")),
+]
+SHORT = [
+    (1, "aline", PINK, PINK_D, PINK, PINK_D, dict(pat="dots", sleeve="puff")),
+    (2, "tutu", LAV, LAV_D, LILAC, LILAC_D, dict(neck="sweet", sparkle=True)),
+    (9, "bubble", MINT, MINT_D, MINT, MINT_D, dict(sleeve="cap", bow=PINK)),
+    (14, "pleat", NAVY, NAVY_D, SKY, SKY_D, dict(sleeve="cap", belt=WHITE)),
+    (15, "aline", LEMON, LEMON_D, LEMON, LEMON_D, dict(pat="flowers", pat_c=PINK, sleeve="straps")),
+    (16, "tutu", PINK, PINK_D, PINK, PINK_D, dict(pat="stars", pat_c=WHITE, neck="halter")),
+    (17, "bubble", CORAL, CORAL_D, PEACH, PEACH_D, dict(sleeve="puff", pat="dots")),
+    (18, "pleat", RED, RED_D, RED, RED_D, dict(pat="stripes", pat_c=WHITE, sleeve="cap")),
+    (19, "aline", SKY, SKY_D, SKY, SKY_D, dict(pat="hearts", pat_c=PINK, bow=WHITE)),
+    (20, "tutu", TEAL, TEAL_D, MINT, MINT_D, dict(sleeve="straps", sparkle=True)),
+    (21, "bubble", BERRY, BERRY_D, LAV, LAV_D, dict(neck="sweet", pat="stars", pat_c=LEMON)),
+    (34, "aline", PEACH, PEACH_D, CORAL, CORAL_D, dict(neck="halter", belt=GOLD)),
+    (36, "pleat", GOLD, GOLD_D, LEMON, LEMON_D, dict(sleeve="puff", bow=PINK)),
+]
+
+
+def girl_shoes():
+    def pair(one):
+        return one(158, 1) + one(202, -1)
+
+    def tr(x, flip, inner):
+        # drawn for the left foot, toe to the left; the right foot mirrors it
+        return f'<g transform="translate({x} 0) scale({flip} 1)">{inner}</g>'
+
+    def sneaker(c, cd, accent):
+        return lambda x, f: tr(x, -f, f'<path d="M-14 680 L12 680 Q26 690 28 706 L-22 708 Q-26 692 -14 680 Z" fill="{c}" stroke="{cd}" {SW}/>'
+                                   f'<path d="M-24 706 L30 706" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>'
+                                   f'<path d="M-6 688 L10 686 M-4 695 L14 692" stroke="{accent}" stroke-width="3" stroke-linecap="round"/>')
+
+    def heel(c, cd):
+        return lambda x, f: tr(x, -f, f'<path d="M-12 684 Q6 686 24 704 L-16 706 Q-20 694 -12 684 Z" fill="{c}" stroke="{cd}" {SW}/>'
+                                   f'<path d="M-16 702 L-18 716" stroke="{cd}" stroke-width="6" stroke-linecap="round"/>'
+                                   f'<circle cx="8" cy="694" r="4" fill="{WHITE}" opacity="0.8"/>')
+
+    def boot(c, cd, top):
+        return lambda x, f: tr(x, -f, f'<path d="M-13 {top} L11 {top} L12 684 Q26 692 27 707 L-20 708 Q-16 690 -13 684 Z" fill="{c}" stroke="{cd}" {SW}/>'
+                                   f'<path d="M-13 {top+10} L11 {top+10}" stroke="{WHITE}" stroke-width="4" opacity="0.6"/>')
+
+    def sandal(c, cd):
+        return lambda x, f: tr(x, -f, f'<path d="M-18 704 L26 704" stroke="{cd}" stroke-width="8" stroke-linecap="round"/>'
+                                   f'<path d="M-12 686 Q6 682 16 700 M-8 676 Q2 670 10 680" fill="none" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'
+                                   f'<circle cx="2" cy="690" r="5" fill="{PINK}"/>')
+
+    def flat(c, cd, bowc):
+        return lambda x, f: tr(x, -f, f'<path d="M-18 692 Q4 684 26 700 Q24 709 -20 709 Z" fill="{c}" stroke="{cd}" {SW}/>'
+                                   f'<path d="M4 692 L-4 686 L-4 698 Z M4 692 L12 686 L12 698 Z" fill="{bowc}"/>')
+
+    def maryjane(c, cd):
+        return lambda x, f: tr(x, -f, f'<path d="M-18 690 Q4 684 26 700 Q24 710 -20 710 Z" fill="{c}" stroke="{cd}" {SW}/>'
+                                   f'<path d="M-12 688 L16 686" stroke="{cd}" stroke-width="5" stroke-linecap="round"/>'
+                                   f'<circle cx="14" cy="686" r="4" fill="{GOLD}"/>')
+
+    styles = [
+        sneaker(PINK, PINK_D, LAV_D), heel(RED, RED_D), boot(LAV, LAV_D, 640), sandal(GOLD, GOLD_D),
+        flat(SKY, SKY_D, WHITE), maryjane(BLACK, BLACK_D), boot(MINT, MINT_D, 600), heel(GOLD, GOLD_D),
+    ]
+    return [(f"shoes-{i+1}", pair(s), (120, 580, 120, 140)) for i, s in enumerate(styles)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Head canvas (440 x 700): face centre (220, 280), face rx 145 ry 185, eyes at (160, 262) and (280, 262).
+
+def girl_hair():
+    def h(main, dark, shine="#FFFFFF"):
+        return main, dark, shine
+
+    styles = []
+
+    def cap(c, cd, fringe):
+        # the crown and a fringe above the brows, drawn in front of the face
+        return shaded(f"M66 250 Q60 70 220 58 Q380 70 374 250 Q360 190 330 170 {fringe} Q110 190 66 250 Z", c, cd)
+
+    def shine():
+        return '<path d="M120 110 Q170 80 230 82" fill="none" stroke="#FFFFFF" stroke-width="12" stroke-linecap="round" opacity="0.35"/>'
+
+    fr_even = "Q280 196 220 178 Q160 196 110 170"
+    fr_side = "Q250 150 190 200 Q150 176 110 170"
+    fr_curl = "Q300 200 270 176 Q250 206 220 180 Q190 206 170 176 Q140 200 110 170"
+
+    def locks(c, cd, y_end, spread=0):
+        return (shaded(f"M66 240 Q40 {y_end-120} {52-spread} {y_end} Q90 {y_end+14} 106 {y_end-10} Q92 400 96 260 Z", c, cd) +
+                shaded(f"M374 240 Q400 {y_end-120} {388+spread} {y_end} Q350 {y_end+14} 334 {y_end-10} Q348 400 344 260 Z", c, cd))
+
+    # 1 long straight, brown
+    c, d = "#A86B4C", "#7E4A33"
+    styles.append(locks(c, d, 640) + cap(c, d, fr_even) + shine())
+    # 2 pigtails, blonde with pink bands
+    c, d = "#F6D27A", "#D9A94A"
+    styles.append(shaded("M70 200 Q10 260 30 420 Q50 470 80 430 Q70 330 100 240 Z", c, d) +
+                  shaded("M370 200 Q430 260 410 420 Q390 470 360 430 Q370 330 340 240 Z", c, d) +
+                  f'<circle cx="76" cy="212" r="16" fill="{PINK}" stroke="{PINK_D}" stroke-width="4"/>'
+                  f'<circle cx="364" cy="212" r="16" fill="{PINK}" stroke="{PINK_D}" stroke-width="4"/>' +
+                  cap(c, d, fr_even) + shine())
+    # 3 high ponytail, black with a lemon scrunchie
+    c, d = "#5B4A63", "#3E3046"
+    styles.append(shaded("M300 80 Q420 60 420 220 Q420 380 380 470 Q360 380 370 260 Q360 160 300 110 Z", c, d) +
+                  f'<ellipse cx="316" cy="84" rx="24" ry="16" fill="{LEMON}" stroke="{LEMON_D}" stroke-width="4"/>' +
+                  cap(c, d, fr_side) + shine())
+    # 4 bob, copper, with a hair clip
+    c, d = "#D9825B", "#B05E3C"
+    styles.append(locks(c, d, 420, 12) + cap(c, d, fr_even) +
+                  f'<path d="M300 150 l30 -14 l4 14 l-30 14 Z" fill="{SKY}" stroke="{SKY_D}" stroke-width="4"/>' + shine())
+    # 5 curly, pink candy
+    c, d = "#F4A6C8", "#D5709F"
+    curls = "".join(shaded(f"M{x-30} {y} a30 30 0 1 0 60 0 a30 30 0 1 0 -60 0 Z", c, d)
+                    for x, y in ((60, 280), (50, 350), (70, 420), (380, 280), (390, 350), (370, 420), (80, 200), (360, 200)))
+    styles.append(curls + cap(c, d, fr_curl) + shine())
+    # 6 top bun, lavender with a bow
+    c, d = "#B79BE6", "#8E6FC8"
+    styles.append(shaded("M172 62 a48 40 0 1 0 96 0 a48 40 0 1 0 -96 0 Z", c, d) + locks(c, d, 330) + cap(c, d, fr_side) +
+                  f'<path d="M220 84 L192 70 L192 98 Z M220 84 L248 70 L248 98 Z" fill="{PINK}" stroke="{PINK_D}" stroke-width="4" stroke-linejoin="round"/>' + shine())
+    # 7 two braids, chestnut
+    c, d = "#8C5A3C", "#643E27"
+    braid = ""
+    for x in (70, 370):
+        for k in range(6):
+            y = 280 + k * 52
+            braid += shaded(f"M{x-24} {y} Q{x} {y-34} {x+24} {y} Q{x} {y+34} {x-24} {y} Z", c, d)
+        braid += f'<circle cx="{x}" cy="600" r="14" fill="{MINT}" stroke="{MINT_D}" stroke-width="4"/>'
+    styles.append(braid + cap(c, d, fr_even) + shine())
+    # 8 long waves, golden with a flower
+    c, d = "#F2C45A", "#D29A2E"
+    styles.append(shaded("M66 240 Q20 340 60 420 Q20 500 50 600 Q90 640 110 600 Q80 520 110 440 Q80 360 104 260 Z", c, d) +
+                  shaded("M374 240 Q420 340 380 420 Q420 500 390 600 Q350 640 330 600 Q360 520 330 440 Q360 360 336 260 Z", c, d) +
+                  cap(c, d, fr_side) +
+                  "".join(f'<circle cx="{100+dx}" cy="{150+dy}" r="13" fill="{PINK}"/>' for dx, dy in ((0, -16), (16, 0), (0, 16), (-16, 0))) +
+                  f'<circle cx="100" cy="150" r="10" fill="{LEMON}"/>' + shine())
+    return [(f"hair-{i+1}", s, (20, 20, 400, 620)) for i, s in enumerate(styles)]
+
+
+def glasses(prefix, eyes, r, y):
+    """Six frames around two eyes: eyes = (xl, xr)."""
+    xl, xr = eyes
+    mid = (xl + xr) / 2
+    out = []
+
+    def bridge(c):
+        return f'<path d="M{xl + r} {y} Q{mid} {y - r * 0.4} {xr - r} {y}" fill="none" stroke="{c}" stroke-width="{r*0.16:.1f}" stroke-linecap="round"/>'
+
+    def arms(c):
+        w = r * 0.16
+        return (f'<path d="M{xl - r} {y} L{xl - r*1.5} {y - r*0.15}" stroke="{c}" stroke-width="{w:.1f}" stroke-linecap="round"/>'
+                f'<path d="M{xr + r} {y} L{xr + r*1.5} {y - r*0.15}" stroke="{c}" stroke-width="{w:.1f}" stroke-linecap="round"/>')
+
+    def lens(x, shape, c, tint, op):
+        w = r * 0.16
+        if shape == "round":
+            d = f"M{x-r} {y} a{r} {r} 0 1 0 {2*r} 0 a{r} {r} 0 1 0 {-2*r} 0 Z"
+        elif shape == "heart":
+            d = f"M{x} {y + r*0.9} C{x - r*1.5} {y} {x - r*0.8} {y - r*1.2} {x} {y - r*0.45} C{x + r*0.8} {y - r*1.2} {x + r*1.5} {y} {x} {y + r*0.9} Z"
+        elif shape == "star":
+            pts = []
+            import math
+            for k in range(10):
+                rr = r * (1.1 if k % 2 == 0 else 0.55)
+                a = -math.pi / 2 + k * math.pi / 5
+                pts.append(f"{x + rr*math.cos(a):.1f} {y + rr*math.sin(a):.1f}")
+            d = "M" + " L".join(pts) + " Z"
+        elif shape == "cat":
+            d = f"M{x - r} {y - r*0.3} Q{x} {y - r*0.8} {x + r*1.1} {y - r*0.9} Q{x + r} {y + r*0.8} {x} {y + r*0.8} Q{x - r} {y + r*0.7} {x - r} {y - r*0.3} Z"
+        else:  # square
+            d = f"M{x - r} {y - r*0.8} L{x + r} {y - r*0.8} L{x + r} {y + r*0.7} Q{x} {y + r} {x - r} {y + r*0.7} Z"
+        return (f'<path d="{d}" fill="{tint}" fill-opacity="{op}" stroke="{c}" stroke-width="{w:.1f}" stroke-linejoin="round"/>'
+                f'<path d="M{x - r*0.5} {y - r*0.35} l{r*0.3:.1f} {-r*0.2:.1f}" stroke="#FFFFFF" stroke-width="{w*0.8:.1f}" stroke-linecap="round" opacity="0.7"/>')
+
+    kinds = [("round", PLUM, SKY, 0.25), ("heart", PINK_D, PINK, 0.45), ("star", GOLD_D, LEMON, 0.4),
+             ("cat", BERRY_D, LAV, 0.25), ("square", "#4A4058", "#4A4058", 0.75), ("round", MINT_D, MINT, 0.35)]
+    for i, (shape, c, tint, op) in enumerate(kinds):
+        if shape == "square" and prefix == "glasses":
+            shape = "cat"
+        fx = lens(xl, shape, c, tint, op)
+        if shape == "cat":
+            # the right lens mirrors the left one
+            fx += f'<g transform="translate({2*mid} 0) scale(-1 1)">{lens(xl, shape, c, tint, op)}</g>'
+        else:
+            fx += lens(xr, shape, c, tint, op)
+        out.append((f"{prefix}-{i+1}", bridge(c) + arms(c) + fx, (xl - r * 1.6, y - r * 1.3, (xr - xl) + r * 3.2, r * 2.6)))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# The boy: canvas 320 x 720. Head centre (160, 105), face rx 56 ry 62.
+
+BOY_SKIN, BOY_SKIN_D = "#FFD4BC", "#EBA888"
+
+
+def boy_body():
+    s, d = BOY_SKIN, BOY_SKIN_D
+    p = []
+    for x0, x1 in ((110, 92), (210, 228)):
+        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{d}" stroke-width="30" stroke-linecap="round"/>')
+        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{s}" stroke-width="22" stroke-linecap="round"/>')
+    p.append(f'<circle cx="88" cy="392" r="14" fill="{s}" stroke="{d}" stroke-width="4"/><circle cx="232" cy="392" r="14" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    for x in (141, 179):
+        p.append(f'<path d="M{x} 350 L{x} 696" stroke="{d}" stroke-width="32" stroke-linecap="round"/>')
+        p.append(f'<path d="M{x} 350 L{x} 696" stroke="{s}" stroke-width="24" stroke-linecap="round"/>')
+    p.append(f'<ellipse cx="136" cy="704" rx="18" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/><ellipse cx="184" cy="704" rx="18" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    p.append(f'<path d="M146 150 L146 192 L174 192 L174 150 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    # white vest and striped shorts underneath
+    p.append(shaded("M110 196 Q160 180 210 196 L208 340 L112 340 Z", "#F4F4FA", "#D2D2E0"))
+    p.append(f'<path d="M112 336 L208 336 L212 400 L166 400 L160 376 L154 400 L108 400 Z" fill="{MINT}" stroke="{MINT_D}" {SW}/>')
+    # head: ears, face, eyes like hers, nose, smile, cheeks
+    p.append(f'<ellipse cx="102" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/><ellipse cx="218" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    p.append(shaded("M160 42 C230 42 218 168 160 168 C102 168 90 42 160 42 Z", s, d))
+    for x in (138, 182):
+        p.append(f'<ellipse cx="{x}" cy="108" rx="12" ry="14" fill="#FFFFFF" stroke="{PLUM}" stroke-width="3"/>'
+                 f'<circle cx="{x+1}" cy="110" r="9" fill="#6B8FB0"/><circle cx="{x+1}" cy="110" r="5" fill="#3D2630"/>'
+                 f'<circle cx="{x-3}" cy="105" r="3.2" fill="#FFFFFF"/>')
+    p.append(f'<path d="M157 124 Q160 130 164 125" fill="none" stroke="{d}" stroke-width="3" stroke-linecap="round"/>')
+    p.append(f'<path d="M146 140 Q160 152 174 140" fill="none" stroke="#C9577F" stroke-width="4" stroke-linecap="round"/>')
+    p.append(f'<ellipse cx="124" cy="132" rx="10" ry="6" fill="{PINK}" opacity="0.5"/><ellipse cx="196" cy="132" rx="10" ry="6" fill="{PINK}" opacity="0.5"/>')
+    return "".join(p)
+
+
+def boy_items():
+    coats, shirts, pents, hairs, brows, ties, bows, shoes = [], [], [], [], [], [], [], []
+    # coats open over a shirt front of their own
+    coat_kinds = [(NAVY, NAVY_D, WHITE, "M"), (RED, RED_D, CREAM, "M"), (MINT, MINT_D, WHITE, "H"),
+                  (GREY, GREY_D, LILAC, "M"), (BROWN, BROWN_D, CREAM, "H"), (LAV, LAV_D, WHITE, "M")]
+    for i, (c, d, inner, kind) in enumerate(coat_kinds):
+        a = shaded("M138 190 L182 190 L180 342 L140 342 Z", inner, GREY_D)
+        a += shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
+        a += shaded("M214 196 Q200 186 176 186 L160 280 L170 350 L214 350 Q224 280 214 196 Z", c, d)
+        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
+        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
+        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
+        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
+        a += f'<path d="M144 188 L134 230 L152 246 Z M176 188 L186 230 L168 246 Z" fill="{d}" opacity="0.6"/>'
+        if kind == "H":
+            a += f'<path d="M112 200 Q160 150 208 200" fill="none" stroke="{d}" stroke-width="14" stroke-linecap="round"/>'
+        a += "".join(f'<circle cx="152" cy="{y}" r="5" fill="{GOLD}" stroke="{GOLD_D}" stroke-width="2"/>' for y in (290, 320))
+        a += f'<path d="M116 290 L136 290" stroke="{d}" stroke-width="4" stroke-linecap="round"/>'
+        coats.append((f"coat-{i+1}", a, (70, 170, 180, 200)))
+    shirt_kinds = [(SKY, SKY_D, None), (PINK, PINK_D, "stripes"), (LEMON, LEMON_D, "dots"),
+                   (MINT, MINT_D, None), (PEACH, PEACH_D, "stars"), (WHITE, GREY_D, "stripes")]
+    for i, (c, d, pat) in enumerate(shirt_kinds):
+        pid = f"bs{i}"
+        body = "M108 196 Q160 180 212 196 L210 346 L110 346 Z"
+        a = pattern_defs(pid, pat, d) if pat else ""
+        a += f'<path d="M108 200 Q90 240 88 262 L112 268 Z M212 200 Q230 240 232 262 L208 268 Z" fill="{c}" stroke="{d}" {SW}/>'
+        a += shaded(body, c, d)
+        if pat:
+            a += f'<path d="{body}" fill="url(#{pid})" opacity="0.45"/>'
+        a += f'<path d="M144 190 L160 214 L176 190" fill="{WHITE}" stroke="{d}" {SW}/>'
+        a += "".join(f'<circle cx="160" cy="{y}" r="4" fill="{WHITE}" stroke="{d}" stroke-width="2"/>' for y in (240, 280, 320))
+        shirts.append((f"shirt-{i+1}", a, (80, 170, 160, 190)))
+    pent_kinds = [(DENIM, DENIM_D, 690), (BROWN, BROWN_D, 690), (BLACK, BLACK_D, 690), (MINT, MINT_D, 500),
+                  (GREY, GREY_D, 690), (RED, RED_D, 500)]
+    for i, (c, d, hem) in enumerate(pent_kinds):
+        a = shaded(f"M110 332 L210 332 L212 {hem} L166 {hem} L160 392 L154 {hem} L108 {hem} Z", c, d)
+        a += f'<path d="M110 344 L210 344" stroke="{d}" stroke-width="6"/>'
+        a += f'<path d="M130 380 L130 {hem - 20}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.3"/>'
+        pents.append((f"pent-{i+1}", a, (90, 320, 140, 390)))
+    hair_kinds = [("#8C5A3C", "#643E27", "spiky"), ("#F2C45A", "#D29A2E", "side"), ("#5B4A63", "#3E3046", "curly"),
+                  ("#D9825B", "#B05E3C", "quiff"), ("#A0D8F1", "#6FB7DB", "spiky"), ("#B79BE6", "#8E6FC8", "side")]
+    for i, (c, d, kind) in enumerate(hair_kinds):
+        if kind == "spiky":
+            path = "M96 112 Q90 40 120 34 L128 14 L146 30 L160 8 L174 30 L192 14 L200 34 Q230 40 224 112 Q214 72 160 70 Q106 72 96 112 Z"
+        elif kind == "side":
+            path = "M96 110 Q86 30 160 26 Q236 30 224 110 Q216 70 196 66 Q150 96 110 72 Q100 84 96 110 Z"
+        elif kind == "curly":
+            path = ("M94 108 Q80 80 100 64 Q96 36 126 36 Q136 14 160 24 Q184 14 194 36 Q224 36 220 64 Q240 80 226 108 "
+                    "Q218 78 196 76 Q180 90 160 78 Q140 90 124 76 Q102 78 94 108 Z")
+        else:
+            path = "M96 110 Q90 44 140 38 Q150 6 200 14 Q186 24 196 40 Q232 50 224 110 Q214 74 160 72 Q106 74 96 110 Z"
+        a = shaded(path, c, d) + '<path d="M122 50 Q150 36 178 40" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.35"/>'
+        hairs.append((f"boy-hair-{i+1}", a, (80, 0, 160, 130)))
+    brow_kinds = [("#643E27", 5, 0), ("#3E3046", 7, 4), ("#D29A2E", 5, -3), ("#B05E3C", 6, 2)]
+    for i, (c, w, tilt) in enumerate(brow_kinds):
+        a = (f'<path d="M126 {90+tilt} Q138 {82} 150 {88-tilt}" fill="none" stroke="{c}" stroke-width="{w}" stroke-linecap="round"/>'
+             f'<path d="M170 {88-tilt} Q182 {82} 194 {90+tilt}" fill="none" stroke="{c}" stroke-width="{w}" stroke-linecap="round"/>')
+        brows.append((f"brows-{i+1}", a, (116, 70, 88, 30)))
+    tie_kinds = [(RED, RED_D, None), (NAVY, NAVY_D, "stripes"), (MINT, MINT_D, "dots"), (GOLD, GOLD_D, None),
+                 (LAV, LAV_D, "stars")]
+    for i, (c, d, pat) in enumerate(tie_kinds):
+        pid = f"bt{i}"
+        shape = "M152 200 L168 200 L164 214 L176 300 L160 318 L144 300 L156 214 Z"
+        a = pattern_defs(pid, pat, WHITE) if pat else ""
+        a += shaded(shape, c, d)
+        if pat:
+            a += f'<path d="{shape}" fill="url(#{pid})" opacity="0.5"/>'
+        ties.append((f"tie-{i+1}", a, (130, 190, 60, 140)))
+    bow_kinds = [(RED, RED_D), (NAVY, NAVY_D), (PINK, PINK_D), (BLACK, BLACK_D), (TEAL, TEAL_D)]
+    for i, (c, d) in enumerate(bow_kinds):
+        a = shaded("M160 204 L128 188 L128 222 Z M160 204 L192 188 L192 222 Z", c, d)
+        a += f'<circle cx="160" cy="204" r="8" fill="{c}" stroke="{d}" stroke-width="4"/>'
+        bows.append((f"bow-{i+1}", a, (118, 176, 84, 56)))
+    shoe_kinds = [("sneakers", SKY, SKY_D), ("loafers", BROWN, BROWN_D), ("boots", BLACK, BLACK_D),
+                  ("sandals", PEACH, PEACH_D), ("trainers", RED, RED_D), ("oxfords", GREY, GREY_D)]
+    shoe_items = []
+    for i, (n, c, d) in enumerate(shoe_kinds):
+        a = ""
+        for x, f in ((136, -1), (184, 1)):
+            if n == "boots":
+                inner = f'<path d="M-15 650 L13 650 L14 690 Q30 696 30 712 L-20 712 Q-18 690 -15 680 Z" fill="{c}" stroke="{d}" {SW}/>'
+            elif n == "sandals":
+                inner = (f'<path d="M-20 710 L28 710" stroke="{d}" stroke-width="8" stroke-linecap="round"/>'
+                         f'<path d="M-12 692 Q6 686 18 704" fill="none" stroke="{c}" stroke-width="7" stroke-linecap="round"/>')
+            else:
+                inner = f'<path d="M-16 686 L12 686 Q28 694 30 712 L-22 712 Q-24 696 -16 686 Z" fill="{c}" stroke="{d}" {SW}/>'
+                if n in ("sneakers", "trainers"):
+                    inner += f'<path d="M-24 711 L32 711" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/><path d="M-6 694 L12 692" stroke="{WHITE}" stroke-width="3"/>'
+                else:
+                    inner += f'<path d="M-2 692 L14 696" stroke="{d}" stroke-width="3" stroke-linecap="round"/>'
+            a += f'<g transform="translate({x} 0) scale({f} 1)">{inner}</g>'
+        # the wearable sprite's name carries its 1-based place in the scene's list; the icon is the plain name
+        shoe_items.append((n, f"{n}-{i+1}", a))
+    return coats, shirts, pents, hairs, brows, ties, bows, shoe_items
+
+
+# ---------------------------------------------------------------------------------------------
+# Photo backdrops, 1280 x 720.
+
+def backdrops():
+    def sky(top, bottom, gid):
+        return (f'<defs><linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+                f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs><rect width="1280" height="720" fill="url(#{gid})"/>')
+
+    def cloud(x, y, s=1.0):
+        return (f'<g transform="translate({x} {y}) scale({s})" fill="#FFFFFF" opacity="0.9"><circle cx="0" cy="0" r="40"/>'
+                f'<circle cx="46" cy="-16" r="52"/><circle cx="98" cy="0" r="38"/><rect x="0" y="-2" width="98" height="40" rx="20"/></g>')
+
+    def star(x, y, r, c="#FFF3B0"):
+        return (f'<path d="M{x} {y-r} L{x+r*0.3:.0f} {y-r*0.3:.0f} L{x+r} {y} L{x+r*0.3:.0f} {y+r*0.3:.0f} L{x} {y+r} '
+                f'L{x-r*0.3:.0f} {y+r*0.3:.0f} L{x-r} {y} L{x-r*0.3:.0f} {y-r*0.3:.0f} Z" fill="{c}"/>')
+
+    bgs = []
+    # 1 flower garden
+    g = sky("#BFE7FF", "#E9F7FF", "g1") + cloud(160, 120) + cloud(900, 90, 1.2)
+    g += '<circle cx="1120" cy="130" r="70" fill="#FFE8A3"/><circle cx="1120" cy="130" r="56" fill="#FFF3C4"/>'
+    g += '<path d="M0 470 Q320 400 640 460 Q960 520 1280 440 L1280 720 L0 720 Z" fill="#8FD9A8"/>'
+    g += '<path d="M0 540 Q400 490 800 540 Q1040 570 1280 520 L1280 720 L0 720 Z" fill="#A8E6CF"/>'
+    for i in range(22):
+        x = 30 + i * 58
+        y = 580 + (i * 37) % 90
+        col = [PINK, LAV, LEMON, PEACH, SKY][i % 5]
+        g += f'<path d="M{x} {y} L{x} {y+40}" stroke="{MINT_D}" stroke-width="5"/>'
+        g += "".join(f'<circle cx="{x+dx}" cy="{y+dy}" r="11" fill="{col}"/>' for dx, dy in ((0, -12), (12, 0), (0, 12), (-12, 0)))
+        g += f'<circle cx="{x}" cy="{y}" r="8" fill="#FFFFFF"/>'
+    g += '<path d="M80 470 Q70 300 130 250 Q200 300 180 470 Z" fill="#6FCBA5"/><rect x="118" y="440" width="24" height="60" fill="#C89A7A"/>'
+    bgs.append(("bg-garden", g))
+    # 2 beach at sunset
+    g = sky("#FFB8A8", "#FFE3B8", "g2")
+    g += '<circle cx="640" cy="380" r="120" fill="#FFD66B" opacity="0.9"/>'
+    g += '<rect y="380" width="1280" height="140" fill="#7FC8E8"/>'
+    g += "".join(f'<path d="M{x} {400+k*30} q30 -12 60 0" fill="none" stroke="#FFFFFF" stroke-width="5" opacity="0.6" stroke-linecap="round"/>'
+                 for k in range(4) for x in range(40 + k * 50, 1280, 260))
+    g += '<path d="M0 500 Q640 460 1280 510 L1280 720 L0 720 Z" fill="#FFE8A3"/>'
+    g += '<path d="M1060 560 Q1080 380 1120 300" fill="none" stroke="#C89A7A" stroke-width="18" stroke-linecap="round"/>'
+    g += "".join(f'<path d="M1120 300 q{dx} {dy} {dx*2} {dy*0.3:.0f}" fill="none" stroke="#6FCBA5" stroke-width="16" stroke-linecap="round"/>'
+                 for dx, dy in ((60, 20), (-60, 20), (40, -30), (-40, -30), (70, -5)))
+    g += '<circle cx="220" cy="600" r="26" fill="#F7A1C4"/><path d="M150 640 q40 -30 80 0 q-40 20 -80 0 Z" fill="#FFC8A2"/>'
+    g += cloud(200, 120, 0.8) + cloud(880, 160, 0.7)
+    bgs.append(("bg-beach", g))
+    # 3 city at night
+    g = sky("#3E3A6E", "#7C6FB0", "g3")
+    g += "".join(star(x, y, 8) for x, y in ((100, 80), (300, 140), (520, 60), (760, 120), (1000, 70), (1200, 150), (640, 200)))
+    g += '<circle cx="1080" cy="130" r="54" fill="#FFF3C4"/><circle cx="1100" cy="116" r="48" fill="#5A548E"/>'
+    for i, (x, w, h) in enumerate(((0, 150, 330), (150, 120, 420), (270, 170, 300), (440, 130, 460), (570, 160, 350),
+                                    (730, 140, 410), (870, 180, 320), (1050, 120, 440), (1170, 110, 360))):
+        col = ["#5E5891", "#6B64A3", "#544F85"][i % 3]
+        g += f'<rect x="{x}" y="{720-h}" width="{w}" height="{h}" rx="10" fill="{col}"/>'
+        for wy in range(720 - h + 30, 660, 54):
+            for wx in range(x + 20, x + w - 30, 40):
+                g += f'<rect x="{wx}" y="{wy}" width="20" height="26" rx="4" fill="#FFE8A3" opacity="{0.9 if (wx+wy)%3 else 0.35}"/>'
+    g += '<rect y="640" width="1280" height="80" fill="#4A4578"/>'
+    bgs.append(("bg-city", g))
+    # 4 stage with curtains and spotlights
+    g = '<rect width="1280" height="720" fill="#7A4E7E"/>'
+    g += '<path d="M420 0 L200 720 L540 720 Z M860 0 L740 720 L1080 720 Z" fill="#FFF3C4" opacity="0.25"/>'
+    g += '<rect y="560" width="1280" height="160" fill="#C89A7A"/><rect y="560" width="1280" height="16" fill="#9C6E50"/>'
+    for side in (0, 1):
+        for k in range(5):
+            x = (k * 44) if side == 0 else (1280 - 44 - k * 44)
+            g += f'<path d="M{x} 0 L{x+44} 0 Q{x+40 if side==0 else x+4} 360 {x+44 if side==0 else x} 720 L{x} 720 Z" fill="{"#E0709B" if k%2 else "#F7A1C4"}"/>'
+    g += '<path d="M0 0 L1280 0 L1280 80 Q1120 130 960 80 Q800 130 640 80 Q480 130 320 80 Q160 130 0 80 Z" fill="#E0709B"/>'
+    g += "".join(f'<circle cx="{x}" cy="40" r="10" fill="#FFD66B"/>' for x in range(80, 1280, 120))
+    g += "".join(star(x, y, 14, "#FFE8A3") for x, y in ((320, 300), (960, 260), (640, 180)))
+    bgs.append(("bg-stage", g))
+    # 5 starry night with the moon
+    g = sky("#2F3A74", "#8E7FCF", "g5")
+    g += "".join(star(x, y, r) for x, y, r in ((80, 60, 10), (240, 180, 7), (400, 90, 12), (560, 220, 6), (720, 70, 9),
+                                                 (880, 200, 11), (1040, 100, 7), (1200, 240, 9), (150, 300, 6), (980, 320, 6)))
+    g += '<circle cx="1000" cy="170" r="90" fill="#FFF3C4"/><circle cx="970" cy="150" r="14" fill="#FFE8A3"/><circle cx="1030" cy="200" r="20" fill="#FFE8A3"/>'
+    g += '<path d="M0 560 Q220 470 460 540 Q700 600 940 520 Q1120 470 1280 540 L1280 720 L0 720 Z" fill="#4B5E9E"/>'
+    g += '<path d="M0 620 Q320 570 640 630 Q960 680 1280 610 L1280 720 L0 720 Z" fill="#5C72B5"/>'
+    g += '<path d="M160 260 q60 -40 120 0" fill="none" stroke="#FFFFFF" stroke-width="4" opacity="0.7"/>'
+    bgs.append(("bg-night", g))
+    # 6 candy land with a rainbow
+    g = sky("#FFD9EC", "#FFF6EC", "g6")
+    for k, col in enumerate((RED, PEACH, LEMON, MINT, SKY, LAV)):
+        r = 520 - k * 36
+        g += f'<path d="M{640-r} 620 A{r} {r} 0 0 1 {640+r} 620" fill="none" stroke="{col}" stroke-width="36"/>'
+    g += cloud(60, 600, 1.3) + cloud(1080, 600, 1.3)
+    g += '<path d="M0 640 Q640 600 1280 640 L1280 720 L0 720 Z" fill="#F7A1C4"/>'
+    for x in (200, 1080):
+        g += f'<rect x="{x-8}" y="440" width="16" height="220" fill="#FFFFFF"/>'
+        g += f'<circle cx="{x}" cy="420" r="70" fill="#F7A1C4"/><circle cx="{x}" cy="420" r="50" fill="#FFFFFF"/><circle cx="{x}" cy="420" r="30" fill="#C9B6F2"/>'
+    g += "".join(f'<circle cx="{x}" cy="{y}" r="12" fill="{c}"/>' for x, y, c in ((380, 120, PINK), (900, 80, LAV), (600, 60, MINT), (1150, 180, LEMON)))
+    bgs.append(("bg-candy", g))
+    return bgs
+
+
+def room():
+    """The dress-up boutique behind the figures: striped wallpaper, a rug and a floor."""
+    g = '<rect width="1280" height="720" fill="#FDE7F0"/>'
+    g += "".join(f'<rect x="{x}" width="40" height="560" fill="#FAD3E3"/>' for x in range(0, 1280, 80))
+    g += '<rect y="520" width="1280" height="200" fill="#F3D9C4"/><rect y="520" width="1280" height="14" fill="#E6BFA4"/>'
+    g += '<ellipse cx="640" cy="650" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="650" rx="360" ry="38" fill="#E3D4FA"/>'
+    g += "".join(f'<path d="M{x} 80 q20 -20 40 0 q-20 20 -40 0 Z" fill="#FFFFFF" opacity="0.6"/>' for x in range(60, 1280, 200))
+    return g
+
+
+GIRL_PIVOT = [0.5, 0.3333]  # local origin at (180, 480) of the body canvas
+BOY_PIVOT = [0.5, 0.375]    # local origin at (160, 450) of the boy's canvas
+
+
+def main():
+    # the girl's figure: body canvas and head canvas
+    body_canvas = (360, 720)
+    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n{girl_body()}\n</svg>\n')
+    dresses = []
+    for n, sk, top, top_d, s, s_d, kw in sorted(LONG + SHORT):
+        box = (40, 170, 280, 550) if (n, sk) in [(x[0], x[1]) for x in LONG] else (50, 170, 260, 320)
+        dresses.append((f"dress-{n}", dress_art(n, sk, top, top_d, s, s_d, **kw), box))
+    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1)
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1)
+    wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1.25)
+    wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1.25)
+    write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
+
+    coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
+    boy_canvas = (320, 720)
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.375" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n{boy_body()}\n</svg>\n')
+    for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
+                       ("tie", ties), ("bow", bows)):
+        wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
+                      2 if fam in ("hair", "brows") else 1.25)
+    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2)
+    # boy's shoes: the wearable carries the list position, the icon the plain name
+    w, h = boy_canvas
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{{{{&art}}}}\n</svg>\n')
+    write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
+    frame = icon_frame(105, 630, 110, 100)
+    table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],
+          {"scale": 1, "pivot": BOY_PIVOT})
+    table("studio/dressup-boy/shoes_icon.variants.json", "shoes_icon.svg.in",
+          [{"name": icon, "vars": {"art": a, "frame": frame}} for icon, _, a in shoes], {"scale": 1, "pivot": [0.5, 0.5]})
+
+    write("photo/backdrop.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{{&art}}\n</svg>\n')
+    table("photo/backdrop.variants.json", "backdrop.svg.in", [{"name": n, "vars": {"art": a}} for n, a in backdrops()])
+
+
+
+
+# ---------------------------------------------------------------------------------------------
+# Studio and photo controls.
+
+def ui():
+    out = {}
+    out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
+                    f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
+                    f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
+    out["lock"] = (100, 104, f'<rect x="4" y="4" width="92" height="92" rx="22" fill="{PLUM}" opacity="0.35"/>'
+                   f'<circle cx="50" cy="50" r="30" fill="{GOLD}" stroke="{GOLD_D}" stroke-width="4"/>'
+                   f'<path d="M40 48 L40 40 Q40 30 50 30 Q60 30 60 40 L60 48" fill="none" stroke="{PLUM}" stroke-width="5" stroke-linecap="round"/>'
+                   f'<rect x="36" y="46" width="28" height="22" rx="5" fill="{PLUM}"/>'
+                   f'<path d="M74 66 L90 74 L74 82 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>')
+
+    def round_button(fill, edge, inner):
+        return (116, 122, f'<circle cx="58" cy="64" r="52" fill="{edge}"/>'
+                f'<circle cx="58" cy="58" r="52" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
+                f'<ellipse cx="42" cy="28" rx="20" ry="8" fill="#FFFFFF" opacity="0.45"/>{inner}')
+
+    out["btn_home"] = round_button(SKY, SKY_D, '<path d="M30 60 L58 34 L86 60 L78 60 L78 84 L38 84 L38 60 Z" fill="#FFFFFF"/>'
+                                   f'<rect x="52" y="66" width="12" height="18" fill="{SKY_D}"/>')
+    out["btn_rate"] = round_button(GOLD, GOLD_D, '<path d="M58 28 L66 50 L90 50 L71 64 L78 88 L58 74 L38 88 L45 64 L26 50 L50 50 Z" fill="#FFFFFF"/>')
+    out["btn_more"] = round_button(MINT, MINT_D, "".join(f'<rect x="{x}" y="{y}" width="18" height="18" rx="5" fill="#FFFFFF"/>'
+                                                       for x in (36, 62) for y in (36, 62)))
+    out["btn_bg"] = round_button(PINK, PINK_D, '<rect x="30" y="36" width="56" height="44" rx="8" fill="#FFFFFF"/>'
+                                 f'<path d="M34 76 L50 56 L62 68 L70 60 L82 76 Z" fill="{MINT}"/><circle cx="72" cy="48" r="6" fill="{GOLD}"/>')
+    out["btn_swap"] = round_button(LAV, LAV_D, '<path d="M32 50 L76 50 L66 40 M84 68 L40 68 L50 78" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>')
+    out["btn_camera"] = (150, 158, f'<circle cx="75" cy="83" r="68" fill="{CORAL_D}"/>'
+                         f'<circle cx="75" cy="75" r="68" fill="{CORAL}" stroke="{CORAL_D}" stroke-width="5"/>'
+                         f'<ellipse cx="54" cy="34" rx="24" ry="9" fill="#FFFFFF" opacity="0.45"/>'
+                         f'<rect x="34" y="52" width="82" height="56" rx="12" fill="#FFFFFF"/>'
+                         f'<rect x="60" y="42" width="30" height="14" rx="5" fill="#FFFFFF"/>'
+                         f'<circle cx="75" cy="80" r="18" fill="{CORAL_D}"/><circle cx="75" cy="80" r="11" fill="{SKY}"/>'
+                         f'<circle cx="102" cy="62" r="4" fill="{GOLD}"/>')
+    out["flash"] = (64, 36, '<rect width="64" height="36" fill="#FFFFFF"/>')
+    out["notice"] = (560, 100, f'<rect x="6" y="12" width="548" height="80" rx="40" fill="{PINK_D}" opacity="0.5"/>'
+                     f'<rect x="6" y="6" width="548" height="80" rx="40" fill="#FFFFFF" stroke="{PINK}" stroke-width="5"/>')
+    for name, (w, h, art) in out.items():
+        write(f"studio/dressup-ui/{name}.svg",
+              f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{art}\n</svg>\n')
+
+
+def category_icons(families):
+    """The category buttons' pictures: a round button around one item of the family."""
+    write("studio/dressup-ui/category.svg.in",
+          '<svg xmlns="http://www.w3.org/2000/svg" width="116" height="122" viewBox="0 0 116 122">\n'
+          '<circle cx="58" cy="64" r="52" fill="{{edge}}"/>\n'
+          '<circle cx="58" cy="58" r="52" fill="{{fill}}" stroke="{{edge}}" stroke-width="5"/>\n'
+          '<circle cx="58" cy="58" r="40" fill="#FFFFFF" opacity="0.75"/>\n'
+          '<g transform="translate(-2 -2)"><g transform="{{frame}}">\n{{&art}}\n</g></g>\n</svg>\n')
+    variants = []
+    for name, fill, edge, (art, box) in families:
+        bx, by, bw, bh = box
+        s = min(70.0 / bw, 70.0 / bh)
+        frame = f"translate(60 60) scale({s:.4f}) translate({-(bx + bw / 2):.1f} {-(by + bh / 2):.1f})"
+        variants.append({"name": name, "vars": {"art": art, "frame": frame, "fill": fill, "edge": edge}})
+    table("studio/dressup-ui/category.variants.json", "category.svg.in", variants, {"pivot": [0.5, 0.5]})
+
+
+def studio_controls():
+    ui()
+    hair = girl_hair()
+    dresses = {n: dress_art(n, sk, top, top_d, s, s_d, **kw) for n, sk, top, top_d, s, s_d, kw in LONG + SHORT}
+    shoes = girl_shoes()
+    gl = glasses("glasses", (160, 280), 52, 262)
+    coats, shirts, pents, hairs, brows, ties, bows, boy_shoes = boy_items()
+    bgl = glasses("boy-glasses", (138, 182), 19, 108)
+    category_icons([
+        ("cat_hair", PINK, PINK_D, (hair[1][1], hair[1][2])),
+        ("cat_long_dress", LAV, LAV_D, (dresses[4], (40, 170, 280, 550))),
+        ("cat_short_dress", MINT, MINT_D, (dresses[1], (50, 170, 260, 320))),
+        ("cat_shoes", SKY, SKY_D, (shoes[1][1], shoes[1][2])),
+        ("cat_glasses", LEMON, LEMON_D, (gl[1][1], gl[1][2])),
+        ("cat_coat", SKY, SKY_D, (coats[0][1], coats[0][2])),
+        ("cat_shirt", PINK, PINK_D, (shirts[1][1], shirts[1][2])),
+        ("cat_pent", MINT, MINT_D, (pents[0][1], pents[0][2])),
+        ("cat_boy_glasses", LEMON, LEMON_D, (bgl[0][1], bgl[0][2])),
+        ("cat_boy_hair", PEACH, PEACH_D, (hairs[0][1], hairs[0][2])),
+        ("cat_tie", LAV, LAV_D, (ties[0][1], ties[0][2])),
+        ("cat_bow", PINK, PINK_D, (bows[2][1], bows[2][2])),
+        ("cat_brows", GOLD, GOLD_D, (brows[1][1], brows[1][2])),
+        ("cat_boy_shoes", SKY, SKY_D, (boy_shoes[0][2], (90, 640, 140, 90))),
+    ])
+
+
+if __name__ == "__main__":
+    main()
+    studio_controls()
