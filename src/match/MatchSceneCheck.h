@@ -25,7 +25,8 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
                                            const eng::SpriteManifest& sprites);
 
 // Target field -> the values a stage lets the player pick right: its panels offer the item and its
-// lists hold the sprite the pick shows. Empty for a scene without a match stage controller.
+// lists hold the sprite the pick shows. Every field the stage judges is present, possibly with no
+// value; empty for a scene without a match stage controller.
 using Winnable = std::map<std::string, std::set<std::string>, std::less<>>;
 Winnable winnable_targets(const eng::SceneLoadResult& scene);
 

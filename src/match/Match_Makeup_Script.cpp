@@ -185,7 +185,7 @@ void Match_Makeup_Script::pick(const Category& c) {
   ++(this->*t.arming);
   if (eng::Object* tool = SceneObjects::object(t.name)) {
     SceneObjects::move_local(t.name, t.working, kSlide);
-    if (!tool->get<Match_Makeup_Drag>()) tool->add<Match_Makeup_Drag>();
+    ApplicatorDrag::arm<Match_Makeup_Drag>(*tool);
   }
   this->*t.right = right;
   MatchStage::judge(right);

@@ -80,16 +80,21 @@ void duplicate_names(const std::vector<eng::SpriteRef>& list, std::string_view f
 
 Winnable winnable_targets(const eng::SceneLoadResult& scene) {
   Winnable out;
+  // Every field a stage judges is present, so that a field no stage offers a value for shows.
   if (const auto* s = find_component<Match_Makeup_Script>(scene))
-    for (const auto& offer : s->offers())
+    for (const auto& offer : s->offers()) {
+      out[std::string(offer.field)];
       for (const std::string& icon : icons(offer.panel, offer.op)) {
         const std::string name = ItemIdentity::face_sprite(offer.kind, icon);
         if (in_list(*offer.sprites, name)) out[std::string(offer.field)].insert(name);
       }
+    }
   if (const auto* s = find_component<Match_Dressup_Script>(scene))
-    for (const auto& offer : s->offers())
+    for (const auto& offer : s->offers()) {
+      out[std::string(offer.field)];
       for (const std::string& icon : icons(offer.panel, offer.op))
         if (in_list(*offer.sprites, icon)) out[std::string(offer.field)].insert(icon);
+    }
   return out;
 }
 
