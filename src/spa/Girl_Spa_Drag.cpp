@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/SceneObjects.h"
 #include "core/SoundCues.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_area.h"
@@ -13,10 +14,11 @@
 #include "platform/tween/tween.h"
 #include "spa/BlinkAnimation.h"
 #include "spa/Girl_Spa_Script.h"
-#include "core/SceneObjects.h"
+#include "spa/SpaNames.h"
 
 using eng::Vec2;
 using eng::Vec3;
+using namespace SpaNames;
 
 namespace {
 
@@ -33,17 +35,18 @@ struct Wiper {
   bool rest_centres;  // the rest box is centred on the pivot again
 };
 
-constexpr float kSoapStep = 0.0045f;      // 220 pieces reach 0.99
-constexpr float kClothStep = 0.00423729f;  // 1/236
-constexpr float kMaskStep = 0.00384615f;   // 1/260
+// A towel or mask step fills the bar exactly at its last piece; the soap steps stop at 0.99.
+constexpr float kSoapStep = 0.0045f;
+constexpr float kClothStep = 1.0f / Girl_Spa_Script::kClothPieces;
+constexpr float kMaskStep = 1.0f / Girl_Spa_Script::kMaskPieces;
 
 const Wiper kWipers[] = {
-    {"Soap", "soap", kSoapStep, &Girl_Spa_Script::soap_count, true, std::nullopt, {1.36f, 0.82f, 0.2f}, false},
-    {"Shower", "soap", kSoapStep, &Girl_Spa_Script::shower_count, false, Vec3{-0.57f, -0.16f, 0}, {1.06f, 2.32f, 0.2f}, true},
-    {"Towel", "cloth", kClothStep, &Girl_Spa_Script::towel_count, false, Vec3{-0.06f, 0.12f, 0}, {2.05f, 3.54f, 0.2f}, true},
-    {"Mask_Stick", "mask", kMaskStep, &Girl_Spa_Script::mask_count, true, Vec3{-0.36f, 1.2f, 0}, {1.13f, 2.82f, 0.2f}, true},
-    {"Shower2", "mask", kMaskStep, &Girl_Spa_Script::shower2_count, false, Vec3{-0.57f, -0.16f, 0}, {1.06f, 2.32f, 0.2f}, true},
-    {"Towel2", "cloth", kClothStep, &Girl_Spa_Script::towel2_count, false, Vec3{-0.06f, 0.12f, 0}, {2.05f, 3.54f, 0.2f}, true},
+    {Soap, "soap", kSoapStep, &Girl_Spa_Script::soap_count, true, std::nullopt, {1.36f, 0.82f, 0.2f}, false},
+    {Shower, "soap", kSoapStep, &Girl_Spa_Script::shower_count, false, Vec3{-0.57f, -0.16f, 0}, {1.06f, 2.32f, 0.2f}, true},
+    {Towel, "cloth", kClothStep, &Girl_Spa_Script::towel_count, false, Vec3{-0.06f, 0.12f, 0}, {2.05f, 3.54f, 0.2f}, true},
+    {Mask_Stick, "mask", kMaskStep, &Girl_Spa_Script::mask_count, true, Vec3{-0.36f, 1.2f, 0}, {1.13f, 2.82f, 0.2f}, true},
+    {Shower2, "mask", kMaskStep, &Girl_Spa_Script::shower2_count, false, Vec3{-0.57f, -0.16f, 0}, {1.06f, 2.32f, 0.2f}, true},
+    {Towel2, "cloth", kClothStep, &Girl_Spa_Script::towel2_count, false, Vec3{-0.06f, 0.12f, 0}, {2.05f, 3.54f, 0.2f}, true},
 };
 
 const Wiper* wiper_for(std::string_view tool) {
@@ -59,18 +62,18 @@ struct SoundZone {
   std::string_view sound;
 };
 const SoundZone kZones[] = {
-    {"Soap", {-1.51f, -1.17f, 1.54f, 2.78f}, "Soap_Sound"},
-    {"Towel", {-1.6f, -1.14f, 1.61f, 2.89f}, "Towel_Sound"},
-    {"Mask_Stick", {-1.25f, -1.1f, 1.57f, 2.5f}, "Mask_Sound"},
-    {"Towel2", {-1.6f, -1.14f, 1.61f, 2.89f}, "Towel_Sound2"},
+    {Soap, {-1.51f, -1.17f, 1.54f, 2.78f}, Soap_Sound},
+    {Towel, {-1.6f, -1.14f, 1.61f, 2.89f}, Towel_Sound},
+    {Mask_Stick, {-1.25f, -1.1f, 1.57f, 2.5f}, Mask_Sound},
+    {Towel2, {-1.6f, -1.14f, 1.61f, 2.89f}, Towel_Sound2},
 };
 
-struct Shower {
+struct ShowerJets {
   std::string_view tool, jet1, jet2, sound;
 };
-const Shower kShowers[] = {
-    {"Shower", "Shower_Particle1", "Shower_Particle2", "Shower_Sound"},
-    {"Shower2", "Shower2_Particle1", "Shower2_Particle2", "Shower_Sound2"},
+const ShowerJets kShowers[] = {
+    {Shower, Shower_Particle1, Shower_Particle2, Shower_Sound},
+    {Shower2, Shower2_Particle1, Shower2_Particle2, Shower_Sound2},
 };
 
 // A plate slice is laid on its eye; an eye slice goes back onto the plate.
@@ -80,8 +83,8 @@ struct Slice {
   bool Girl_Spa_Script::*back_flag;
 };
 const Slice kSlices[] = {
-    {"Cucumber1_Plate", "Cucumber1", "cucumber1_anim", {-0.171f, 0.237f}, &Girl_Spa_Script::c1_helper},
-    {"Cucumber2_Plate", "Cucumber2", "cucumber2_anim", {0.137f, 0.227f}, &Girl_Spa_Script::c2_helper},
+    {Cucumber1_Plate, Cucumber1, cucumber1_anim, {-0.171f, 0.237f}, &Girl_Spa_Script::c1_helper},
+    {Cucumber2_Plate, Cucumber2, cucumber2_anim, {0.137f, 0.227f}, &Girl_Spa_Script::c2_helper},
 };
 constexpr int kSliceHeldOrder = 41;
 constexpr int kSliceOnEyeOrder = 11;
@@ -91,14 +94,11 @@ struct Brow {
   bool Girl_Spa_Drag::*flag;
 };
 const Brow kBrows[] = {
-    {"Eye_Brow1_Clean_Rect", "Eye_Brow1_Clean", "Eye_Brow1_Particle", &Girl_Spa_Drag::e1},
-    {"Eye_Brow2_Clean_Rect", "Eye_Brow2_Clean", "Eye_Brow2_Particle", &Girl_Spa_Drag::e2},
+    {Eye_Brow1_Clean_Rect, Eye_Brow1_Clean, Eye_Brow1_Particle, &Girl_Spa_Drag::e1},
+    {Eye_Brow2_Clean_Rect, Eye_Brow2_Clean, Eye_Brow2_Particle, &Girl_Spa_Drag::e2},
 };
 constexpr float kBrowFade = 0.007f;    // 143 steps from alpha 1
 constexpr float kPimpleFade = 0.05f;   // 20 steps from alpha 1
-
-const char* const kPimples[][2] = {
-    {"Pimple1", "Pimple1_Rect"}, {"Pimple2", "Pimple2_Rect"}, {"Pimple3", "Pimple3_Rect"}, {"Pimple4", "Pimple4_Rect"}};
 
 }  // namespace
 
@@ -111,7 +111,7 @@ Girl_Spa_Script* Girl_Spa_Drag::controller() {
 
 eng::Object* Girl_Spa_Drag::fill() {
   if (!fill_)
-    if (eng::Object* bar = SceneObjects::object("Bar")) fill_ = eng::Ref<eng::Object>(bar->child(0));
+    if (eng::Object* bar = SceneObjects::object(Bar)) fill_ = eng::Ref<eng::Object>(bar->child(0));
   return fill_.get();
 }
 
@@ -132,7 +132,7 @@ void Girl_Spa_Drag::remove_self() {
 
 void Girl_Spa_Drag::picked_up() {
   eng::Object& tool = object();
-  SoundCues::play("Down_Sound");
+  SoundCues::play(Down_Sound);
   const std::string& name = tool.name;
   if (const Wiper* w = wiper_for(name))
     if (auto* b = tool.get<eng::BoxArea>()) {
@@ -166,9 +166,9 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
       if (SceneObjects::strictly_inside(z.zone, p)) SoundCues::play_unless_playing(z.sound);
       else SoundCues::stop(z.sound);
     }
-  if (name == "Cutter") cutter_rule(p);
-  if (name == "Pimple_Tool") pimple_tool_rule(p);
-  if (name == "Pimple_Cleaner") pimple_cleaner_rule(p);
+  if (name == Cutter) cutter_rule(p);
+  if (name == Pimple_Tool) pimple_tool_rule(p);
+  if (name == Pimple_Cleaner) pimple_cleaner_rule(p);
 
   for (const auto& s : kSlices) {
     if (name == s.plate_slice && SceneObjects::inside_bounds_of(s.eye_slice, p)) {
@@ -177,8 +177,8 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
       if (auto* eye = SceneObjects::sprite(s.eye_slice)) eye->color = {1, 1, 1, 1};
       return;
     }
-    if (name == s.eye_slice && SceneObjects::inside_bounds_of("Cucumber_Plate", p)) {
-      eng::Object* plate = SceneObjects::object("Cucumber_Plate");
+    if (name == s.eye_slice && SceneObjects::inside_bounds_of(Cucumber_Plate, p)) {
+      eng::Object* plate = SceneObjects::object(Cucumber_Plate);
       eng::Object* parent = tool.parent();
       if (!plate || !parent) return;
       remove_self();
@@ -191,7 +191,7 @@ void Girl_Spa_Drag::dragged(Vec2 p) {
       return;
     }
   }
-  if (name == "Steamer" && SceneObjects::inside_bounds_of("Steamer_Rect", p)) {
+  if (name == Steamer && SceneObjects::inside_bounds_of(Steamer_Rect, p)) {
     remove_self();
     if (auto* c = controller()) c->steamer_drag();
   }
@@ -219,7 +219,7 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
     } else {
       if (c) c->cutter_helper = true;
       if (auto* own = object().get<eng::Sprite>())
-        if (const eng::SpriteDef* open = eng::engine().sprites().by_name("cutter_open")) own->sprite = open;
+        if (const eng::SpriteDef* open = eng::engine().sprites().by_name(cutter_open)) own->sprite = open;
       SceneObjects::stop_effect(brow.effect);
       flag = false;
     }
@@ -227,18 +227,18 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
 }
 
 void Girl_Spa_Drag::pimple_tool_rule(Vec2 p) {
-  for (const auto& pimple : kPimples) {
-    if (!SceneObjects::inside_bounds_of(pimple[1], p)) continue;
-    if (eng::Object* o = SceneObjects::object(pimple[0]))
+  for (const Pimple& pimple : kPimples) {
+    if (!SceneObjects::inside_bounds_of(pimple.rect, p)) continue;
+    if (eng::Object* o = SceneObjects::object(pimple.pimple))
       if (auto* anim = o->get<BlinkAnimation>()) anim->set_enabled(true);
-    SoundCues::play_unless_playing("Pimple_Sound");
+    SoundCues::play_unless_playing(Pimple_Sound);
   }
 }
 
 void Girl_Spa_Drag::pimple_cleaner_rule(Vec2 p) {
-  for (const auto& pimple : kPimples) {
-    if (!SceneObjects::inside_bounds_of(pimple[1], p)) continue;
-    auto* s = SceneObjects::sprite(pimple[0]);
+  for (const Pimple& pimple : kPimples) {
+    if (!SceneObjects::inside_bounds_of(pimple.rect, p)) continue;
+    auto* s = SceneObjects::sprite(pimple.pimple);
     if (s && s->alpha() > 0) s->color = {1, 1, 1, s->alpha() - kPimpleFade};
   }
 }
@@ -247,7 +247,7 @@ void Girl_Spa_Drag::pimple_cleaner_rule(Vec2 p) {
 
 void Girl_Spa_Drag::released() {
   eng::Object& tool = object();
-  SoundCues::play("Up_Sound");
+  SoundCues::play(Up_Sound);
   const std::string& name = tool.name;
   if (const Wiper* w = wiper_for(name))
     if (auto* b = tool.get<eng::BoxArea>()) {
@@ -267,7 +267,7 @@ void Girl_Spa_Drag::released() {
       SceneObjects::play_tween(s.tween);
     }
   }
-  if (name == "Pimple_Tool") SoundCues::stop("Pimple_Sound");
+  if (name == Pimple_Tool) SoundCues::stop(Pimple_Sound);
 }
 
 // ---- wipe -----------------------------------------------------------------------------------------------
@@ -294,14 +294,14 @@ void Down_Effect::on_enable() { eng::engine().input().set_multi_touch(false); }
 void Down_Effect::on_pointer_down(const eng::PointerEvent& ev) {
   offset = object().world_position() - Vec3{ev.world.x, ev.world.y, screenPoint.z};
   Drag::raise(ActionDownEvent);
-  SceneObjects::play_effect("Shower_Particle1");
-  SceneObjects::play_effect("Shower_Particle2");
+  SceneObjects::play_effect(Shower_Particle1);
+  SceneObjects::play_effect(Shower_Particle2);
 }
 
 void Down_Effect::on_pointer_up(const eng::PointerEvent&) {
   Drag::raise(ActionUpEvent);
-  SceneObjects::stop_effect("Shower_Particle1");
-  SceneObjects::stop_effect("Shower_Particle2");
+  SceneObjects::stop_effect(Shower_Particle1);
+  SceneObjects::stop_effect(Shower_Particle2);
 }
 
 SALON_REGISTER(Girl_Spa_Drag) { t.field("e1", &Girl_Spa_Drag::e1).field("e2", &Girl_Spa_Drag::e2); }

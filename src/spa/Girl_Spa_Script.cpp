@@ -3,6 +3,7 @@
 #include "core/SavedKeys.h"
 #include "core/SceneButton.h"
 #include "core/SceneCatalogue.h"
+#include "core/SceneObjects.h"
 #include "core/SoundCues.h"
 #include "platform/physics/box_area.h"
 #include "platform/prefs/pref_store.h"
@@ -11,24 +12,25 @@
 #include "platform/scene/registry.h"
 #include "platform/tween/tween.h"
 #include "spa/Girl_Spa_Drag.h"
-#include "core/SceneObjects.h"
+#include "spa/SpaNames.h"
 
 using eng::Vec2;
 using eng::wait;
+using namespace SpaNames;
 
 namespace {
 
 using Table = Girl_Spa_Script::Table;
 constexpr Vec2 kKeepScale{0, 0};
-const Table kSoapTable{"Soap_Table", "Soap_Particle", "soap_anim", {1, 1}};
-const Table kShowerTable{"Shower_Table", "Shower_Table_Particle", "shower_anim", {1, 1}};
-const Table kTowelTable{"Towel_Table", "Towel_Table_Particle", "towel_anim", {0.8f, 0.8f}};
-const Table kCutterTable{"Eye_Brow_Cutter_Table", "Eye_Brow_Cutter_Table_Particle", "eye_brow_anim", {1, 1}};
-const Table kPimpleTable{"Pimple_Table", "Pimple_Table_Particle", "pimple_anim", {1, 1}};
-const Table kPimpleCleanTable{"Pimple_Clean_Table", "Pimple_Clean_Table_Particle", "pimple_clean_anim", {0.7f, 0.7f}};
-const Table kMaskTable{"Mask_Table", "Mask_Particle", "mask_anim", kKeepScale};
-const Table kCucumberTable{"Cucumber_Table", "Cucumber_Table_Particle", "cucumber_anim", {1, 1}};
-const Table kSteamerTable{"Steamer_Table", "Steamer_Table_Particle", "steamer_anim", {0.6f, 0.6f}};
+const Table kSoapTable{Soap_Table, Soap_Particle, soap_anim, {1, 1}};
+const Table kShowerTable{Shower_Table, Shower_Table_Particle, shower_anim, {1, 1}};
+const Table kTowelTable{Towel_Table, Towel_Table_Particle, towel_anim, {0.8f, 0.8f}};
+const Table kCutterTable{Eye_Brow_Cutter_Table, Eye_Brow_Cutter_Table_Particle, eye_brow_anim, {1, 1}};
+const Table kPimpleTable{Pimple_Table, Pimple_Table_Particle, pimple_anim, {1, 1}};
+const Table kPimpleCleanTable{Pimple_Clean_Table, Pimple_Clean_Table_Particle, pimple_clean_anim, {0.7f, 0.7f}};
+const Table kMaskTable{Mask_Table, Mask_Particle, mask_anim, kKeepScale};
+const Table kCucumberTable{Cucumber_Table, Cucumber_Table_Particle, cucumber_anim, {1, 1}};
+const Table kSteamerTable{Steamer_Table, Steamer_Table_Particle, steamer_anim, {0.6f, 0.6f}};
 
 // Where the tools wait by the face, and where they go when their step is over.
 constexpr Vec2 kParking{5.24f, -0.68f};
@@ -54,11 +56,31 @@ constexpr double kButtonWait = 0.2;   // press cue, then the table goes off
 constexpr double kSteamFill = 2.0;    // the bar fills while the steam runs
 constexpr double kSteamTime = 2.2;
 
-const char* const kPimples[] = {"Pimple1", "Pimple2", "Pimple3", "Pimple4"};
-
 SceneButton* button_of(std::string_view table) {
   eng::Object* o = SceneObjects::object(table);
   return o ? o->get<SceneButton>() : nullptr;
+}
+
+bool all_pimples(bool (*test)(std::string_view)) {
+  for (const Pimple& p : kPimples)
+    if (!test(p.pimple)) return false;
+  return true;
+}
+
+bool faded(std::string_view name) {
+  auto a = SceneObjects::alpha_of(name);
+  return a && *a <= 0;
+}
+
+// Exactly opaque: a slice on its way (0.99) is not laid yet.
+bool opaque(std::string_view name) {
+  auto a = SceneObjects::alpha_of(name);
+  return a && *a == 1.0f;
+}
+
+bool squeezed(std::string_view pimple) {
+  auto* s = SceneObjects::sprite(pimple);
+  return s && s->sprite_name() == pimple5;
 }
 
 }  // namespace
@@ -72,9 +94,9 @@ bool Girl_Spa_Script::once(bool& latch, bool condition) {
 void Girl_Spa_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Girl_Spa_Script::scene_start() {
-  SoundCues::play("Hi_Sound");
+  SoundCues::play(Hi_Sound);
   co_await wait(0.5);
-  SoundCues::play("Spa_Sound");
+  SoundCues::play(Spa_Sound);
   invite(kSoapTable);
   start_routine(laugh_sound_loop());
 }
@@ -111,7 +133,7 @@ void Girl_Spa_Script::bring_tool(const Take& t) {
     attach_drag(t.dragged1);
     attach_drag(t.dragged2);
   }
-  SoundCues::play("Entry_Sound");
+  SoundCues::play(Entry_Sound);
   if (t.bar) slide_bar(true);
 }
 
@@ -121,153 +143,117 @@ void Girl_Spa_Script::attach_drag(std::string_view tool) {
 }
 
 eng::Routine Girl_Spa_Script::soap_btn() {
-  return take({kSoapTable, {}, 0.2, {}, "Soap", {2.33f, -0.68f}, true});
+  return take({kSoapTable, {}, 0.2, {}, Soap, {2.33f, -0.68f}, true});
 }
 
 eng::Routine Girl_Spa_Script::shower_btn() {
   return take({kShowerTable, [this] { fill_scale({0, 1}); }, 0.2,
-               [this] { reset_group(soap_collider.get()); }, "Shower", {2.41f, -0.32f}, true});
+               [this] { reset_group(soap_collider.get()); }, Shower, {2.41f, -0.32f}, true});
 }
 
 eng::Routine Girl_Spa_Script::towel_btn() {
   return take({kTowelTable, [this] { fill_scale({0, 1}); }, 0.2,
-               [this] { reset_group(water_collider.get()); }, "Towel", {2.51f, -0.68f}, true});
+               [this] { reset_group(water_collider.get()); }, Towel, {2.51f, -0.68f}, true});
 }
 
 eng::Routine Girl_Spa_Script::eye_brow_btn() {
-  return take({kCutterTable, {}, 0.3, {}, "Cutter", {2.7f, -0.02f}, false});
+  return take({kCutterTable, {}, 0.3, {}, Cutter, {2.7f, -0.02f}, false});
 }
 
 eng::Routine Girl_Spa_Script::pimple_btn() {
-  return take({kPimpleTable, {}, 0.3, {}, "Pimple_Tool", {2.44f, 0.41f}, false});
+  return take({kPimpleTable, {}, 0.3, {}, Pimple_Tool, {2.44f, 0.41f}, false});
 }
 
 eng::Routine Girl_Spa_Script::pimple_clean_btn() {
-  return take({kPimpleCleanTable, {}, 0.3, {}, "Pimple_Cleaner", {2.49f, -0.97f}, false});
+  return take({kPimpleCleanTable, {}, 0.3, {}, Pimple_Cleaner, {2.49f, -0.97f}, false});
 }
 
 eng::Routine Girl_Spa_Script::mask_btn() {
   return take({kMaskTable, [this] { fill_scale({0, 1}); }, 0.3,
                [this] {
                  set_group_active(mask_collider.get(), true);
-                 SceneObjects::show_sprite("Purple_Mask", true);
+                 SceneObjects::show_sprite(Purple_Mask, true);
                },
-               "Mask_Stick", {2.63f, -0.68f}, true});
+               Mask_Stick, {2.63f, -0.68f}, true});
 }
 
 eng::Routine Girl_Spa_Script::cucumber_btn() {
   // The plate comes to the face; the slices on it are what the player drags.
-  return take({kCucumberTable, {}, 0.3, {}, "Cucumber_Plate", kPlateFirstWorking, false, "Cucumber1_Plate",
-               "Cucumber2_Plate"});
+  return take({kCucumberTable, {}, 0.3, {}, Cucumber_Plate, kPlateFirstWorking, false, Cucumber1_Plate,
+               Cucumber2_Plate});
 }
 
 eng::Routine Girl_Spa_Script::shower_btn2() {
   return take({kShowerTable,
                [this] {
                  fill_scale({0, 1});
-                 SceneObjects::set_order("Water_Mask", 7);
-                 SceneObjects::show_sprite("Water_Mask", true);
+                 SceneObjects::set_order(Water_Mask, 7);
+                 SceneObjects::show_sprite(Water_Mask, true);
                },
-               0.3, [this] { reset_group(mask_collider.get()); }, "Shower2", {2.41f, -0.32f}, true});
+               0.3, [this] { reset_group(mask_collider.get()); }, Shower2, {2.41f, -0.32f}, true});
 }
 
 eng::Routine Girl_Spa_Script::towel_btn2() {
   // The first towel switched every cloth piece's area off; this towel needs them back.
   return take({kTowelTable, [this] { fill_scale({0, 1}); }, 0.2,
-               [this] { reset_group(water_collider.get(), true); }, "Towel2", {2.51f, -0.68f}, true});
+               [this] { reset_group(water_collider.get(), true); }, Towel2, {2.51f, -0.68f}, true});
 }
 
 eng::Routine Girl_Spa_Script::steamer_btn() {
-  return take({kSteamerTable, {}, 0.3, {}, "Steamer", kSteamerWorking, false});
+  return take({kSteamerTable, {}, 0.3, {}, Steamer, kSteamerWorking, false});
 }
 
 // ---- completion tests ---------------------------------------------------------------------------
 
+// Checked in this order every frame; each row fires once, the frame its test first holds.
+const Girl_Spa_Script::Completion Girl_Spa_Script::kCompletions[] = {
+    {&Girl_Spa_Script::soap_helper, [](const Girl_Spa_Script& s) { return s.soap_count >= kSoapPieces; },
+     &Girl_Spa_Script::soap_collider, Soap_Sound, {}, {{{Water_Mask, true}}}, Soap, {}, &Girl_Spa_Script::soap_wait},
+    {&Girl_Spa_Script::shower_helper, [](const Girl_Spa_Script& s) { return s.shower_count >= kSoapPieces; },
+     &Girl_Spa_Script::soap_collider, Shower_Sound, {},
+     {{{Soap_Mask, false}, {Water_Mask, std::nullopt, 10}, {Dust_Mask, false}}}, Shower,
+     {Shower_Particle1, Shower_Particle2}, &Girl_Spa_Script::shower_wait},
+    {&Girl_Spa_Script::towel_helper, [](const Girl_Spa_Script& s) { return s.towel_count >= kClothPieces; },
+     &Girl_Spa_Script::water_collider, Towel_Sound, {}, {{{Water_Mask, false}}}, Towel, {},
+     &Girl_Spa_Script::towel_wait},
+    {&Girl_Spa_Script::hair_helper, [](const Girl_Spa_Script&) { return faded(Eye_Brow1_Clean) && faded(Eye_Brow2_Clean); },
+     nullptr, {}, {}, {}, Cutter, {Eye_Brow1_Particle, Eye_Brow2_Particle}, &Girl_Spa_Script::cutter_complete},
+    {&Girl_Spa_Script::pimple_helper, [](const Girl_Spa_Script&) { return all_pimples(squeezed); },
+     nullptr, Pimple_Sound, Pimple_Gone_Sound, {}, Pimple_Tool, {}, &Girl_Spa_Script::pimple_wait},
+    {&Girl_Spa_Script::pimple_clean_helper, [](const Girl_Spa_Script&) { return all_pimples(faded); },
+     nullptr, {}, {}, {}, Pimple_Cleaner, {}, &Girl_Spa_Script::pimple_clean_wait},
+    {&Girl_Spa_Script::mask_helper, [](const Girl_Spa_Script& s) { return s.mask_count >= kMaskPieces; },
+     &Girl_Spa_Script::mask_collider, Mask_Sound, {}, {}, Mask_Stick, {}, &Girl_Spa_Script::mask_wait},
+    {&Girl_Spa_Script::cucumber_helper, [](const Girl_Spa_Script&) { return opaque(Cucumber1) && opaque(Cucumber2); },
+     nullptr, {}, {}, {}, {}, {}, &Girl_Spa_Script::cucumber_wait},
+    {&Girl_Spa_Script::c_helper, [](const Girl_Spa_Script& s) { return s.c1_helper && s.c2_helper; },
+     nullptr, {}, {}, {}, {}, {}, &Girl_Spa_Script::cucumber_done},
+    {&Girl_Spa_Script::shower2_helper, [](const Girl_Spa_Script& s) { return s.shower2_count >= kMaskPieces; },
+     &Girl_Spa_Script::mask_collider, Shower_Sound2, {}, {{{Purple_Mask, false}, {Water_Mask, std::nullopt, 10}}},
+     Shower2, {Shower2_Particle1, Shower2_Particle2}, &Girl_Spa_Script::shower2_wait},
+    {&Girl_Spa_Script::towel2_helper, [](const Girl_Spa_Script& s) { return s.towel2_count >= kClothPieces; },
+     &Girl_Spa_Script::water_collider, Towel_Sound2, {}, {{{Water_Mask, false}}}, Towel2, {},
+     &Girl_Spa_Script::towel2_wait},
+};
+
 void Girl_Spa_Script::update() {
-  if (once(soap_helper, soap_count >= kSoapPieces)) {
-    set_group_active(soap_collider.get(), false);
-    SoundCues::stop("Soap_Sound");
-    SceneObjects::show_sprite("Water_Mask", true);
-    remove_tool("Soap");
-    start_routine(soap_wait());
-  }
-  if (once(shower_helper, shower_count >= kSoapPieces)) {
-    set_group_active(soap_collider.get(), false);
-    SoundCues::stop("Shower_Sound");
-    SceneObjects::show_sprite("Soap_Mask", false);
-    SceneObjects::set_order("Water_Mask", 10);
-    SceneObjects::show_sprite("Dust_Mask", false);
-    remove_tool("Shower");
-    SceneObjects::stop_effect("Shower_Particle1");
-    SceneObjects::stop_effect("Shower_Particle2");
-    start_routine(shower_wait());
-  }
-  if (once(towel_helper, towel_count >= kClothPieces)) {
-    set_group_active(water_collider.get(), false);
-    SoundCues::stop("Towel_Sound");
-    SceneObjects::show_sprite("Water_Mask", false);
-    remove_tool("Towel");
-    start_routine(towel_wait());
-  }
-  auto faded = [](std::string_view name) {
-    auto a = SceneObjects::alpha_of(name);
-    return a && *a <= 0;
-  };
-  if (once(hair_helper, faded("Eye_Brow1_Clean") && faded("Eye_Brow2_Clean"))) {
-    remove_tool("Cutter");
-    SceneObjects::stop_effect("Eye_Brow1_Particle");
-    SceneObjects::stop_effect("Eye_Brow2_Particle");
-    start_routine(cutter_complete());
-  }
-  if (once(pimple_helper, all_pimples([](std::string_view p) {
-        auto* s = SceneObjects::sprite(p);
-        return s && s->sprite_name() == "pimple5";
-      }))) {
-    SoundCues::stop("Pimple_Sound");
-    SoundCues::play("Pimple_Gone_Sound");
-    remove_tool("Pimple_Tool");
-    start_routine(pimple_wait());
-  }
-  if (once(pimple_clean_helper, all_pimples(faded))) {
-    remove_tool("Pimple_Cleaner");
-    start_routine(pimple_clean_wait());
-  }
-  if (once(mask_helper, mask_count >= kMaskPieces)) {
-    SoundCues::stop("Mask_Sound");
-    remove_tool("Mask_Stick");
-    set_group_active(mask_collider.get(), false);
-    start_routine(mask_wait());
-  }
-  // Exactly opaque: a slice on its way (0.99) is not laid yet.
-  auto opaque = [](std::string_view name) {
-    auto a = SceneObjects::alpha_of(name);
-    return a && *a == 1.0f;
-  };
-  if (once(cucumber_helper, opaque("Cucumber1") && opaque("Cucumber2"))) start_routine(cucumber_wait());
-  if (once(c_helper, c1_helper && c2_helper)) start_routine(cucumber_done());
-  if (once(shower2_helper, shower2_count >= kMaskPieces)) {
-    set_group_active(mask_collider.get(), false);
-    SoundCues::stop("Shower_Sound2");
-    SceneObjects::show_sprite("Purple_Mask", false);
-    SceneObjects::set_order("Water_Mask", 10);
-    remove_tool("Shower2");
-    SceneObjects::stop_effect("Shower2_Particle1");
-    SceneObjects::stop_effect("Shower2_Particle2");
-    start_routine(shower2_wait());
-  }
-  if (once(towel2_helper, towel2_count >= kClothPieces)) {
-    set_group_active(water_collider.get(), false);
-    SoundCues::stop("Towel_Sound2");
-    SceneObjects::show_sprite("Water_Mask", false);
-    remove_tool("Towel2");
-    start_routine(towel2_wait());
-  }
+  for (const Completion& c : kCompletions)
+    if (once(this->*c.latch, c.done(*this))) complete(c);
 }
 
-bool Girl_Spa_Script::all_pimples(const std::function<bool(std::string_view)>& test) const {
-  for (const char* p : kPimples)
-    if (!test(p)) return false;
-  return true;
+void Girl_Spa_Script::complete(const Completion& c) {
+  if (c.group) set_group_active((this->*c.group).get(), false);
+  if (!c.stop_cue.empty()) SoundCues::stop(c.stop_cue);
+  if (!c.play_cue.empty()) SoundCues::play(c.play_cue);
+  for (const Look& l : c.looks) {
+    if (l.layer.empty()) continue;
+    if (l.shown) SceneObjects::show_sprite(l.layer, *l.shown);
+    if (l.order) SceneObjects::set_order(l.layer, *l.order);
+  }
+  if (!c.tool.empty()) remove_tool(c.tool);
+  for (std::string_view fx : c.stop_effects)
+    if (!fx.empty()) SceneObjects::stop_effect(fx);
+  start_routine((this->*c.then)());
 }
 
 void Girl_Spa_Script::remove_tool(std::string_view tool) {
@@ -282,7 +268,7 @@ void Girl_Spa_Script::remove_tool(std::string_view tool) {
 eng::Routine Girl_Spa_Script::finish(Finish f) {
   co_await wait(f.before);
   if (f.win) win_sound();
-  SceneObjects::play_effect("Sparkles");
+  SceneObjects::play_effect(Sparkles);
   SceneObjects::move_local(f.tool, f.parking, kSlide);
   if (f.bar) slide_bar(false);
   co_await wait(f.after);
@@ -298,25 +284,25 @@ void Girl_Spa_Script::invite(const Table& t, std::string_view handler) {
   }
 }
 
-eng::Routine Girl_Spa_Script::soap_wait() { return finish({"Soap", kParking, true, kShowerTable, {}}); }
-eng::Routine Girl_Spa_Script::shower_wait() { return finish({"Shower", kParking, true, kTowelTable, {}}); }
-eng::Routine Girl_Spa_Script::towel_wait() { return finish({"Towel", kParking, true, kCutterTable, {}}); }
-eng::Routine Girl_Spa_Script::cutter_complete() { return finish({"Cutter", kParking, false, kPimpleTable, {}}); }
+eng::Routine Girl_Spa_Script::soap_wait() { return finish({Soap, kParking, true, kShowerTable, {}}); }
+eng::Routine Girl_Spa_Script::shower_wait() { return finish({Shower, kParking, true, kTowelTable, {}}); }
+eng::Routine Girl_Spa_Script::towel_wait() { return finish({Towel, kParking, true, kCutterTable, {}}); }
+eng::Routine Girl_Spa_Script::cutter_complete() { return finish({Cutter, kParking, false, kPimpleTable, {}}); }
 eng::Routine Girl_Spa_Script::pimple_wait() {
   // No win cue: "Pimple_Gone_Sound" has just played.
-  return finish({"Pimple_Tool", kParking, false, kPimpleCleanTable, {}, false});
+  return finish({Pimple_Tool, kParking, false, kPimpleCleanTable, {}, false});
 }
 eng::Routine Girl_Spa_Script::pimple_clean_wait() {
-  return finish({"Pimple_Cleaner", kCleanerParking, false, kMaskTable, {}});
+  return finish({Pimple_Cleaner, kCleanerParking, false, kMaskTable, {}});
 }
-eng::Routine Girl_Spa_Script::mask_wait() { return finish({"Mask_Stick", kMaskParking, true, kCucumberTable, {}}); }
+eng::Routine Girl_Spa_Script::mask_wait() { return finish({Mask_Stick, kMaskParking, true, kCucumberTable, {}}); }
 eng::Routine Girl_Spa_Script::cucumber_done() {
-  return finish({"Cucumber_Plate", kPlateAtEnd, false, kShowerTable, "shower_btn2", true, 0.2, 0.5});
+  return finish({Cucumber_Plate, kPlateAtEnd, false, kShowerTable, "shower_btn2", true, 0.2, 0.5});
 }
 eng::Routine Girl_Spa_Script::shower2_wait() {
-  return finish({"Shower2", kParking, true, kTowelTable, "towel_btn2"});
+  return finish({Shower2, kParking, true, kTowelTable, "towel_btn2"});
 }
-eng::Routine Girl_Spa_Script::towel2_wait() { return finish({"Towel2", kParking, true, kSteamerTable, {}}); }
+eng::Routine Girl_Spa_Script::towel2_wait() { return finish({Towel2, kParking, true, kSteamerTable, {}}); }
 
 // ---- the cutter's snipping ------------------------------------------------------------------------
 
@@ -324,9 +310,9 @@ void Girl_Spa_Script::cutter_anim_start() { start_routine(cutter_anim()); }
 
 eng::Routine Girl_Spa_Script::cutter_anim() {
   co_await wait(0.2);
-  SceneObjects::set_sprite_resource("Cutter", "cutter_close");
+  SceneObjects::set_sprite_resource(Cutter, cutter_close);
   co_await wait(0.2);
-  SceneObjects::set_sprite_resource("Cutter", "cutter_open");
+  SceneObjects::set_sprite_resource(Cutter, cutter_open);
   if (!cutter_helper) start_routine(cutter_anim());
 }
 
@@ -334,35 +320,35 @@ eng::Routine Girl_Spa_Script::cutter_anim() {
 
 eng::Routine Girl_Spa_Script::cucumber_wait() {
   co_await wait(0.3);
-  SceneObjects::move_local("Cucumber_Plate", kPlateDuringClock, kSlide);
+  SceneObjects::move_local(Cucumber_Plate, kPlateDuringClock, kSlide);
   co_await wait(0.3);
-  SceneObjects::move_local("Clock", kClockShown, kSlide);
+  SceneObjects::move_local(Clock, kClockShown, kSlide);
   co_await wait(0.3);
-  SceneObjects::play_tween("clock_anim");
-  SoundCues::play("Clock_Sound");
+  SceneObjects::play_tween(clock_anim);
+  SoundCues::play(Clock_Sound);
 }
 
 void Girl_Spa_Script::clock_complete() {
-  if (eng::Object* hand = SceneObjects::object("Clock1")) eng::engine().tweens().rotate_local(*hand, kClockHandEnd, kSlide);
+  if (eng::Object* hand = SceneObjects::object(Clock1)) eng::engine().tweens().rotate_local(*hand, kClockHandEnd, kSlide);
   start_routine(clock_wait());
 }
 
 eng::Routine Girl_Spa_Script::clock_wait() {
-  SoundCues::stop("Clock_Sound");
+  SoundCues::stop(Clock_Sound);
   co_await wait(0.5);
-  SceneObjects::move_local("Clock", kClockHidden, kSlide);
+  SceneObjects::move_local(Clock, kClockHidden, kSlide);
   co_await wait(0.3);
-  SceneObjects::move_local("Cucumber_Plate", kPlateBackWorking, kSlide);
-  attach_drag("Cucumber1");
-  attach_drag("Cucumber2");
-  SceneObjects::play_tween("cucumber1_anim");
-  SceneObjects::play_tween("cucumber2_anim");
+  SceneObjects::move_local(Cucumber_Plate, kPlateBackWorking, kSlide);
+  attach_drag(Cucumber1);
+  attach_drag(Cucumber2);
+  SceneObjects::play_tween(cucumber1_anim);
+  SceneObjects::play_tween(cucumber2_anim);
 }
 
 // ---- steamer ---------------------------------------------------------------------------------------
 
 void Girl_Spa_Script::steamer_drag() {
-  SceneObjects::move_local("Steamer", kSteamerPlaced, kSlide);
+  SceneObjects::move_local(Steamer, kSteamerPlaced, kSlide);
   fill_scale({0, 1});
   slide_bar(true);
   start_routine(steamer_wait());
@@ -370,24 +356,24 @@ void Girl_Spa_Script::steamer_drag() {
 
 eng::Routine Girl_Spa_Script::steamer_wait() {
   co_await wait(0.3);
-  SoundCues::play("Steamer_Sound");
-  SceneObjects::play_effect("2D_Fog_01");
-  if (eng::Object* bar = SceneObjects::object("Bar"))
+  SoundCues::play(Steamer_Sound);
+  SceneObjects::play_effect(Fog);
+  if (eng::Object* bar = SceneObjects::object(Bar))
     if (eng::Object* fill = bar->child(0)) eng::engine().tweens().scale_to(*fill, {1, 1}, kSteamFill);
   co_await wait(kSteamTime);
-  SceneObjects::stop_effect("2D_Fog_01");
-  SoundCues::stop("Steamer_Sound");
+  SceneObjects::stop_effect(Fog);
+  SoundCues::stop(Steamer_Sound);
   co_await wait(0.3);
-  SceneObjects::move_local("Steamer", kSteamerParking, kSlide);
+  SceneObjects::move_local(Steamer, kSteamerParking, kSlide);
   slide_bar(false);
-  SoundCues::play("Skin_Sound");
+  SoundCues::play(Skin_Sound);
   co_await wait(0.5);
   win_sound();
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
+  SceneObjects::play_effect(ConfettiExplosionRainbowLooped);
   co_await wait(0.3);
-  SceneObjects::move_local("Next", kNextShown, kSlide);
+  SceneObjects::move_local(Next, kNextShown, kSlide);
   co_await wait(1.0);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  SceneObjects::stop_effect(ConfettiExplosionRainbowLooped);
 }
 
 eng::Routine Girl_Spa_Script::next() {
@@ -414,11 +400,11 @@ void Girl_Spa_Script::set_group_active(eng::Object* group, bool on) {
 }
 
 void Girl_Spa_Script::fill_scale(Vec2 s) {
-  if (eng::Object* bar = SceneObjects::object("Bar"))
+  if (eng::Object* bar = SceneObjects::object(Bar))
     if (eng::Object* fill = bar->child(0)) fill->set_local_scale(s);
 }
 
-void Girl_Spa_Script::slide_bar(bool shown) { SceneObjects::move_local("Bar", shown ? kBarShown : kBarHidden, kSlide); }
+void Girl_Spa_Script::slide_bar(bool shown) { SceneObjects::move_local(Bar, shown ? kBarShown : kBarHidden, kSlide); }
 
 SALON_REGISTER(Girl_Spa_Script) {
   t.field("soap_collider", &Girl_Spa_Script::soap_collider)

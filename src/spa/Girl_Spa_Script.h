@@ -1,7 +1,10 @@
 #pragma once
 // The spa treatment: eleven steps in a fixed order, each offered by one table, worked with one
-// tool (Girl_Spa_Drag) and closed by a completion test in the per-frame check.
+// tool (Girl_Spa_Drag) and closed by a completion test in the per-frame check. Three tables say it
+// all: taking a table (Take), what a completion does (Completion), and finishing a step (Finish).
+#include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/base/math.h"
@@ -107,7 +110,25 @@ class Girl_Spa_Script : public eng::Behaviour {
   void set_group_active(eng::Object* group, bool on);
   void fill_scale(eng::Vec2 s);
   void slide_bar(bool shown);
-  bool all_pimples(const std::function<bool(std::string_view)>& test) const;
+  // A layer's look changed at a completion.
+  struct Look {
+    std::string_view layer;
+    std::optional<bool> shown = std::nullopt;
+    std::optional<int> order = std::nullopt;
+  };
+  // One completion test and what it does, in this order, the frame it first holds.
+  struct Completion {
+    bool Girl_Spa_Script::*latch;
+    bool (*done)(const Girl_Spa_Script&);
+    eng::Ref<eng::Object> Girl_Spa_Script::*group;  // the piece group switched off, or none
+    std::string_view stop_cue, play_cue;
+    std::array<Look, 3> looks;
+    std::string_view tool;                  // loses its drag behaviour and area
+    std::array<std::string_view, 2> stop_effects;
+    eng::Routine (Girl_Spa_Script::*then)();  // the step's finishing routine
+  };
+  static const Completion kCompletions[];
+  void complete(const Completion& c);
   // The latch rule of the completion tests: true once, when the condition first holds.
   static bool once(bool& latch, bool condition);
 

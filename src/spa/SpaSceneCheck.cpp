@@ -6,38 +6,13 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
+#include "core/SoundCues.h"
 #include "spa/Girl_Spa_Script.h"
+#include "spa/SpaNames.h"
 
 namespace spa {
 
 namespace {
-
-const char* const kObjects[] = {
-    // tables, their effects
-    "Soap_Table", "Shower_Table", "Towel_Table", "Eye_Brow_Cutter_Table", "Pimple_Table", "Pimple_Clean_Table",
-    "Mask_Table", "Cucumber_Table", "Steamer_Table", "Soap_Particle", "Shower_Table_Particle",
-    "Towel_Table_Particle", "Eye_Brow_Cutter_Table_Particle", "Pimple_Table_Particle", "Pimple_Clean_Table_Particle",
-    "Mask_Particle", "Cucumber_Table_Particle", "Steamer_Table_Particle",
-    // tools
-    "Soap", "Shower", "Towel", "Cutter", "Pimple_Tool", "Pimple_Cleaner", "Mask_Stick", "Shower2", "Towel2", "Steamer",
-    "Cucumber_Plate", "Cucumber1_Plate", "Cucumber2_Plate", "Cucumber1", "Cucumber2",
-    // the face and what the tools aim at
-    "Dust_Mask", "Soap_Mask", "Water_Mask", "Purple_Mask", "Eye_Brow1_Clean", "Eye_Brow2_Clean", "Pimple1", "Pimple2",
-    "Pimple3", "Pimple4", "Eye_Brow1_Clean_Rect", "Eye_Brow2_Clean_Rect", "Pimple1_Rect", "Pimple2_Rect",
-    "Pimple3_Rect", "Pimple4_Rect", "Steamer_Rect", "Bar", "Clock", "Clock1", "Next",
-    // effects
-    "Sparkles", "Shower_Particle1", "Shower_Particle2", "Shower2_Particle1", "Shower2_Particle2",
-    "Eye_Brow1_Particle", "Eye_Brow2_Particle", "2D_Fog_01", "ConfettiExplosionRainbowLooped",
-    // sound cues
-    "Hi_Sound", "Spa_Sound", "Laugh_Sound", "Entry_Sound", "Pimple_Gone_Sound", "Clock_Sound", "Steamer_Sound",
-    "Skin_Sound", "Soap_Sound", "Shower_Sound", "Towel_Sound", "Mask_Sound", "Shower_Sound2", "Towel_Sound2",
-    "Pimple_Sound", "Down_Sound", "Up_Sound", "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4",
-    "Button_Sound5", "Win_Sound1", "Win_Sound2", "Win_Sound3", "Win_Sound4", "Win_Sound5",
-};
-const char* const kTweens[] = {"soap_anim", "shower_anim", "towel_anim", "eye_brow_anim", "pimple_anim",
-                               "pimple_clean_anim", "mask_anim", "cucumber_anim", "steamer_anim", "clock_anim",
-                               "cucumber1_anim", "cucumber2_anim"};
-const char* const kSpriteNames[] = {"cutter_open", "cutter_close", "pimple5"};
 
 struct Group {
   const char* field;
@@ -65,24 +40,28 @@ std::vector<std::string> check_spa_scene(const eng::SceneLoadResult& scene, cons
     });
   if (!spa) return problems;
   auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
+  auto need_object = [&](std::string_view n) {
+    if (!names.count(n)) report("the spa needs an object named '" + std::string(n) + "'");
+  };
 
-  for (const char* n : kObjects)
-    if (!names.count(n)) report(std::string("the spa needs an object named '") + n + "'");
+  for (std::string_view n : SpaNames::kObjects) need_object(n);
+  for (const char* cue : {"Button_Sound", "Win_Sound"})
+    for (int r = 1; r <= SoundCues::kVariants; ++r) need_object(cue + std::to_string(r));
   for (auto& root : scene.roots)
     root->walk([&](eng::Object& o) {
-      if (o.name == "Bar" && o.child_count() == 0) report("'Bar' needs its fill as its first child");
+      if (o.name == SpaNames::Bar && o.child_count() == 0) report("'Bar' needs its fill as its first child");
     });
 
   std::set<std::string, std::less<>> tweens;
   for (const auto& t : scene.tweens) tweens.insert(t.id);
-  for (const char* id : kTweens)
-    if (!tweens.count(id)) report(std::string("the spa needs a scene tween '") + id + "'");
+  for (std::string_view id : SpaNames::kTweens)
+    if (!tweens.count(id)) report("the spa needs a scene tween '" + std::string(id) + "'");
   for (const auto& t : scene.tweens)
-    if (t.id == "clock_anim" && t.complete_op != "clock_complete")
+    if (t.id == SpaNames::clock_anim && t.complete_op != SpaNames::kClockDone)
       report("scene tween 'clock_anim' must call clock_complete when it has run");
 
-  for (const char* n : kSpriteNames)
-    if (!sprites.by_name(n)) report(std::string("the spa needs a sprite named '") + n + "'");
+  for (std::string_view n : SpaNames::kSprites)
+    if (!sprites.by_name(n)) report("the spa needs a sprite named '" + std::string(n) + "'");
 
   for (const auto& g : kGroups) {
     const eng::Object* group = (spa->*g.ref).get();

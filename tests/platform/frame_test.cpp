@@ -5,6 +5,7 @@
 
 #include "helpers/engine_harness.h"
 #include "platform/physics/box_area.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/tween.h"
 
@@ -86,6 +87,46 @@ TEST_F(FrameTest, StepsRunInTheDocumentedOrder) {
   EXPECT_EQ(trace, (std::vector<std::string>{"pointer down", "overlap begin", "start", "update", "routine", "tween",
                                              "removal", "scene load"}));
   EXPECT_EQ(engine_.scene().name, "next");
+}
+
+// Sets its label when it starts, as a loading screen shows its tip.
+struct Labeller : Behaviour {
+  void start() override {
+    if (auto* t = object().get<TextLabel>()) t->text = "tip";
+  }
+};
+const bool labeller_registered = [] {
+  TypeBuilder<Labeller>("FrameTestLabeller");
+  return true;
+}();
+
+// Draws, and keeps every label text of every picture it was given.
+struct PictureLog : HeadlessBackend {
+  std::vector<std::vector<std::string>> pictures;
+  bool draws() const override { return true; }
+  void present(const DrawList& list) override {
+    auto& texts = pictures.emplace_back();
+    for (auto& item : list.items)
+      if (item.kind == DrawItem::Kind::Text) texts.push_back(item.text);
+  }
+};
+
+TEST_F(FrameTest, ANewSceneIsFirstShownAfterItsStartHooksRan) {
+  write_scene(2, {{"name", "next"},
+                  {"objects", {{{"name", "Tips"}, {"components", {{{"type", "Text"}, {"text", ""}}, {{"type", "FrameTestLabeller"}}}}}}}});
+  auto owned = std::make_unique<PictureLog>();
+  PictureLog& screen = *owned;
+  engine_.set_backend(std::move(owned));
+  engine_.frame();
+  ASSERT_EQ(screen.pictures.size(), 1u);
+  engine_.request_load(2);
+  engine_.frame();  // loads: the last picture stays
+  EXPECT_EQ(screen.pictures.size(), 1u);
+  engine_.frame();
+  engine_.frame();
+  ASSERT_EQ(screen.pictures.size(), 3u);
+  for (std::size_t i = 1; i < screen.pictures.size(); ++i)
+    EXPECT_EQ(screen.pictures[i], (std::vector<std::string>{"tip"})) << "picture " << i;
 }
 
 // Changes its siblings from its own update.

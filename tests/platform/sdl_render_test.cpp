@@ -210,6 +210,65 @@ TEST_P(SdlRenderTest, DrawsTheSceneAsTheReferenceShowsIt) {
   }
 }
 
+// A window of another shape letterboxes the view; a background marked to bleed fills the bars
+// too, everything else stays inside the view, and what follows a bleeding sprite is clipped again.
+TEST_P(SdlRenderTest, BleedingSpritesFillTheLetterboxAndNothingElseDoes) {
+  engine_.reset();
+  SdlOptions o;
+  o.offscreen = true;
+  o.renderer = GetParam();
+  o.assets = dir_;
+  o.width = 1280;
+  o.height = 960;  // the view is y 120..840, bars above and below
+  std::string error;
+  auto b = make_sdl_backend(o, &error);
+  ASSERT_TRUE(b) << error;
+  engine_ = std::make_unique<Engine>(std::move(b));
+  auto m = std::make_unique<SpriteManifest>();
+  m->add_atlas("quads.png");
+  SpriteDef d;
+  d.id = d.name = "quads";
+  d.w = d.h = d.width = d.height = 64;
+  m->add(d);
+  engine_->set_sprites(std::move(m));
+
+  Object& cam = engine_->create_object("Camera");
+  cam.add<Camera>().background = {0.98f, 0.93f, 0.96f, 1};
+  // 0.64 units (64 pixels) across, centred 0.2 units above the view's top edge and below its bottom.
+  sprite("bleeding, top", {-3, 3.8f}).bleed = true;   // screen (340, 100)
+  sprite("clipped, top", {3, 3.8f});                  // screen (940, 100)
+  auto& low = sprite("bleeding, bottom", {-3, -3.8f});  // screen (340, 860), drawn after the clipped one
+  low.bleed = true;
+  low.order = 2;
+  auto& clipped_after = sprite("clipped after a bleeding one", {3, -3.8f});  // screen (940, 860)
+  clipped_after.order = 3;
+  engine_->run_frames(3);
+  fs::path shot = dir_ / "letterbox.png";
+  ASSERT_TRUE(engine_->backend()->screenshot(shot, &error)) << error;
+  Picture p(shot);
+  ASSERT_NE(p.s, nullptr);
+  ASSERT_EQ(p.s->h, 960);
+  Rgb bar = p.at(640, 40);
+  EXPECT_FALSE(near(bar, kRed) || near(bar, kGreen)) << "bar " << str(bar);
+  struct Probe {
+    const char* what;
+    int x, y;
+    bool sprite_shows;
+  };
+  // Probes 16 pixels into the sprite's quadrants that lie in the bars (its top half at the top).
+  const Probe probes[] = {
+      {"bleeding sprite in the top bar", 340 - 16, 100 - 16, true},
+      {"clipped sprite in the top bar", 940 - 16, 100 - 16, false},
+      {"clipped sprite's part inside the view", 940 - 16, 130, true},
+      {"bleeding sprite in the bottom bar", 340 - 16, 860 + 16, true},
+      {"clipped sprite drawn after it, in the bottom bar", 940 - 16, 860 + 16, false},
+  };
+  for (const Probe& pr : probes) {
+    Rgb got = p.at(pr.x, pr.y);
+    EXPECT_EQ(!near(got, bar), pr.sprite_shows) << pr.what << ": " << str(got) << ", bar " << str(bar);
+  }
+}
+
 // Window pixels reach the engine as canvas units: the view's centre is (0, 0), y up; touches
 // carry small finger numbers (multi-touch is on by default), and SDL's mouse copies of touches
 // are dropped.

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # The browser test: builds the web version when it is missing and plays it in headless Chromium.
 # Usage: tests/web/run_browser_test.sh HOST_BUILD_DIR
-# Exit 77 (skipped) only when Chromium or the Emscripten toolchain is not on this machine.
+# Exit 77 (skipped) only when Chromium or the Emscripten toolchain is not on this machine, and only
+# outside CI: under CI a browser test that cannot run fails with its reason.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 host=${1:-$root/build/release}
+. "$root/tools/ci.sh"
 
-chromium=${CHROMIUM:-/usr/bin/chromium}
-if [ ! -x "$chromium" ]; then
-  echo "SKIPPED: no Chromium at $chromium (tools/deps.sh browser installs it)"
+cannot_run() {
+  if under_ci; then
+    echo "FAILED: $1; under CI the browser test must run"
+    exit 1
+  fi
+  echo "SKIPPED: $1"
   exit 77
-fi
+}
+
+# $CHROMIUM, else the chromium on the PATH.
+chromium=${CHROMIUM:-$(command -v chromium || echo /usr/bin/chromium)}
+[ -x "$chromium" ] || cannot_run "no Chromium at $chromium (tools/deps.sh browser installs it)"
+export CHROMIUM=$chromium
 if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
-  echo "SKIPPED: no Emscripten or node for the web build (tools/deps.sh web installs them)"
-  exit 77
+  cannot_run "no Emscripten or node for the web build (tools/deps.sh web installs them)"
 fi
 if [ ! -d "$here/node_modules/playwright-core" ]; then
-  if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error); then
-    echo "SKIPPED: playwright-core cannot be installed from the npm registry"
-    exit 77
-  fi
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error) ||
+    cannot_run "playwright-core cannot be installed from the npm registry"
 fi
 
 # Always brought up to date: a stale page would test old code.

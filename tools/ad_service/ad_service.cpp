@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
       char buf[256];
       while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
       }
+      // A stop that comes before the server listens is lost, and the service would run on.
+      while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       server.stop();
     }).detach();
   std::cout << "listening on http://" << opt.host << ":" << port << "/" << std::endl;

@@ -69,6 +69,7 @@ void build_draw_list(DrawList& out) {
         d.local = s->local_rect();
         d.color = s->color;
         d.flip_x = s->flip_x;
+        d.bleed = s->bleed && !is_ui;
         if (is_ui) {
           auto m = canvas_matrix(o);
           if (!m) continue;

@@ -19,6 +19,9 @@ class Sprite : public Component {
   int order = 0;
   bool flip_x = false;
   Vec2 draw_size{0, 0};  // world units; 0 keeps the sprite's own size
+  // Drawn past the edges of the 16:9 view into the letterbox around it (backgrounds), so a screen of
+  // another shape shows more of the scene instead of a cut. Everything else stays inside the view.
+  bool bleed = false;
 
   float alpha() const { return color.a; }
   void set_alpha(float a) { color.a = a; }
@@ -63,6 +66,7 @@ struct DrawItem {
   Rect local;               // local rectangle (world units for sprites)
   Color color;
   bool flip_x = false;
+  bool bleed = false;       // may be drawn outside the view (Sprite::bleed)
   std::string text;
   float text_size = 0;
   std::string align;

@@ -104,12 +104,16 @@ void Engine::frame() {
   routines_.tick(clock_.now(), real_now_, clock_.frame());  // (6)
   tweens_->advance(clock_.dt());    // (7)
   remove_pending();                 // (8)
+  bool loaded = false;
   if (pending_load_) {              // (9)
     int index = *pending_load_;
     pending_load_.reset();
     load_now(index);
+    loaded = true;
   }
-  if (backend_->draws()) {          // (10)
+  // A scene just loaded has not started yet (its starts run next frame): the screen keeps the last
+  // picture for one frame rather than show the new scene before its start hooks set it up.
+  if (backend_->draws() && !loaded) {  // (10)
     DrawList list;
     build_draw_list(list);
     backend_->present(list);

@@ -19,7 +19,8 @@ void register_engine_types() {
       .field("color", &Sprite::color)
       .field("order", &Sprite::order)
       .field("flip_x", &Sprite::flip_x)
-      .field("draw_size", &Sprite::draw_size);
+      .field("draw_size", &Sprite::draw_size)
+      .field("bleed", &Sprite::bleed);
   TypeBuilder<BoxArea>("BoxArea")
       .field("centre", &BoxArea::centre_)
       .field("size", &BoxArea::size_)

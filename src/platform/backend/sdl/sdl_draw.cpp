@@ -226,8 +226,14 @@ void SdlDraw::render(const DrawList& list) {
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(r_, &view);
   SDL_RenderSetClipRect(r_, &view);
+  bool clipped = true;
 
   for (const DrawItem& item : list.items) {
+    if (item.bleed == clipped) {
+      flush();
+      clipped = !item.bleed;
+      SDL_RenderSetClipRect(r_, clipped ? &view : nullptr);
+    }
     switch (item.kind) {
       case DrawItem::Kind::Sprite: {
         if (!item.sprite) break;

@@ -100,6 +100,19 @@ EM_JS(void, salon_js_begin, (float bar_r, float bar_g, float bar_b, float bg_r, 
 
 EM_JS(void, salon_js_end, (), { Module.salonGfx.ctx.restore(); });
 
+// Drawing inside the view only (on) or over the whole canvas, letterbox included (off).
+EM_JS(void, salon_js_clip, (int on, float vx, float vy, float vw, float vh), {
+  var ctx = Module.salonGfx.ctx;
+  ctx.restore();
+  ctx.save();
+  if (on) {
+    ctx.beginPath();
+    ctx.rect(vx, vy, vw, vh);
+    ctx.clip();
+  }
+  ctx.imageSmoothingEnabled = true;
+});
+
 // Quads of 16 floats: kind (0 sprite, 1 flat), atlas, source x y w h, the transform of the unit
 // square onto the screen (a b c d e f), colour r g b a.
 EM_JS(void, salon_js_quads, (const float* data, int count), {
@@ -265,7 +278,13 @@ class WebBackend final : public Backend {
     Color bar = letterbox_bar_color(list.clear);
     salon_js_begin(bar.r, bar.g, bar.b, list.clear.r, list.clear.g, list.clear.b, v.left, v.top, v.width(), v.height());
     quads_.clear();
+    bool clipped = true;
     for (const DrawItem& item : list.items) {
+      if (item.bleed == clipped) {
+        flush();
+        clipped = !item.bleed;
+        salon_js_clip(clipped ? 1 : 0, v.left, v.top, v.width(), v.height());
+      }
       switch (item.kind) {
         case DrawItem::Kind::Sprite:
           if (item.sprite && ensure_atlas(item.sprite->atlas)) {

@@ -1,0 +1,23 @@
+#pragma once
+// Foam left on the face where the soap has wiped: child k of this object is the foam of piece k of
+// `pieces`. It shows once its piece has been wiped away and goes when the piece's own look (the
+// shower's clean skin) shows, or when the whole `film` layer is hidden. Only looks change; nothing
+// the treatment counts or tests is touched.
+#include <cstdint>
+#include <vector>
+
+#include "platform/scene/object.h"
+#include "platform/scene/registry.h"
+
+class Foam_Trail : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Object> pieces;
+  eng::Ref<eng::Object> film;
+
+  void start() override;
+  void update() override;
+
+ private:
+  enum class Foam : std::uint8_t { Waiting, Shown, Gone };
+  std::vector<Foam> state_;
+};
