@@ -53,11 +53,12 @@ int main(int argc, char** argv) {
       auto t = Clock::now();
       if (!driver.engine().load_now(index)) {
         std::fprintf(stderr, "scene %d does not load\n", index);
-        return 1;
+        break;
       }
       ms.push_back(seconds_since(t) * 1e3);
       driver.engine().load_now(4);
     }
+    if (ms.empty()) continue;
     std::sort(ms.begin(), ms.end());
     std::printf("scene %d load: median %.2f ms, worst %.2f ms over %zu loads\n", index, ms[ms.size() / 2], ms.back(),
                 ms.size());
