@@ -1,11 +1,30 @@
-# Run after the web link (cmake -P): writes the service worker with a cache name that changes with
-# the game's files, so a new build replaces the old cache, and draws the web app's icons.
+cmake_minimum_required(VERSION 3.25)
+# Run after the web link (cmake -P): puts the atlas pages and sounds beside the page (they are
+# fetched when a scene shows or plays them), writes the service worker with every file of the game and a cache name that
+# changes with them, so a new build replaces the old cache, and draws the web app's icons.
 # -DSRC=<src/platform/backend/web> -DOUT=<web build dir> -DICON=<icon.svg> -DRSVG=<rsvg-convert>
+# -DASSETS=<host build's assets>
+file(MAKE_DIRECTORY ${OUT}/assets/sound)
+file(GLOB pages RELATIVE ${ASSETS} ${ASSETS}/*.png ${ASSETS}/sound/*.ogg)
+file(GLOB stale RELATIVE ${OUT}/assets ${OUT}/assets/*.png ${OUT}/assets/sound/*.ogg)
+foreach(f IN LISTS stale)
+  if(NOT f IN_LIST pages)
+    file(REMOVE ${OUT}/assets/${f})
+  endif()
+endforeach()
+set(h_pages "")
+set(SALON_WEB_PAGES "")
+foreach(f IN LISTS pages)
+  file(COPY_FILE ${ASSETS}/${f} ${OUT}/assets/${f} ONLY_IF_DIFFERENT)
+  file(MD5 ${ASSETS}/${f} h)
+  string(APPEND h_pages ${h})
+  string(APPEND SALON_WEB_PAGES ", 'assets/${f}'")
+endforeach()
 file(MD5 ${OUT}/game.js h_js)
 file(MD5 ${OUT}/game.wasm h_wasm)
 file(MD5 ${OUT}/game.data h_data)
 file(MD5 ${SRC}/index.html h_page)
-string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}")
+string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}${h_pages}")
 string(SUBSTRING ${SALON_WEB_VERSION} 0 12 SALON_WEB_VERSION)
 configure_file(${SRC}/sw.js ${OUT}/sw.js @ONLY)
 configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)

@@ -102,7 +102,10 @@ void frame() {
                   p.empty() ? nullptr : p.c_str());
 }
 
-// The art is decoded: the first scene starts and frames follow the page's animation frames.
+void run_frames() { emscripten_set_main_loop(frame, 0, false); }
+
+// The first scene loads, which asks for its atlas pages; frames follow the page's animation frames
+// once they have arrived, so the first frame already shows the art.
 void start() {
   try {
     int index = salon_js_boot_index();
@@ -112,7 +115,7 @@ void start() {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return;
   }
-  emscripten_set_main_loop(frame, 0, false);
+  eng::web_when_atlases_ready(run_frames);
 }
 
 }  // namespace
@@ -147,6 +150,6 @@ int main() {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
     return 1;
   }
-  eng::web_preload_atlases(kAssets, g_game->engine().sprites(), start);
+  start();
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,7 @@ class Engine {
   };
   void move_to_kept(Object* o);
   void hand_asset_files();
+  void hand_scene_atlases(std::set<int> pages);
 
   std::unique_ptr<Backend> backend_;
   GameClock clock_;

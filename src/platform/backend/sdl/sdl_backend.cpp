@@ -162,6 +162,10 @@ class SdlBackend final : public Backend {
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
 
+  void use_atlases(const std::vector<int>& pages) override {
+    if (draw_) draw_->use_atlases(pages);
+  }
+
   void sound(const SoundCommand& c) override {
     // Sounds asked for before the first frame is shown wait for the next: opening the device
     // takes a while, and the first picture should not wait for it.

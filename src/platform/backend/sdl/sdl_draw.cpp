@@ -25,34 +25,59 @@ std::filesystem::path game_font_path() {
   return {};
 }
 
-AtlasPreloader::AtlasPreloader(std::filesystem::path assets) {
-  thread_ = std::thread([this, assets = std::move(assets)] {
-    std::vector<std::string> files;
-    try {
-      files = SpriteManifest::load(assets / "sprites.json").atlases();
-    } catch (const std::exception&) {
-      // The game reports a bad manifest itself; nothing to preload.
-    }
-    for (const std::string& f : files) {
-      SDL_Surface* s = IMG_Load((assets / f).c_str());
-      std::lock_guard<std::mutex> lock(m_);
-      ready_[f] = s;
-      cv_.notify_all();
-    }
-    std::lock_guard<std::mutex> lock(m_);
-    done_ = true;
-    cv_.notify_all();
-  });
+AtlasPreloader::AtlasPreloader(std::filesystem::path assets) : assets_(std::move(assets)) {
+  thread_ = std::thread([this] { run(); });
 }
 
 AtlasPreloader::~AtlasPreloader() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    stop_ = true;
+    queue_.clear();
+    cv_.notify_all();
+  }
   thread_.join();
   for (auto& [f, s] : ready_) SDL_FreeSurface(s);
 }
 
+void AtlasPreloader::run() {
+  std::unique_lock<std::mutex> lock(m_);
+  for (;;) {
+    cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    std::string file = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    SDL_Surface* s = IMG_Load((assets_ / file).c_str());
+    lock.lock();
+    pending_.erase(file);
+    if (stop_ && s) SDL_FreeSurface(s);
+    else if (auto [it, fresh] = ready_.emplace(file, s); !fresh && s) SDL_FreeSurface(s);
+    cv_.notify_all();
+  }
+}
+
+void AtlasPreloader::request(const std::vector<std::string>& files) {
+  std::lock_guard<std::mutex> lock(m_);
+  std::set<std::string> wanted(files.begin(), files.end());
+  for (auto it = ready_.begin(); it != ready_.end();) {
+    if (wanted.count(it->first)) { ++it; continue; }
+    if (it->second) SDL_FreeSurface(it->second);
+    it = ready_.erase(it);
+  }
+  std::erase_if(queue_, [&](const std::string& f) {
+    if (wanted.count(f)) return false;
+    pending_.erase(f);
+    return true;
+  });
+  for (const std::string& f : files)
+    if (!ready_.count(f) && pending_.insert(f).second) queue_.push_back(f);
+  cv_.notify_all();
+}
+
 SDL_Surface* AtlasPreloader::take(const std::string& file) {
   std::unique_lock<std::mutex> lock(m_);
-  cv_.wait(lock, [&] { return done_ || ready_.count(file); });
+  cv_.wait(lock, [&] { return !pending_.count(file); });
   auto it = ready_.find(file);
   if (it == ready_.end()) return nullptr;
   SDL_Surface* s = it->second;
@@ -80,6 +105,35 @@ void SdlDraw::set_atlases(std::vector<std::string> files) {
   atlases_.clear();
   atlas_tried_.clear();
   atlas_files_ = std::move(files);
+}
+
+void SdlDraw::use_atlases(const std::vector<int>& pages) {
+  std::vector<bool> wanted(atlas_files_.size(), false);
+  std::vector<std::string> files;
+  for (int p : pages)
+    if (p >= 0 && std::size_t(p) < atlas_files_.size()) {
+      wanted[std::size_t(p)] = true;
+      files.push_back(atlas_files_[std::size_t(p)]);
+    }
+  for (std::size_t i = 0; i < atlases_.size(); ++i) {
+    if (i < wanted.size() && wanted[i]) continue;
+    if (atlases_[i]) SDL_DestroyTexture(atlases_[i]);
+    atlases_[i] = nullptr;
+    atlas_tried_[i] = false;
+  }
+  // Pages already uploaded need no decoding.
+  std::erase_if(files, [&](const std::string& f) {
+    for (std::size_t i = 0; i < atlases_.size(); ++i)
+      if (atlases_[i] && atlas_files_[i] == f) return true;
+    return false;
+  });
+  if (preload_) preload_->request(files);
+}
+
+int SdlDraw::loaded_atlases() const {
+  int n = 0;
+  for (SDL_Texture* t : atlases_) n += t != nullptr;
+  return n;
 }
 
 SDL_Texture* SdlDraw::atlas(int index) {

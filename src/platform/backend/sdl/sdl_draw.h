@@ -6,10 +6,12 @@
 #include <SDL_ttf.h>
 
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <string>
 #include <unordered_map>
@@ -20,23 +22,29 @@
 
 namespace eng {
 
-// Decodes the atlas images on a thread of its own while the window opens and the first scene
-// loads; the first frame that needs an atlas only uploads it.
+// Decodes atlas images on a thread of its own, so that a scene's pages are decoded while the scene
+// starts and its first frame only uploads them.
 class AtlasPreloader {
  public:
   explicit AtlasPreloader(std::filesystem::path assets);
   ~AtlasPreloader();
   AtlasPreloader(const AtlasPreloader&) = delete;
   AtlasPreloader& operator=(const AtlasPreloader&) = delete;
+  // Decodes these files next; decoded images of other files that were never taken are dropped.
+  void request(const std::vector<std::string>& files);
   // The decoded image of an atlas file (the caller owns it), waiting for it when it is on its way;
-  // null when it was not preloaded.
+  // null when it was not asked for.
   SDL_Surface* take(const std::string& file);
 
  private:
+  void run();
+  std::filesystem::path assets_;
   std::mutex m_;
   std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  std::set<std::string> pending_;  // queued or being decoded
   std::map<std::string, SDL_Surface*> ready_;
-  bool done_ = false;
+  bool stop_ = false;
   std::thread thread_;
 };
 
@@ -51,6 +59,10 @@ class SdlDraw {
   void render(const DrawList& list);
   // The atlas files by index, below the asset folder; a changed list loads afresh.
   void set_atlases(std::vector<std::string> files);
+  // The pages a new scene shows: these are decoded ahead, every other page is let go.
+  void use_atlases(const std::vector<int>& pages);
+  // Pages held as textures now (for tests and the memory benchmark).
+  int loaded_atlases() const;
 
  private:
   struct TextRaster {

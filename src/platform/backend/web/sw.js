@@ -4,7 +4,7 @@
 // which needs none of this.
 const CACHE = 'salon-@SALON_WEB_VERSION@';
 const FILES = ['./', 'index.html', 'game.js', 'game.wasm', 'game.data', 'Quicksand-Bold.ttf',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'@SALON_WEB_PAGES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -45,13 +45,15 @@ EM_JS(int, salon_js_take_resumed, (), {
   return r ? 1 : 0;
 });
 
-// Decodes an atlas, once; g.pending counts those still on their way.
-EM_JS(void, salon_js_load_image, (int index, const char* path), {
+// Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
+// Pages come when a scene asks for them, so the first frame waits only for its own.
+EM_JS(void, salon_js_load_image, (int index, const char* url), {
   var g = Module.salonGfx;
   if (g.images[index] !== undefined) return;
   g.images[index] = null;
   g.pending = (g.pending || 0) + 1;
-  var file = UTF8ToString(path);
+  var file = UTF8ToString(url);
+  var img = new Image();
   var settle = function() {
     if (--g.pending === 0 && g.onSettled) {
       var f = g.onSettled;
@@ -59,17 +61,20 @@ EM_JS(void, salon_js_load_image, (int index, const char* path), {
       f();
     }
   };
-  try {
-    var bytes = FS.readFile(file);
-    var url = URL.createObjectURL(new Blob([bytes], {type : 'image/png'}));
-    var img = new Image();
-    img.onload = function() { g.images[index] = img; settle(); };
-    img.onerror = function() { console.error('salon: cannot decode ' + file); settle(); };
-    img.src = url;
-  } catch (e) {
-    console.error('salon: cannot read ' + file + ': ' + e);
+  img.onload = function() {
+    if (g.images[index] === null) g.images[index] = img;  // not let go of meanwhile
     settle();
-  }
+  };
+  img.onerror = function() { console.error('salon: cannot load ' + file); settle(); };
+  img.src = file;
+});
+
+// Lets go of a page no scene in play shows (and of its tinted copies).
+EM_JS(void, salon_js_drop_image, (int index), {
+  var g = Module.salonGfx;
+  if (g.images[index] === undefined) return;
+  g.images[index] = undefined;
+  g.tints.clear();
 });
 
 // EM_JS takes parameter names from its declaration: a function pointer needs a plain type name.
@@ -202,12 +207,11 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
     var mine = ch;
     var ready = audio.buffers.get(file);
     if (!ready) {
-      try {
-        var bytes = FS.readFile(file);
-        ready = ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
-      } catch (e) {
-        ready = Promise.reject(e);
-      }
+      // Fetched from the server the first time it plays, then kept decoded.
+      ready = fetch(file).then(function(r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function(bytes) { return ctx.decodeAudioData(bytes); });
       audio.buffers.set(file, ready);
     }
     ready.then(function(buffer) {
@@ -318,12 +322,27 @@ class WebBackend final : public Backend {
     files_ = files;
   }
 
+  void use_atlases(const std::vector<int>& pages) override {
+    std::vector<bool> wanted(atlas_asked_.size(), false);
+    for (int p : pages)
+      if (p >= 0) {
+        if (std::size_t(p) >= wanted.size()) wanted.resize(std::size_t(p) + 1, false);
+        wanted[std::size_t(p)] = true;
+      }
+    for (std::size_t i = 0; i < atlas_asked_.size(); ++i)
+      if (atlas_asked_[i] && !wanted[i]) {
+        salon_js_drop_image(static_cast<int>(i));
+        atlas_asked_[i] = false;
+      }
+    for (int p : pages) ensure_atlas(p);
+  }
+
   void sound(const SoundCommand& c) override {
     std::string path;
     if (c.op == SoundCommand::Op::Play) {
       auto it = files_.sounds.find(c.name);
       if (it == files_.sounds.end()) return;
-      path = (assets_ / it->second).string();
+      path = std::string(kAssetUrl) + it->second;
     }
     salon_js_sound(static_cast<int>(c.op), c.channel, path.c_str(), c.loop ? 1 : 0, std::clamp(c.volume, 0.0f, 1.0f));
   }
@@ -356,7 +375,7 @@ class WebBackend final : public Backend {
       // Decoded by the browser on first use; drawn from the frame it is ready.
       atlas_asked_[i] = true;
       if (i >= files_.atlases.size()) return false;
-      salon_js_load_image(index, (assets_ / files_.atlases[i]).c_str());
+      salon_js_load_image(index, (std::string(kAssetUrl) + files_.atlases[i]).c_str());
     }
     return true;
   }
@@ -433,10 +452,6 @@ std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::str
   return std::make_unique<WebBackend>(std::move(assets), std::move(canvas_selector));
 }
 
-void web_preload_atlases(const std::filesystem::path& assets, const SpriteManifest& sprites, void (*ready)()) {
-  const auto& files = sprites.atlases();
-  for (std::size_t i = 0; i < files.size(); ++i) salon_js_load_image(static_cast<int>(i), (assets / files[i]).c_str());
-  salon_js_when_images_settled(ready);
-}
+void web_when_atlases_ready(void (*ready)()) { salon_js_when_images_settled(ready); }
 
 }  // namespace eng

@@ -14,11 +14,13 @@ namespace eng {
 // `assets` is the folder of sprites.json and sounds.json in the preloaded file system.
 std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::string canvas_selector = "#canvas");
 
-class SpriteManifest;
+// Atlas pages and sounds are not in the preloaded file system: they are fetched from the server
+// below this address (relative to the page) when a scene shows or plays them.
+inline constexpr const char* kAssetUrl = "assets/";
 
-// Has the browser decode every atlas of the manifest, then calls `ready` (from the page's event
-// loop), so that the first frame already shows the art.
-void web_preload_atlases(const std::filesystem::path& assets, const SpriteManifest& sprites, void (*ready)());
+// Calls `ready` (from the page's event loop) once every atlas page asked for so far has arrived,
+// so that the first frame already shows the first scene's art.
+void web_when_atlases_ready(void (*ready)());
 
 // Saved keys in window.localStorage under `key`; a write is stored before save() returns.
 std::unique_ptr<PrefStorage> make_local_storage(std::string key = "salon.prefs");

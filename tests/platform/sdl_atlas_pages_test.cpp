@@ -1,0 +1,108 @@
+// The desktop renderer holds only the atlas pages of the scene in play: a scene load readies its
+// own pages and lets go of the rest, and a page drawn without being asked for is loaded when drawn.
+#ifdef SALON_HAVE_SDL
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/backend/sdl/sdl_draw.h"
+#include "platform/render/sprite_manifest.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+class AtlasPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    dir_ = fs::temp_directory_path() / ("salon-pages-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    for (int i = 0; i < 3; ++i) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, Uint8(50 * i), 255));
+      ASSERT_EQ(IMG_SavePNG(s, (dir_ / file(i)).c_str()), 0);
+      SDL_FreeSurface(s);
+    }
+    window_ = SDL_CreateWindow("pages", 0, 0, 64, 36, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+    draw_ = std::make_unique<SdlDraw>(renderer_, dir_, std::make_unique<AtlasPreloader>(dir_));
+    draw_->set_atlases({file(0), file(1), file(2)});
+    for (int i = 0; i < 3; ++i) {
+      defs_[i].atlas = i;
+      defs_[i].w = defs_[i].h = defs_[i].width = defs_[i].height = 16;
+    }
+  }
+  void TearDown() override {
+    draw_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    fs::remove_all(dir_);
+  }
+  static std::string file(int i) { return "atlas-page-" + std::to_string(i) + ".png"; }
+  // One frame showing a sprite of each of these pages.
+  void show(std::initializer_list<int> pages) {
+    DrawList list;
+    for (int p : pages) {
+      DrawItem item;
+      item.sprite = &defs_[p];
+      item.local = Rect{-0.08f, -0.08f, 0.08f, 0.08f};
+      item.color = {1, 1, 1, 1};
+      list.items.push_back(item);
+    }
+    draw_->render(list);
+  }
+
+  fs::path dir_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlDraw> draw_;
+  SpriteDef defs_[3];
+};
+
+TEST_F(AtlasPages, AScenesPagesReplaceThePreviousScenes) {
+  draw_->use_atlases({0});
+  show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+
+  // The next scene shows page 1 only: page 0 goes at once.
+  draw_->use_atlases({1});
+  EXPECT_EQ(draw_->loaded_atlases(), 0);
+  show({1});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+
+  // A sprite swapped in at run time from a page nobody asked for still draws.
+  show({1, 2});
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
+
+  // A scene that keeps a page does not load it again; one with no sprites holds none.
+  draw_->use_atlases({1});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  draw_->use_atlases({});
+  EXPECT_EQ(draw_->loaded_atlases(), 0);
+}
+
+TEST_F(AtlasPages, PagesAskedForButNeverDrawnAreDropped) {
+  // Asked for, then the player moved on before a frame: nothing is held, and a page asked for
+  // again, or one outside the list, is harmless.
+  draw_->use_atlases({0, 1});
+  draw_->use_atlases({2, 7, -1});
+  show({2});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  draw_->use_atlases({0});
+  show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+}
+
+}  // namespace
+
+#endif  // SALON_HAVE_SDL
