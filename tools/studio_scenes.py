@@ -37,8 +37,14 @@ GIRL_LOCKED = {"dress-5", "dress-11", "dress-30", "dress-35", "dress-21", "hair-
 BOY_LOCKED = {"coat-5", "shirt-6", "pent-6", "boy-hair-5", "brows-4", "tie-5", "bow-5", "boy-glasses-5", "oxfords"}
 
 # The makeup studio's face-layer sprites (its art), matched by their full names.
+MK = "studio/makeup"
 MAKEUP = {
-    "eyebrow": [], "lens": [], "lips": [], "blushon": [], "eyelash": [], "eyeshade": [],
+    "eyebrow": [f"{MK}/brows/eye-brows{i}" for i in range(1, 9)],
+    "lens": [f"{MK}/lens/eye-lens-{i}" for i in range(1, 11)],
+    "lips": [f"{MK}/lips/lips-{i}" for i in range(1, 11)],
+    "blushon": [f"{MK}/blush/blush-on-{i}" for i in range(1, 9)],
+    "eyelash": [f"{MK}/lashes/eye-lashes{i}" for i in range(1, 9)],
+    "eyeshade": [f"{MK}/eyeshadow/eyeShadow{i}" for i in range(1, 11)],
 }
 
 G = "studio/dressup-girl"
@@ -93,8 +99,9 @@ def item_button(name, icon_id, panel_op, target, pos, locked):
     children = []
     if locked:
         children = [obj(name + "_Slot", [0, 0]),
-                    obj(name + "_Lock", [0, 0], [sprite(f"{U}/lock", 0),
-                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")])]
+                    obj(name + "_Lock", [0, 0], [sprite(f"{MK}/lock", 0),
+                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")],
+                        scale=0.9)]
     button = comp("UIButton", size=[96, 96], target=target, op=panel_op)
     if locked:
         button["interactable"] = False
@@ -138,20 +145,40 @@ def camera():
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
-def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1):
-    """names maps the rig's roles to this scene's object names."""
+def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, switched=False):
+    """The makeup studio's face layers (docs/studio.md) on "Head", the body canvas layers on "Girl".
+
+    names maps the six makeup roles to this scene's layer names. With `switched`, the layers that a
+    choice switches on start hidden (the photo scene); otherwise they show their default sprite.
+    """
     o = base_order
+
+    def layer(role, default, order, switch):
+        c = comp("Sprite", sprite=default, order=order)
+        if switched and switch:
+            c["enabled"] = False
+        return obj(names[role], [0, 0], [c])
+
     head = [
-        obj(names.get("face", "Girl_Face"), [0, 0], [sprite("spa/girl_face", o + 3)]),
-        obj(names.get("features", "Girl_Features"), [0, 0], [sprite("spa/girl_features", o + 4)]),
-        obj(names["eyeshade"], [0, 0], [comp("Sprite", sprite=None, order=o + 5)]),
-        obj(names["lens"], [0, 0], [comp("Sprite", sprite=None, order=o + 6)]),
-        obj(names["eyelash"], [0, 0], [comp("Sprite", sprite=None, order=o + 7)]),
-        obj(names["eyebrow"], [0, 0], [comp("Sprite", sprite=None, order=o + 8)]),
-        obj(names["blushon"], [0, 0], [comp("Sprite", sprite=None, order=o + 9)]),
-        obj(names["lips"], [0, 0], [comp("Sprite", sprite=None, order=o + 10)]),
-        obj("Hair", [0, 0], [sprite(f"{G}/hair/{hair}", o + 11)]),
-        obj("Glasses", [0, 0], [sprite(f"{G}/glasses/glasses-1", o + 12, enabled=False)]),
+        obj("Girl_Face", [0, 0], [sprite("spa/girl_face", o + 3)]),
+        layer("blushon", None, o + 4, True),
+        layer("eyeshade", None, o + 5, True),
+        obj("Girl_Eyes", [0, 0], [sprite("studio/girl/eyes", o + 6)]),
+        layer("lens", "studio/girl/iris", o + 7, False),
+        obj("Girl_Lids", [0, 0], [sprite("studio/girl/lids", o + 8)]),
+        layer("eyelash", None, o + 9, True),
+    ]
+    if switched:
+        # her own brows, until a chosen pair is switched on over them
+        head.append(obj("Girl_Brows", [0, 0], [sprite("studio/girl/brows", o + 10)]))
+        head.append(layer("eyebrow", None, o + 10, True))
+    else:
+        head.append(layer("eyebrow", "studio/girl/brows", o + 10, False))
+    head += [
+        obj("Girl_Mouth", [0, 0], [sprite("studio/girl/mouth", o + 11)]),
+        layer("lips", None, o + 12, False),
+        obj("Hair", [0, 0], [sprite(f"{G}/hair/{hair}", o + 13)]),
+        obj("Glasses", [0, 0], [sprite(f"{G}/glasses/glasses-1", o + 14, enabled=False)]),
     ]
     return obj("Girl", [start[0], start[1], 0], [], [
         obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
@@ -305,8 +332,8 @@ def photo_scene():
             "eyelash": "Girl_EyeLash", "eyeshade": "Girl_EyeShade"}
     boy_names = {"shoes": "Boy_Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
                  "eye_brow": "Eye_Brow", "hair": "Boy_Hair", "glasses": "Boy_Glasses"}
-    girl = girl_rig(face, 30, start=(-0.58, -1.14), scale=0.8)
-    boy = boy_rig(boy_names, 10, start=(0.77, -0.58), scale=0.8)
+    girl = girl_rig(face, 30, start=(-0.58, -1.14), scale=0.9, switched=True)
+    boy = boy_rig(boy_names, 10, start=(0.77, -0.58), scale=0.9)
     buttons = [
         obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
         obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),

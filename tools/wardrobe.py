@@ -405,7 +405,7 @@ def glasses(prefix, eyes, r, y):
                 pts.append(f"{x + rr*math.cos(a):.1f} {y + rr*math.sin(a):.1f}")
             d = "M" + " L".join(pts) + " Z"
         elif shape == "cat":
-            d = f"M{x - r} {y - r*0.3} Q{x} {y - r*0.8} {x + r*1.1} {y - r*0.9} Q{x + r} {y + r*0.8} {x} {y + r*0.8} Q{x - r} {y + r*0.7} {x - r} {y - r*0.3} Z"
+            d = f"M{x - r} {y - r*0.3} Q{x} {y - r*0.8} {x + r*0.92} {y - r*0.9} Q{x + r*0.85} {y + r*0.8} {x} {y + r*0.8} Q{x - r} {y + r*0.7} {x - r} {y - r*0.3} Z"
         else:  # square
             d = f"M{x - r} {y - r*0.8} L{x + r} {y - r*0.8} L{x + r} {y + r*0.7} Q{x} {y + r} {x - r} {y + r*0.7} Z"
         return (f'<path d="{d}" fill="{tint}" fill-opacity="{op}" stroke="{c}" stroke-width="{w:.1f}" stroke-linejoin="round"/>'
@@ -709,12 +709,6 @@ def ui():
     out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
                     f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
                     f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
-    out["lock"] = (100, 104, f'<rect x="4" y="4" width="92" height="92" rx="22" fill="{PLUM}" opacity="0.35"/>'
-                   f'<circle cx="50" cy="50" r="30" fill="{GOLD}" stroke="{GOLD_D}" stroke-width="4"/>'
-                   f'<path d="M40 48 L40 40 Q40 30 50 30 Q60 30 60 40 L60 48" fill="none" stroke="{PLUM}" stroke-width="5" stroke-linecap="round"/>'
-                   f'<rect x="36" y="46" width="28" height="22" rx="5" fill="{PLUM}"/>'
-                   f'<path d="M74 66 L90 74 L74 82 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>')
-
     def round_button(fill, edge, inner):
         return (116, 122, f'<circle cx="58" cy="64" r="52" fill="{edge}"/>'
                 f'<circle cx="58" cy="58" r="52" fill="{fill}" stroke="{edge}" stroke-width="5"/>'

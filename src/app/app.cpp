@@ -12,6 +12,7 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/monkey.h"
 #include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "app/scenario.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the game (a window by default)
        salon validate [DIR]          check every scene file of DIR (default: the scene folder)
+       salon monkey [--seconds S | --steps N] [--seed N]
+                                     random play headless, checked after every step
        salon ads-config [--reveal]   print the authored ad configuration as the app report
        salon ads-sync URL            publish that report to the ad service at URL
 
@@ -73,6 +76,9 @@ struct Flags {
   std::optional<int> boot;
   std::optional<int> frames;
   bool validate = false;
+  bool monkey = false;
+  std::optional<double> monkey_seconds;
+  std::optional<long> monkey_steps;
   bool ads_config = false, reveal = false;
   std::optional<std::string> ads_sync;
   std::optional<fs::path> validate_dir;
@@ -110,6 +116,9 @@ Flags parse_flags(int argc, char** argv) {
   std::size_t i = 0;
   if (!args.empty() && args[0] == "validate") {
     f.validate = true;
+    ++i;
+  } else if (!args.empty() && args[0] == "monkey") {
+    f.monkey = true;
     ++i;
   } else if (!args.empty() && args[0] == "ads-config") {
     f.ads_config = true;
@@ -180,6 +189,16 @@ Flags parse_flags(int argc, char** argv) {
       auto n = whole(value());
       if (!n || *n < 0 || *n > 100'000'000) throw UsageError{"--frames needs a count"};
       f.frames = static_cast<int>(*n);
+    } else if (arg == "--seconds" && f.monkey) {
+      std::string v = value();
+      char* end = nullptr;
+      double s = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != 0 || !(s > 0) || s > 1e6) throw UsageError{"--seconds needs a time in seconds"};
+      f.monkey_seconds = s;
+    } else if (arg == "--steps" && f.monkey) {
+      auto n = whole(value());
+      if (!n || *n < 0 || *n > 1'000'000'000) throw UsageError{"--steps needs a count"};
+      f.monkey_steps = static_cast<long>(*n);
     } else if (f.validate && !f.validate_dir && arg.rfind("-", 0) != 0) {
       f.validate_dir = arg;
     } else if (arg.rfind("-", 0) == 0) {
@@ -306,7 +325,7 @@ int add_stderr_log() {
 
 int play(const Flags& f, const fs::path& exe_dir) {
   eng::catch_stop_signals();
-  std::string backend_name = f.backend.empty() ? "window" : f.backend;
+  std::string backend_name = f.backend.empty() ? (f.monkey ? "headless" : "window") : f.backend;
   bool window = backend_name == "window";
 
   // A scenario may name its own scene folder.
@@ -341,7 +360,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;
-  o.scripted = f.scenario.has_value();
+  o.scripted = f.scenario.has_value() || f.monkey;
   std::uint64_t seed = f.seed.value_or(eng::time_seed());
   eng::seed_random(seed);
 
@@ -374,6 +393,17 @@ int play(const Flags& f, const fs::path& exe_dir) {
     std::cerr << "salon: stopped by " << eng::stop_signal_name(sig) << '\n';
     return 128 + sig;
   };
+  if (f.monkey) {
+    MonkeyOptions m;
+    m.seconds = f.monkey_seconds.value_or(m.seconds);
+    m.steps = f.monkey_steps.value_or(-1);
+    m.seed = seed;
+    m.prefs_dir = o.prefs_dir.value_or(fs::path());
+    GameDriver driver(std::move(o));
+    bool ok = run_monkey(driver, m, std::cout).findings.empty();
+    if (auto code = stopped(driver.engine())) return *code;
+    return ok ? 0 : 1;
+  }
   if (f.scenario) {
     GameDriver driver(std::move(o));
     bool ok = run_scenario_file(driver, *f.scenario, std::cout).ok();

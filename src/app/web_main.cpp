@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_runner.h"
+#include "app/pressables.h"
 #include "platform/backend/view.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/input/input.h"
@@ -62,7 +63,7 @@ constexpr const char* kScenes = "/scenes";
 
 std::unique_ptr<salon::GameRunner> g_game;
 
-// Page coordinates of everything a tap can press now: UI buttons, then hit areas.
+// Page coordinates of everything a tap can press now.
 std::string pressables() {
   using namespace eng;
   Engine& e = g_game->engine();
@@ -70,20 +71,10 @@ std::string pressables() {
   ViewMapping v = letterbox(static_cast<int>(screen.x), static_cast<int>(screen.y));
   double k = salon_js_css_scale(), left = salon_js_canvas_left(), top = salon_js_canvas_top();
   nlohmann::json out = nlohmann::json::array();
-  auto add = [&](const Object& o, const char* kind, Vec2 canvas) {
-    Vec2 px = canvas_to_screen(v, canvas);
-    out.push_back({{"name", o.name}, {"kind", kind}, {"x", left + px.x / k}, {"y", top + px.y / k}});
-  };
-  e.walk_all([&](Object& o) {
-    if (!o.active_in_hierarchy()) return;
-    if (auto* b = o.get<UIButton>(); b && b->live() && b->interactable)
-      if (auto r = b->canvas_rect()) add(o, "ui", r->centre());
-  });
-  e.walk_all([&](Object& o) {
-    if (!o.active_in_hierarchy()) return;
-    if (auto* a = o.get<BoxArea>(); a && a->live() && !a->trigger())
-      add(o, "area", Input::world_to_canvas(a->world_rect().centre()));
-  });
+  for (const salon::Pressable& p : salon::pressables(e)) {
+    Vec2 px = canvas_to_screen(v, p.canvas);
+    out.push_back({{"name", p.object->name}, {"kind", p.kind}, {"x", left + px.x / k}, {"y", top + px.y / k}});
+  }
   return out.dump();
 }
 

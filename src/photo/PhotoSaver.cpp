@@ -249,7 +249,21 @@ std::optional<std::filesystem::path> user_dirs_entry(const std::filesystem::path
 
 }  // namespace
 
+namespace {
+std::mutex override_mutex;
+std::filesystem::path override_dir;
+}  // namespace
+
+void set_pictures_override(std::filesystem::path dir) {
+  std::lock_guard<std::mutex> lock(override_mutex);
+  override_dir = std::move(dir);
+}
+
 std::filesystem::path pictures_dir() {
+  {
+    std::lock_guard<std::mutex> lock(override_mutex);
+    if (!override_dir.empty()) return override_dir;
+  }
   if (std::string direct = env("XDG_PICTURES_DIR"); !direct.empty() && direct.front() == '/') return direct;
   std::string home = env("HOME");
   std::string config = env("XDG_CONFIG_HOME");

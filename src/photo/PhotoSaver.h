@@ -64,7 +64,9 @@ std::optional<Image> decode_png(const std::filesystem::path& file);
 
 // The user's pictures folder: $XDG_PICTURES_DIR, else the XDG user-dirs entry of
 // $XDG_CONFIG_HOME (or ~/.config)/user-dirs.dirs, else ~/Pictures.
+// A folder set here wins over all of them (automation keeps its photos out of the user's own).
 std::filesystem::path pictures_dir();
+void set_pictures_override(std::filesystem::path dir);
 
 struct Saved {
   bool ok = false;

@@ -103,6 +103,9 @@ void S::dress_all() {
       if (row.switch_on) Wardrobe::layer_on(row.layer, true);
     }
   }
+  // Her own brows give way to a chosen pair, as they do in the makeup studio.
+  if (auto* chosen = SceneObjects::sprite("Girl_Eye_Brow"); chosen && chosen->enabled())
+    SceneObjects::show_sprite("Girl_Brows", false);
 }
 
 void S::bg_btn() {

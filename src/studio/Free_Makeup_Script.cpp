@@ -71,6 +71,7 @@ std::span<const Category* const> Free_Makeup_Script::categories() { return kCate
 void Free_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Free_Makeup_Script::scene_start() {
+  VideoLock::preload();
   for (const Category* c : kCategories)
     if (eng::Object* panel = (this->*c->panel).get()) VideoLock::restore(panel->child(0), VideoLock::kMakeupOverlay, c->lock);
   start_routine(laugh_sound_loop());

@@ -94,6 +94,23 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
       report("'" + group->name + "' holds " + std::to_string(pieces) + " pieces tagged \"" + std::string(a->tag) +
              "\"; its category needs " + std::to_string(t.needed));
   }
+  // Every face layer is drawn on the girl's whole canvas, so it lines up at any framing of her.
+  const eng::SpriteDef* face = nullptr;
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      if (o.name == "Girl_Face")
+        if (auto* sp = o.get<eng::Sprite>()) face = sp->sprite;
+    });
+  if (!face) {
+    report("the makeup studio needs the girl's face, an object 'Girl_Face' with its sprite");
+  } else {
+    for (const S::Category* c : S::categories())
+      for (eng::SpriteRef sp : studio->*c->sprites)
+        if (sp && (sp->width != face->width || sp->height != face->height || sp->pivot_x != face->pivot_x ||
+                   sp->pivot_y != face->pivot_y))
+          report("face layer '" + sp->id + "' is not drawn on the girl's canvas (" + std::to_string(face->width) + " x " +
+                 std::to_string(face->height) + ", the pivot of '" + face->id + "')");
+  }
   if (studio->lipstick_object.size() < studio->lipstick.size())
     report("Free_Makeup_Script.lipstick_object holds " + std::to_string(studio->lipstick_object.size()) +
            " looks for " + std::to_string(studio->lipstick.size()) + " lipsticks: each lipstick needs the tool's look at its index");

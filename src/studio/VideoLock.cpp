@@ -36,6 +36,8 @@ void restore(eng::Object* items, int overlay_child, SavedKeys::VideoLock lock) {
   }
 }
 
+void preload() { VantorStudio::VantorAds::Instance()->LoadRewardedVideo(); }
+
 void request(eng::Behaviour& owner, eng::Ref<eng::Object>& pending, std::function<void()> on_watched) {
   pending = eng::engine().input().last_selected;
   eng::Ref<eng::Behaviour> alive(&owner);

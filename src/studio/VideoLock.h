@@ -20,6 +20,11 @@ inline constexpr int kDressupOverlay = 1;
 // its overlay (child `overlay_child`) hidden and its button enabled. Others stay as built.
 void restore(eng::Object* items, int overlay_child, SavedKeys::VideoLock lock);
 
+// Scene start: every ad network that has no rewarded video ready starts loading one, so that the
+// first press on an overlay finds one (the start-up's own request may come before the networks
+// are set up). Only here: loading while a video is in front would drop that video's reward.
+void preload();
+
 // Request handler: `pending` becomes the control the player has just pressed (the overlay), and the
 // facade is asked for a rewarded video at scene index 0. `on_watched` runs when that video was
 // watched to its end, and only while `owner` (the studio's controller) lives; it reads `pending`

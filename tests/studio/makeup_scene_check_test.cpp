@@ -81,6 +81,10 @@ TEST(MakeupSceneCheck, EachBrokenRuleIsNamed) {
        "08.json: Free_Makeup_Script.eyebrow_panel is not set"},
       {"no default brows", [](nlohmann::json& d) { named(d, "Character_Eye_Brow")["name"] = "Brows"; },
        "08.json: the makeup studio needs an object named 'Character_Eye_Brow'"},
+      {"a face layer drawn on a canvas of its own",
+       [](nlohmann::json& d) { script(d)["lens"][3] = "studio/makeup/lock"; },
+       "08.json: face layer 'studio/makeup/lock' is not drawn on the girl's canvas (440 x 700, the pivot of "
+       "'spa/girl_face')"},
       {"a lipstick tool without its first child", [](nlohmann::json& d) { named(d, "Lipstick").erase("children"); },
        "08.json: 'Lipstick' needs a first child that takes the tool's look"},
   };

@@ -1,0 +1,78 @@
+// The random player: the same seed plays the same run, a scene that strands the player is found,
+// and the saved-key rule knows what the game can write.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/monkey.h"
+#include "harness/game_harness.h"
+#include <cstdlib>
+
+namespace salon {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Monkey, SavedValuesTheGameCanWrite) {
+  struct Case {
+    const char* key;
+    int value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Coins", 0, true},          {"Coins", 2147483647, true}, {"Coins", -1, false},
+      {"sound_play", 2, true},     {"sound_play", 3, false},    {"spa_done", 1, true},
+      {"spa_done", 2, false},      {"Level7stars", 1, true},    {"Level7", -1, false},
+      {"lips-3_Lipsvideo", 1, true}, {"dress-8_video", 7, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plausible_saved_value(c.key, c.value), c.ok) << c.key << " = " << c.value;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Two runs of the game binary with one seed: the same report and the same events, frame by frame.
+TEST(Monkey, ASeedReplaysTheSameRun) {
+  fs::path dir = fs::temp_directory_path() / ("salon-monkey-replay-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  for (const char* run : {"a", "b"}) {
+    std::string cmd = std::string(SALON_BINARY_DIR "/salon monkey --steps 400 --seed 11 --events ") +
+                      (dir / (std::string(run) + ".jsonl")).string() + " >" + (dir / (std::string(run) + ".out")).string() +
+                      " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << slurp(dir / (std::string(run) + ".out"));
+  }
+  std::string report = slurp(dir / "a.out");
+  EXPECT_NE(report.find("monkey: 400 steps"), std::string::npos) << report;
+  EXPECT_EQ(report, slurp(dir / "b.out"));
+  std::string events = slurp(dir / "a.jsonl");
+  EXPECT_GT(events.size(), 1000u);
+  EXPECT_TRUE(events == slurp(dir / "b.jsonl")) << "the event streams of the two runs differ";
+  fs::remove_all(dir);
+}
+
+TEST(Monkey, AScreenWithNothingToPressIsFound) {
+  fs::path dir = fs::temp_directory_path() / ("salon-monkey-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "00_still.json") << R"({"index":0,"name":"still","objects":[]})";
+  GameHarness::Options options;
+  options.scenes = dir;
+  GameHarness h(std::move(options));
+  std::ostringstream out;
+  MonkeyOptions o;
+  o.steps = 2000;
+  MonkeyReport r = run_monkey(h, o, out);
+  ASSERT_EQ(r.findings.size(), 1u) << out.str();
+  EXPECT_NE(r.findings[0].find("stranded"), std::string::npos) << r.findings[0];
+  EXPECT_NE(out.str().find("replay with: salon monkey --seed 1 --steps " + std::to_string(r.steps)), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace salon
