@@ -78,16 +78,23 @@ std::optional<std::string> apply_ad_flags(int argc, const char* const* argv) {
   return problem;
 }
 
+namespace {
+const fs::path kAuthoredFile = fs::path("assets") / "ads" / "ad_config.json";
+}  // namespace
+
 fs::path find_authored_file() {
   if (!ad_settings().config_file.empty()) return ad_settings().config_file;
-  const fs::path relative = fs::path("assets") / "ads" / "ad_config.json";
-  fs::path found = eng::find_data_file(relative);
-  return found.empty() ? relative : found;
+  return eng::find_data_file(kAuthoredFile);
 }
 
 std::optional<AuthoredAds> load_authored_ads(std::string* error) {
   AuthoredAds out;
   out.file = find_authored_file();
+  if (out.file.empty()) {
+    // Never the working folder's copy: a stray file there must not replace the game's placements.
+    if (error) *error = "none found beside the game's data (" + kAuthoredFile.string() + "; --ad-config FILE names one)";
+    return std::nullopt;
+  }
   std::ifstream in(out.file);
   if (!in) {
     if (error) *error = "cannot read " + out.file.string();
@@ -95,6 +102,10 @@ std::optional<AuthoredAds> load_authored_ads(std::string* error) {
   }
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = too_deep(text.str(), out.file.string())) {
+    if (error) *error = *deep;
+    return std::nullopt;
+  }
   nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = out.file.string() + ": not valid JSON";

@@ -2,7 +2,8 @@
 // How a run reaches the ad package: the ad service's address, the authored configuration file and
 // the simulated networks' profiles. The app fills them from its command line and environment:
 //   --ad-service URL    SALON_AD_SERVICE   base address ending in "/" (none: offline, authored only)
-//   --ad-config FILE    SALON_AD_CONFIG    the authored configuration (default assets/ads/ad_config.json)
+//   --ad-config FILE    SALON_AD_CONFIG    the authored configuration (default assets/ads/ad_config.json
+//                                          beside the game's data)
 //   --ad-profile TEXT   SALON_AD_PROFILE   simulator profiles, "admob=fill,delay=0.5;applovin=nofill"
 // Flags win over the environment. docs/ads.md has the details.
 #include <filesystem>
@@ -44,6 +45,8 @@ struct AuthoredAds {
 };
 // nullopt and *error when the file is missing or wrong.
 std::optional<AuthoredAds> load_authored_ads(std::string* error);
+// --ad-config's file, else assets/ads/ad_config.json beside the game's data (never the working
+// folder's); empty when there is none.
 std::filesystem::path find_authored_file();
 
 // Maintenance commands: the authored configuration as the app report (secrets masked unless

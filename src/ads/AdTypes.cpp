@@ -1,5 +1,7 @@
 #include "ads/AdTypes.h"
 
+#include "platform/base/json_nesting.h"
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -174,8 +176,28 @@ SALON_AD_ENUM(InterstitialAdNetwork)
 SALON_AD_ENUM(RewardedVideoAdNetwork)
 #undef SALON_AD_ENUM
 
+std::optional<std::string> too_deep(std::string_view text, std::string_view what) {
+  auto at = eng::json_nesting_past(text, kMaxDocumentNesting);
+  if (!at) return std::nullopt;
+  return std::string(what) + " nests deeper than " + std::to_string(kMaxDocumentNesting) + " levels (at byte " +
+         std::to_string(*at) + ")";
+}
+
+namespace {
+// What a wrong value is, without its content (which may be long, deep, or a key).
+std::string kind_of_value(const json& v) {
+  if (v.is_number() || v.is_boolean() || v.is_null()) return v.dump();
+  return std::string("a JSON ") + v.type_name();
+}
+}  // namespace
+
 DocumentOutcome apply_document(std::string_view text, AdConfiguration& config) {
   DocumentOutcome out;
+  if (auto deep = too_deep(text, "the document")) {
+    out.result = DocumentResult::InvalidJson;
+    out.error = *deep;
+    return out;
+  }
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     out.result = DocumentResult::InvalidJson;
@@ -186,7 +208,7 @@ DocumentOutcome apply_document(std::string_view text, AdConfiguration& config) {
     auto n = json_int32(*v);
     if (!n) {
       out.result = DocumentResult::BadHideAds;
-      out.error = "\"hide_ads\" is not an integer: " + v->dump();
+      out.error = "\"hide_ads\" is not an integer: " + kind_of_value(*v);
       return out;
     }
     config.stopShowingAds = *n != 0;
@@ -327,8 +349,19 @@ AdConfiguration configuration_from_json(const json& j) {
 }
 
 std::string redact_document(std::string_view text) {
+  const std::string size = std::to_string(text.size()) + " bytes";
+  if (auto deep = too_deep(text, "it")) return "(" + size + ", not shown: " + *deep + ")";
   json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return std::string(text.substr(0, 200)) + (text.size() > 200 ? "..." : "");
+  if (doc.is_discarded()) {
+    // A half-written reply may hold a key: nothing of it is shown.
+    std::string where;
+    try {
+      [[maybe_unused]] json again = json::parse(text);
+    } catch (const json::parse_error& e) {
+      where = ", reading stopped at byte " + std::to_string(e.byte);
+    }
+    return "(" + size + ", not shown: not valid JSON" + where + ")";
+  }
   auto mask = [](json& j, auto& self) -> void {
     if (j.is_object()) {
       for (auto& [k, v] : j.items()) {

@@ -76,7 +76,7 @@ struct AdConfiguration {
 // Outcome of laying a document over a configuration.
 enum class DocumentResult {
   Applied,        // every key present was applied (problems with single values are in `notes`)
-  InvalidJson,    // not JSON, or not a JSON object: nothing applied
+  InvalidJson,    // not JSON, not a JSON object, or nested too deep to walk: nothing applied
   BadHideAds,     // "hide_ads" is not a 32-bit integer: nothing after it applied
 };
 
@@ -85,6 +85,13 @@ struct DocumentOutcome {
   std::string error;               // why the document was refused
   std::vector<std::string> notes;  // values of the wrong type that were read as their defaults
 };
+
+// Placement documents nest four levels; one deeper than this is refused before anything parses or
+// walks it, so no document can overflow a stack (the reply is read on a worker thread).
+inline constexpr int kMaxDocumentNesting = 64;
+
+// Why `text` nests too deep to be read, or nullopt. `what` names it ("the document").
+std::optional<std::string> too_deep(std::string_view text, std::string_view what);
 
 // Applies "hide_ads", "ad_show_mechanism", "scenes" and "ids" in that order. Never throws.
 DocumentOutcome apply_document(std::string_view text, AdConfiguration& config);
@@ -95,7 +102,8 @@ DocumentOutcome apply_document(std::string_view text, AdConfiguration& config);
 nlohmann::json configuration_to_json(const AdConfiguration& config);
 AdConfiguration configuration_from_json(const nlohmann::json& j);
 
-// The document text with secrets ("sdk_key", "app_signature") masked, for the log.
+// The document text with secrets ("sdk_key", "app_signature") masked, for the log. Text that is
+// not a document shows only what cannot carry a secret: its length and where reading it stopped.
 std::string redact_document(std::string_view text);
 
 }  // namespace VantorStudio

@@ -73,9 +73,10 @@ void RivexAdsController::OnPlacementLoaded(const std::string& placementId) {
   }
 }
 
+// The error alone, as the studio's log has always read; only a show failure adds its message.
 void RivexAdsController::OnPlacementLoadFailed(const std::string& placementId, rivex::LoadError error,
-                                           const std::string& message) {
-  std::string text = rivex::error_name(error) + " " + message;
+                                           const std::string&) {
+  const std::string text = rivex::error_name(error);
   if (placementId == interstitialPlacementId) {
     isInterstitialLoaded = false;
     eng::log().write("RivexAds Interstitial Failed to Load! Error: " + text);

@@ -84,6 +84,7 @@ void VantorAds::awake() {
     static_cast<AdConfiguration&>(*this) = authored->config;
     admobTestUnits = {authored->admobTestBanner, authored->admobTestInterstitial, authored->admobTestRewarded};
   } else {
+    authoredFound_ = false;
     eng::log().write(kError + "No authored ad configuration: " + error);
   }
 }
@@ -92,6 +93,11 @@ void VantorAds::start() { start_routine(StartUp()); }
 
 eng::Routine VantorAds::StartUp() {
   if (stopShowingAds) {
+    startedUp_ = true;
+    co_return;
+  }
+  if (!authoredFound_ && ServerCommunicator::LINK_BASE.empty()) {
+    eng::log().write("No ad service is set and there is no authored ad configuration: no ads this run");
     startedUp_ = true;
     co_return;
   }
@@ -301,7 +307,7 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
   const Scene* s = Placement(sceneIndex, rewarded ? "ShowRewardedVideo" : "ShowInterstitial");
   if (!s) return;
 
-  enum class Tried { Shown, NotShown, Failed };
+  enum class Tried { Shown, NotShown };
   auto loaded = [&](AdNetworkBase& a) { return rewarded ? a.IsRewardedVideoLoaded() : a.IsInterstitialLoaded(); };
   auto show = [&](AdNetworkBase& a) {
     if (!rewarded) {
@@ -318,7 +324,8 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
       a.ShowRewardedVideo();
     }
   };
-  // One network of the sequence: the three cases of the placement rules.
+  // One network of the sequence. One that raises is logged and passed over like one with nothing
+  // loaded: a broken SDK must not keep the next network, the failover or the turn from coming.
   auto attempt = [&](const Candidate& c) {
     AdNetworkBase* a = FindAdnetworkFromNetworksList(c.kind);
     if (!a) {
@@ -326,7 +333,7 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
       return Tried::NotShown;
     }
     Tried result = Tried::NotShown;
-    bool ok = Guarded(*a, during, [&] {
+    Guarded(*a, during, [&] {
       if (loaded(*a)) {
         eng::log().write(kSuccess + "Showing " + noun + " " + blue(a->FullClassName()) + at);
         show(*a);
@@ -336,15 +343,13 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
                          ". Trying for another network");
       }
     });
-    return ok ? result : Tried::Failed;
+    return result;
   };
 
   const std::vector<Candidate> sequence = Sequence(*s, rewarded);
   if (adShowMechanism == AdShowMechanism::Priority) {
-    for (const Candidate& c : sequence) {
-      Tried t = attempt(c);
-      if (t != Tried::NotShown) return;
-    }
+    for (const Candidate& c : sequence)
+      if (attempt(c) == Tried::Shown) return;
   } else if (adShowMechanism == AdShowMechanism::RoundRobin) {
     std::int32_t& index = rewarded ? roundRobinRewardedVideoAdIndex : roundRobinInterstitialAdIndex;
     if (index < 0 || static_cast<std::size_t>(index) >= sequence.size()) {
@@ -355,7 +360,6 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
       return;
     }
     Tried t = attempt(sequence[static_cast<std::size_t>(index)]);
-    if (t == Tried::Failed) return;
     if (static_cast<std::size_t>(++index) >= sequence.size()) index = 0;
     if (t == Tried::Shown) return;
   }

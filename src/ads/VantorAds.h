@@ -90,6 +90,7 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
   template <class F> bool Guarded(AdNetworkBase& adapter, std::string_view what, F&& call);
 
   bool startedUp_ = false;
+  bool authoredFound_ = true;
 };
 
 }  // namespace VantorStudio

@@ -79,10 +79,15 @@ TEST(RivexAdapter, HasNoBanners) {
 TEST(RivexAdapter, ShowFailureAndLoadFailureAreLogged) {
   AdsRig rig;
   set_profile("rivex=fail=Server busy");
-  rig.boot({placement({IN::Rivex}, IN::None)});
+  rig.boot({placement({IN::Rivex}, IN::None, {RN::Rivex})});
+  auto m = rig.mark();
   rig.ads->LoadInterstitial();
+  rig.ads->LoadRewardedVideo();
   rig.seconds(0.2);
-  EXPECT_EQ(rig.count("RivexAds Interstitial Failed to Load! Error: INTERNAL_ERROR Server busy"), 1);
+  // The load failures name the error only; the SDK's own message stays out of them.
+  const std::vector<std::string> want = {"RivexAds Interstitial Failed to Load! Error: INTERNAL_ERROR",
+                                         "RivexAds Rewarded Failed to Load! Error: INTERNAL_ERROR"};
+  EXPECT_EQ(rig.lines_since(m, "Failed to Load!"), want);
   auto* rivex = rig.adapter<RivexAdsController>();
   rivex->isInterstitialLoaded = true;  // the SDK disagrees: nothing is ready
   rivex->ShowInterstitial();

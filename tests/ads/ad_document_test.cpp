@@ -2,6 +2,11 @@
 // configuration's own file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "ads/AdSettings.h"
 #include "ads/AdTypes.h"
 
@@ -123,13 +128,58 @@ TEST(AdDocument, WrongTypesAreReadAsDefaultsAndNoted) {
   EXPECT_EQ(d.scenes[1].bannerAd, BannerAdNetwork::None);
 }
 
+// Valid JSON tens of thousands of levels deep, far under the size limit: every recursive walk over
+// it (reading, masking for the log, writing an error) would overflow the stack.
+std::string deep_document(int levels, const std::string& key = "scenes") {
+  return "{\"" + key + "\": " + std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']') + "}";
+}
+
+std::string deep_objects(int levels) {
+  std::string s;
+  for (int i = 0; i < levels; ++i) s += "{\"a\": ";
+  s += "1";
+  return s + std::string(static_cast<std::size_t>(levels), '}');
+}
+
 TEST(AdDocument, InvalidDocumentsChangeNothing) {
-  for (const char* text : {"{", "not json", "[1, 2]", "\"text\"", "{\"hide_ads\": 0,}"}) {
+  const std::vector<std::string> texts = {"{", "not json", "[1, 2]", "\"text\"", "{\"hide_ads\": 0,}",
+                                          deep_document(30'000), deep_document(30'000, "hide_ads"), deep_objects(25'000),
+                                          deep_document(kMaxDocumentNesting)};
+  for (const std::string& text : texts) {
     AdConfiguration c = authored();
     auto out = apply_document(text, c);
-    EXPECT_EQ(out.result, DocumentResult::InvalidJson) << text;
-    EXPECT_EQ(c, authored()) << text;
+    EXPECT_EQ(out.result, DocumentResult::InvalidJson) << text.substr(0, 40);
+    EXPECT_EQ(c, authored()) << text.substr(0, 40);
   }
+  AdConfiguration c = authored();
+  EXPECT_NE(apply_document(deep_document(30'000), c).error.find("nests deeper than 64 levels"), std::string::npos);
+  EXPECT_EQ(apply_document(deep_document(kMaxDocumentNesting - 2), c).result, DocumentResult::Applied)
+      << "a document just inside the limit is read";
+}
+
+// What the log gets of a document it cannot show whole: nothing that could be a key.
+TEST(AdDocument, UnreadableDocumentsShowOnlyTheirLengthAndWhereReadingStopped) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a half-written reply", R"({"ids": {"Applovin": {"sdk_key": "s3cret)", "(40 bytes, not shown: not valid JSON, reading stopped at byte 41)"},
+      {"a reply that is not JSON", "sdk_key=s3cret", "(14 bytes, not shown: not valid JSON, reading stopped at byte 1)"},
+      {"a document too deep", R"({"sdk_key": "s3cret", "x": )" + deep_document(100) + "}", "not shown: it nests deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shown = redact_document(c.text);
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+  }
+  AdConfiguration config = authored();
+  auto out = apply_document(R"({"hide_ads": {"sdk_key": "s3cret"}})", config);
+  EXPECT_EQ(out.result, DocumentResult::BadHideAds);
+  EXPECT_EQ(out.error, "\"hide_ads\" is not an integer: a JSON object");
 }
 
 TEST(AdDocument, AppReportReadsBackUnchanged) {
@@ -160,6 +210,31 @@ TEST(AdAuthoredConfiguration, DataFileServesTheGamesFourPlacementsWithTestAds) {
     EXPECT_FALSE(s.interstitialAdSequence.empty());
     EXPECT_FALSE(s.rewardedVideoAdSequence.empty());
   }
+}
+
+// Only the game's own data counts: a copy where the game happens to be started is not read, and
+// a file too deep to walk is refused with its name.
+TEST(AdAuthoredConfiguration, IsLookedUpBesideTheGameOnlyAndRefusedWhenTooDeep) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::path(::testing::TempDir()) / ("salon-stray-" + std::to_string(::getpid()));
+  fs::create_directories(work / "assets" / "ads");
+  std::ofstream(work / "assets" / "ads" / "ad_config.json") << R"({"appName": "stray", "scenes": []})";
+  const fs::path was = fs::current_path();
+  fs::current_path(work);
+  std::string error;
+  auto a = load_authored_ads(&error);
+  fs::current_path(was);
+  ASSERT_TRUE(a) << error;
+  EXPECT_NE(a->config.appName, "stray");
+  EXPECT_NE(a->file, fs::path("assets") / "ads" / "ad_config.json");
+
+  const fs::path deep = work / "deep.json";
+  std::ofstream(deep) << deep_document(30'000);
+  ad_settings().config_file = deep;
+  EXPECT_FALSE(load_authored_ads(&error));
+  ad_settings().config_file.clear();
+  EXPECT_EQ(error, deep.string() + " nests deeper than 64 levels (at byte 74)");
+  fs::remove_all(work);
 }
 
 TEST(AdSettingsFlags, ServiceAddressMustBeHttpAndEndsWithASlash) {

@@ -1,6 +1,9 @@
 // The facade's placement rules over the simulated networks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "ads/AdSettings.h"
 #include "ads_rig.h"
 #include "platform/prefs/pref_store.h"
 
@@ -52,6 +55,62 @@ TEST(AdFacade, RoundRobinTriesEachNetworkInTurnWhetherOrNotItShowed) {
   }
   EXPECT_EQ(tried, (std::vector<std::string>{kAdmob, kFacebook, kApplovin, kAdmob}));
   EXPECT_EQ(rig.ads->roundRobinInterstitialAdIndex, 1);
+}
+
+// A network whose SDK raises on every show (it stays loaded, so it is picked every time) is logged
+// and passed over as one with nothing loaded is: the next network, the failover, the turn moves on.
+TEST(AdFacade, ANetworkThatRaisesWhileShowingIsPassedOver) {
+  struct Case {
+    const char* name;
+    AdShowMechanism mechanism;
+    std::vector<IN> sequence;
+    IN failover;
+    std::vector<std::string> shown;  // by each call, in turn
+  };
+  const Case cases[] = {
+      {"priority: the next network", AdShowMechanism::Priority, {IN::Admob, IN::Facebook}, IN::None, {kFacebook, kFacebook}},
+      {"priority: the failover", AdShowMechanism::Priority, {IN::Admob}, IN::Facebook, {kFacebook, kFacebook}},
+      {"round robin: the failover, and the turn moves on", AdShowMechanism::RoundRobin, {IN::Admob, IN::Facebook},
+       IN::Applovin, {kApplovin, kFacebook, kApplovin}},
+  };
+  const std::string raised = "<color=red><b>ERROR:</b></color> Exception Occured during showing interstitial ad network " +
+                             kAdmob + ". Exeption: SDK exploded";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsRig rig;
+    set_profile("admob=showraise=SDK exploded");
+    rig.boot({placement(c.sequence, c.failover)}, c.mechanism);
+    std::vector<std::string> shown;
+    int raises = 0;
+    for (std::size_t call = 0; call < c.shown.size(); ++call) {
+      rig.ads->LoadInterstitial();
+      rig.seconds(0.2);
+      auto m = rig.mark();
+      rig.ads->ShowInterstitial(0);
+      // The last network named as showing (the one that raised was named first).
+      auto showing = rig.lines_since(m, "Showing ");
+      shown.push_back(showing.empty() ? "none" : decided({showing.back()}));
+      raises += static_cast<int>(rig.lines_since(m, raised).size());
+      rig.seconds(1.0);  // the shown ad closes
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(raises, 2) << "logged each time it raised";
+    if (c.mechanism == AdShowMechanism::RoundRobin) {
+      EXPECT_EQ(rig.ads->roundRobinInterstitialAdIndex, 1);
+    }
+  }
+}
+
+TEST(AdFacade, WithoutAnAuthoredConfigurationOrAServiceTheLogSaysSo) {
+  ad_settings().config_file = std::filesystem::path(::testing::TempDir()) / "no-such-ad-config.json";
+  AdsRig rig;
+  rig.ads = VantorAds::Instance();
+  rig.settle();
+  ad_settings().config_file.clear();
+  EXPECT_EQ(rig.count("No authored ad configuration: cannot read"), 1);
+  EXPECT_EQ(rig.count("No ad service is set and there is no authored ad configuration: no ads this run"), 1);
+  EXPECT_EQ(rig.count("using the authored ad configuration"), 0);
+  EXPECT_TRUE(rig.ads->adNetworks.empty());
 }
 
 TEST(AdFacade, ChartboostEntryIsReportedEveryTimeAndTheNextNetworkServes) {

@@ -254,7 +254,11 @@ TEST_F(AdServiceTest, EmptyReplyKeepsTheAuthoredConfiguration) {
 }
 
 TEST_F(AdServiceTest, UnusableDocumentsEndTheStartUpWithNoAdapters) {
-  for (const char* text : {"{\"scenes\": [", "<html>busy</html>", R"({"hide_ads": "soon", "scenes": []})", R"({"hide_ads": 0.5})"}) {
+  // Valid JSON, 60 KB, nested 30,000 deep: refused before anything walks it on the worker.
+  const std::string deep = "{\"scenes\": " + std::string(30'000, '[') + std::string(30'000, ']') + "}";
+  const std::vector<std::string> texts = {"{\"scenes\": [", "<html>busy</html>", R"({"hide_ads": "soon", "scenes": []})",
+                                          R"({"hide_ads": 0.5})", R"({"ids": {"Applovin": {"sdk_key": "s3cret)", deep};
+  for (const std::string& text : texts) {
     TempFile body(text);
     Service service({"--body-file", body.path.string()});
     auto rig = std::make_unique<AdsRig>();
@@ -265,6 +269,7 @@ TEST_F(AdServiceTest, UnusableDocumentsEndTheStartUpWithNoAdapters) {
     EXPECT_FALSE(rig->ads->stopShowingAds) << "REMOVE_ADS is not consulted: " << text;
     rig->ads->ShowInterstitial(0);
     EXPECT_EQ(rig->count("Couldn't find interstitial ad network <color=blue>Admob</color> at scene index 0"), 1) << text;
+    EXPECT_EQ(rig->count("s3cret"), 0) << "an unparsed reply's content is never logged";
   }
 }
 

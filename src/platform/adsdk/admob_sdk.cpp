@@ -39,6 +39,7 @@ void FullScreenAd::LoadAd(AdRequest) {
 void FullScreenAd::Show() {
   journal(kNetwork, rewarded_ ? "RewardedAd.Show" : "InterstitialAd.Show", {{"unit", unit_}, {"loaded", loaded_}});
   if (!loaded_ || destroyed_) return;
+  raise_if_show_raises(kNetwork);
   loaded_ = false;
   const AdProfile& p = profiles().get(kNetwork);
   if (!p.show_error.empty()) return;

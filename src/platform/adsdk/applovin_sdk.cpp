@@ -39,6 +39,7 @@ void load(bool rewarded) {
 void show(bool rewarded) {
   bool& ready = rewarded ? sdk().rewarded_ready : sdk().inter_ready;
   if (!ready) return;
+  raise_if_show_raises(kNetwork);
   ready = false;
   const AdProfile& p = profiles().get(kNetwork);
   if (!p.show_error.empty()) return;

@@ -88,6 +88,7 @@ void FullScreenAd::LoadAd() {
 bool FullScreenAd::Show() {
   journal(kNetwork, rewarded_ ? "RewardedVideoAd.Show" : "InterstitialAd.Show", {{"placement", placement_}, {"valid", IsValid()}});
   if (!IsValid()) return false;
+  raise_if_show_raises(kNetwork);
   loaded_ = false;
   const AdProfile& p = profiles().get(kNetwork);
   if (!p.show_error.empty()) return false;

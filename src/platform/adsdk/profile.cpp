@@ -1,5 +1,7 @@
 #include "platform/adsdk/profile.h"
 
+#include <stdexcept>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +44,11 @@ bool is_every(std::string_view n) { return n == "*" || n == "all"; }
 
 }  // namespace
 
+void raise_if_show_raises(std::string_view network) {
+  const AdProfile& p = profiles().get(network);
+  if (!p.show_raise.empty()) throw std::runtime_error(p.show_raise);
+}
+
 std::optional<AdProfile> parse_profile(std::string_view items, std::string* error, AdProfile p) {
   auto fail = [&](std::string why) -> std::optional<AdProfile> {
     if (error) *error = std::move(why);
@@ -63,6 +70,7 @@ std::optional<AdProfile> parse_profile(std::string_view items, std::string* erro
     else if (!has_value && key == "closed") p.outcome = Outcome::Closed;
     else if (has_value && key == "fail") p.load_error = value.empty() ? "Internal error" : std::string(value);
     else if (has_value && key == "showfail") p.show_error = value.empty() ? "Show failed" : std::string(value);
+    else if (has_value && key == "showraise") p.show_raise = value.empty() ? "Show raised" : std::string(value);
     else if (has_value && (key == "delay" || key == "show" || key == "rate")) {
       auto v = number(value);
       if (!v || (key == "rate" && *v > 1)) return fail("bad number in '" + std::string(item) + "'");

@@ -4,7 +4,7 @@
 // and a run with SALON_AD_PROFILE or --ad-profile, in the form
 //   "admob=fill,delay=0.5;applovin=nofill;facebook=fail=No fill;rivex=skipped"
 // ("*" or "all" sets every network). Items: fill, nofill, rate=P (fill probability), delay=S (load
-// delay), fail=TEXT (loads fail with TEXT), showfail=TEXT, watched, skipped, closed, show=S
+// delay), fail=TEXT (loads fail with TEXT), showfail=TEXT, showraise=TEXT, watched, skipped, closed, show=S
 // (seconds a headless ad stays in front).
 #include <cstdint>
 #include <optional>
@@ -24,12 +24,17 @@ struct AdProfile {
   double load_delay = 0.0;  // seconds from a load request to its event
   std::string load_error;   // not empty: every load fails with this message
   std::string show_error;   // not empty: showing fails with this message
+  std::string show_raise;   // not empty: showing throws this message, as a broken SDK would
   Outcome outcome = Outcome::Watched;
   double show_seconds = 0.5;
   bool operator==(const AdProfile&) const = default;
 };
 
 inline constexpr const char* kNetworks[] = {"admob", "applovin", "facebook", "rivex"};
+
+// Throws std::runtime_error when `network`'s profile has showing raise; the ad stays loaded, so
+// the SDK raises again on the next try.
+void raise_if_show_raises(std::string_view network);
 
 // Reads one network's items ("fill,delay=0.5") over `base`; nullopt and *error on a bad item.
 std::optional<AdProfile> parse_profile(std::string_view items, std::string* error, AdProfile base = {});

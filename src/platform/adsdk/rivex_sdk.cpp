@@ -73,6 +73,7 @@ void Advertisement::Show(const std::string& placementId, ShowListener* l) {
   bool ready = sdk().ready.count(placementId) > 0;
   journal(kNetwork, "Show", {{"placement", placementId}, {"ready", ready}});
   if (!l) return;
+  if (ready) raise_if_show_raises(kNetwork);
   const AdProfile& p = profiles().get(kNetwork);
   if (!ready || !p.show_error.empty()) {
     ShowError e = !sdk().initialized ? ShowError::NOT_INITIALIZED : !ready ? ShowError::NOT_READY : ShowError::INTERNAL_ERROR;
