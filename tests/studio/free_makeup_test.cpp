@@ -138,4 +138,26 @@ TEST_F(FreeMakeup, AMissingObjectIsLoggedOnceAndTheStudioGoesOn) {
   EXPECT_EQ(misses, 1);
 }
 
+TEST_F(FreeMakeup, TheGirlLaughsAfterThreeAndAHalfSecondsAndThenEveryEighteenAndAHalf) {
+  // The studio started 0.3 s ago (set-up), its laugh loop with it.
+  auto laughs = [&] { return sounds_started("Laugh_Sound"); };
+  h.wait(3.1);
+  EXPECT_EQ(laughs(), 0);
+  h.wait(0.2);
+  EXPECT_EQ(laughs(), 1);
+  h.wait(18.3);
+  EXPECT_EQ(laughs(), 1);
+  h.wait(0.3);
+  EXPECT_EQ(laughs(), 2);
+}
+
+TEST_F(FreeMakeup, OfTwoCategoriesPressedTogetherTheLaterPanelStays) {
+  h.tap("~_table_eyelens");
+  h.tap("~_table_blushon");
+  h.wait(0.5);
+  EXPECT_TRUE(h.expect("active Blushon_Panel == true"));
+  EXPECT_TRUE(h.expect("active Lens_Panel == false"));
+  EXPECT_TRUE(h.expect("active Main_Panel == false"));
+}
+
 }  // namespace
