@@ -1,7 +1,7 @@
 // Start-up and menu screens. Plain main():
 //   menus_bench [SCENES ASSETS [SALON BARE]]
-//  1. Load time of the title, consent, home and mode selection scenes, headless (median and worst
-//     of 50 loads each, after one warm-up load).
+//  1. Load time of the title, consent, home, mode selection, hub and store scenes, headless
+//     (median and worst of 50 loads each, after one warm-up load).
 //  2. With a display (run under xvfb-run): whole-process time of `salon --window --boot 0
 //     --frames 0` (start, title's first frame shown, exit) against the bare SDL program that opens
 //     the same window and presents once; medians of 15 runs each.
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(assets / "sounds.json"));
   o.seed = 1;
   salon::GameDriver driver(std::move(o));
-  for (int index : {0, 1, 2, 4}) {
+  for (int index : {0, 1, 2, 4, 5, 14}) {
     driver.engine().load_now(index);  // warm-up: file cache, registry
     std::vector<double> ms;
     for (int i = 0; i < 50; ++i) {
