@@ -74,15 +74,23 @@ class SdlRenderTest : public ::testing::TestWithParam<const char*> {
     dir_ = fs::temp_directory_path() / ("salon-render-" + std::to_string(getpid()) + "-" + GetParam());
     fs::create_directories(dir_);
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, and no noise about one
+    write_quadrant_atlas(dir_ / "quads.png");
+    std::string error;
+    if (!open(1280, 720, &error))
+      GTEST_SKIP() << "the offscreen SDL driver cannot start with the " << GetParam() << " renderer: " << error;
+  }
+  // An engine drawing offscreen into a w x h window, with the quadrant atlas as its one sprite.
+  bool open(int w, int h, std::string* error) {
+    engine_.reset();
     SdlOptions o;
     o.offscreen = true;
     o.renderer = GetParam();
     o.assets = dir_;
-    std::string error;
-    auto b = make_sdl_backend(o, &error);
-    if (!b) GTEST_SKIP() << "the offscreen SDL driver cannot start with the " << GetParam() << " renderer: " << error;
+    o.width = w;
+    o.height = h;
+    auto b = make_sdl_backend(o, error);
+    if (!b) return false;
     renderer_ = sdl_renderer_name(*b);
-    write_quadrant_atlas(dir_ / "quads.png");
     engine_ = std::make_unique<Engine>(std::move(b));
     auto m = std::make_unique<SpriteManifest>();
     m->add_atlas("quads.png");
@@ -91,6 +99,7 @@ class SdlRenderTest : public ::testing::TestWithParam<const char*> {
     d.w = d.h = d.width = d.height = 64;
     m->add(d);
     engine_->set_sprites(std::move(m));
+    return true;
   }
   void TearDown() override {
     engine_.reset();
@@ -213,24 +222,8 @@ TEST_P(SdlRenderTest, DrawsTheSceneAsTheReferenceShowsIt) {
 // A window of another shape letterboxes the view; a background marked to bleed fills the bars
 // too, everything else stays inside the view, and what follows a bleeding sprite is clipped again.
 TEST_P(SdlRenderTest, BleedingSpritesFillTheLetterboxAndNothingElseDoes) {
-  engine_.reset();
-  SdlOptions o;
-  o.offscreen = true;
-  o.renderer = GetParam();
-  o.assets = dir_;
-  o.width = 1280;
-  o.height = 960;  // the view is y 120..840, bars above and below
   std::string error;
-  auto b = make_sdl_backend(o, &error);
-  ASSERT_TRUE(b) << error;
-  engine_ = std::make_unique<Engine>(std::move(b));
-  auto m = std::make_unique<SpriteManifest>();
-  m->add_atlas("quads.png");
-  SpriteDef d;
-  d.id = d.name = "quads";
-  d.w = d.h = d.width = d.height = 64;
-  m->add(d);
-  engine_->set_sprites(std::move(m));
+  ASSERT_TRUE(open(1280, 960, &error)) << error;  // the view is y 120..840, bars above and below
 
   Object& cam = engine_->create_object("Camera");
   cam.add<Camera>().background = {0.98f, 0.93f, 0.96f, 1};
