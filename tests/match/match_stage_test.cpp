@@ -230,6 +230,13 @@ TEST_F(DressupStage, TheGirlWearsTheTargetMakeupAndTheCardRevealsTheHairFirst) {
   EXPECT_TRUE(h.active("@Match_Dressup_Script.hair_panel"));
   EXPECT_TRUE(h.expect("scale Girl == 3.5,3.5"));
   EXPECT_TRUE(h.expect("pos Girl == 1.14,-14.14"));
+  // The target hair sits where its card entries say, the worn one where its list entry says.
+  EXPECT_TRUE(h.expect("pos Match_Hair == 20,102"));
+  EXPECT_TRUE(h.expect("scale Match_Hair == 1.2,1.2"));
+  EXPECT_TRUE(h.expect("pos Match_Dress == -40,-102"));
+  h.pick("hair-3");
+  EXPECT_TRUE(h.expect("pos Hair == 0.3,0.6"));
+  EXPECT_EQ(h.sprite("Hair"), "hair-3");
 }
 
 TEST_F(DressupStage, WrongItemsStayOnAndTheWornOneComesOffWithASecondPress) {
