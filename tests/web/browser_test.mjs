@@ -116,6 +116,11 @@ async function offlineRun() {
   const store = fs.readFileSync(storeFile, 'utf8');
   const page = await openGame('offline, first visit');
   if (!page) return null;
+  // The worker is active before the reload, so the reloaded page is one it controls.
+  const ready = await page.evaluate(() => navigator.serviceWorker
+    ? Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 30000))])
+    : false);
+  if (!check(ready, 'offline: the page installs its service worker')) return page;
   await page.evaluate((text) => window.localStorage.setItem('salon.prefs', text), store);
   await page.reload();
   await page.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
@@ -131,7 +136,16 @@ async function offlineRun() {
     }
     return null;
   }, null, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
-  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) return page;
+  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) {
+    const why = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      return JSON.stringify({ controller: !!navigator.serviceWorker.controller, active: !!(r && r.active),
+        installing: !!(r && r.installing), waiting: !!(r && r.waiting), caches: names });
+    }).catch((e) => String(e));
+    console.log(`offline: service worker state: ${why}`);
+    return page;
+  }
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel=manifest]');
     return link ? (await fetch(link.href)).json() : null;
@@ -223,6 +237,17 @@ try {
       const home = await p.waitForFunction(() => window.salon.scene === 2, null, { timeout: 15000, polling: 100 })
         .then(() => true).catch(() => false);
       check(home, `${mode}: the first start goes on to home once '${touched.name}' is touched`);
+      if (home) {
+        // Home asks for its banner and the configured network loads one (the authored ad defaults
+        // are in the build).
+        const banner = await p.waitForFunction(() => window.salon.events.some((e) => e.type === 'adsdk' && String(e.op).startsWith('BannerView.')),
+          null, { timeout: 5000, polling: 100 }).then(() => true).catch(() => false);
+        check(banner, `${mode}: home's banner reaches an ad network`);
+      }
+      if (home && !multiTouch) {
+        await p.waitForTimeout(2000);  // the title and buttons have slid in, the banner is up
+        await p.screenshot({ path: path.join(outDir, 'browser-home.png') });
+      }
     }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
@@ -232,7 +257,7 @@ try {
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${['before', 'after', 'touch'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
+  console.log(`screenshots: ${['before', 'after', 'touch', 'home'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();
