@@ -710,6 +710,10 @@ def main():
 
 def ui():
     out = {}
+    # the tall panel the match dress-up stage uses
+    out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
+                    f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
+                    f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
     # item panels sized to their columns and rows of 104-unit cells (tools/studio_scenes.py)
     for cols, rows in ((4, 6), (4, 4), (3, 3), (3, 2)):
         w, h = cols * 104 + 36, rows * 104 + 36
