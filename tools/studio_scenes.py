@@ -115,9 +115,8 @@ def grid(n, cols, x0, y0, step):
 def panel(name, items, op, target, centre, locked, cols=4, active=False):
     cx, cy = centre
     step = 104
-    rows = (len(items) + cols - 1) // cols
     x0 = cx - (cols - 1) * step / 2
-    y0 = cy + (rows - 1) * step / 2
+    y0 = cy + 250  # from the top of the panel down
     children = []
     for (iname, icon_id), p in zip(items, grid(len(items), cols, x0, y0, step)):
         children.append(item_button(f"{name}_{iname}", icon_id, op, target, p, iname in locked))

@@ -109,6 +109,7 @@ void S::dress_all() {
 }
 
 void S::bg_btn() {
+  Wardrobe::pop_pressed();
   if (bg_no == kBackgrounds) bg_no = 0;
   // The cycle is six long whatever the list holds; a shorter list is a scene fault (reported).
   if (bg_no >= 0 && static_cast<std::size_t>(bg_no) < bgz.size()) Wardrobe::dress("Bg", bgz[static_cast<std::size_t>(bg_no)]);
@@ -116,6 +117,7 @@ void S::bg_btn() {
 }
 
 void S::switch_character() {
+  Wardrobe::pop_pressed();
   if (character_no == 0) character_no = 1;
   else if (character_no == 1) character_no = 0;
   else return;
@@ -125,6 +127,7 @@ void S::switch_character() {
 }
 
 eng::Routine S::home() {
+  Wardrobe::pop_pressed();
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::Home);
 }
@@ -137,16 +140,19 @@ std::string S::more_address() const {
 }
 
 eng::Routine S::rate() {
+  Wardrobe::pop_pressed();
   co_await wait(kButtonWait);
   eng::engine().open_link(rate_address());
 }
 
 eng::Routine S::more() {
+  Wardrobe::pop_pressed();
   co_await wait(kButtonWait);
   eng::engine().open_link(more_address());
 }
 
 void S::photo_btn() {
+  Wardrobe::pop_pressed();
   if (saving_) return;  // one photo at a time; the press is answered by the running one
   start_routine(take_photo());
 }

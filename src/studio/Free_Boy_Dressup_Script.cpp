@@ -54,6 +54,7 @@ const B::Category& cat(int i) { return B::categories()[static_cast<std::size_t>(
 void B::start() { start_routine(scene_start()); }
 
 eng::Routine B::scene_start() {
+  VideoLock::preload();
   // Every panel that can carry a lock is restored, ties and bows included: a video watched for one
   // of them must open it again at the next visit.
   for (eng::Object* panel : {coat_panel.get(), pent_panel.get(), shoes_panel.get(), glasses_panel.get(),
@@ -70,6 +71,7 @@ std::vector<eng::Object*> B::panels() const {
 
 void B::category(const Category& c) {
   SoundCues::button_sound();
+  Wardrobe::pop_pressed();
   Wardrobe::show_panel(panels(), (this->*c.panel).get());
   Wardrobe::frame("Boy", c.framing.pos, c.framing.scale);
 }
@@ -86,6 +88,7 @@ void B::shoes_btn() { category(cat(8)); }
 
 void B::work(const Category& c) {
   SoundCues::button_sound();
+  Wardrobe::pop_pressed();
   GameManager& gm = GameManager::Instance();
   const std::string icon = ItemIdentity::pressed_icon();
   std::string& saved = this->*c.saved;

@@ -66,6 +66,7 @@ eng::Routine Free_Dressup_Script::scene_start() {
   GameManager& gm = GameManager::Instance();
   for (const auto& f : kFace)
     if (auto name = GameManager::item(gm.*f.field)) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
+  VideoLock::preload();
   for (eng::Object* panel : panels()) VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Girl);
   start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
   co_return;
@@ -81,6 +82,7 @@ void Free_Dressup_Script::dress_colour(float alpha) {
 
 void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bool opaque, std::string_view sound) {
   if (opaque) dress_colour(1);
+  Wardrobe::pop_pressed();
   if (sound.empty()) SoundCues::button_sound();
   else SoundCues::play(sound);
   Wardrobe::show_panel(panels(), panel);
@@ -100,6 +102,7 @@ void Free_Dressup_Script::_shoes_btn() {
 
 void Free_Dressup_Script::hair_panel_work() {
   SoundCues::button_sound();
+  Wardrobe::pop_pressed();
   ItemIdentity::for_each_named(hair_array, ItemIdentity::pressed_icon(), [this](std::size_t j, eng::SpriteRef s) {
     Wardrobe::dress("Hair", s);
     if (auto p = Wardrobe::position_at(hair_pos, j)) Wardrobe::place("Hair", *p);
@@ -113,6 +116,7 @@ void Free_Dressup_Script::hair_panel_work() {
 void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
                                std::string& saved, bool& flag, GameManager::Text& field) {
   SoundCues::button_sound();
+  Wardrobe::pop_pressed();
   const std::string icon = ItemIdentity::pressed_icon();
   ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
     if (icon == saved) {

@@ -6,6 +6,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
+#include "platform/input/input.h"
 #include "platform/tween/tween.h"
 
 namespace Wardrobe {
@@ -48,6 +49,18 @@ void show_panel(const std::vector<eng::Object*>& panels, eng::Object* shown) {
   for (eng::Object* p : panels)
     if (p && p != shown) p->set_active(false);
   if (shown) shown->set_active(true);
+}
+
+void pop_pressed() {
+  eng::Object* o = eng::engine().input().last_selected.get();
+  if (!o) return;
+  // The studios' controls rest at scale 1, so a press during the swell settles on the same size.
+  constexpr float kSwell = 1.15f;
+  constexpr double kHalf = 0.08;
+  eng::Ref<eng::Object> ref(o);
+  eng::engine().tweens().scale_to(*o, {kSwell, kSwell}, kHalf).on_complete([ref] {
+    if (eng::Object* p = ref.get()) eng::engine().tweens().scale_to(*p, {1, 1}, kHalf);
+  });
 }
 
 void frame(std::string_view figure, eng::Vec2 pos, float scale) {

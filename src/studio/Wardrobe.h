@@ -32,6 +32,10 @@ std::optional<std::size_t> dress_by_name(std::string_view layer, const std::vect
 // Shows `shown` and hides every other panel of the list.
 void show_panel(const std::vector<eng::Object*>& panels, eng::Object* shown);
 
+// The control the player has just pressed (resting at scale 1) swells and settles again: the press
+// is answered where the finger is.
+void pop_pressed();
+
 // Local position and uniform scale, tweened together with a linear ease from where they are now.
 inline constexpr double kFrameTime = 0.5;
 void frame(std::string_view figure, eng::Vec2 pos, float scale);

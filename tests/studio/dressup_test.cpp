@@ -16,6 +16,7 @@
 #include "harness/game_harness.h"
 #include "photo/PhotoSaver.h"
 #include "photo/ScreenShot_Scene_Script.h"
+#include "studio/Free_Dressup_Script.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
@@ -222,6 +223,38 @@ TEST(PhotoSave, PicturesFolderFollowsTheUserDirs) {
   ::setenv("HOME", home.c_str(), 1);
   ::unsetenv("XDG_CONFIG_HOME");
   if (pic) ::setenv("XDG_PICTURES_DIR", pic_old.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A position list or a background list shorter than its sprite list is a scene fault the check
+// reports; at run time the entries past its end are never read.
+TEST(ShortLists, EntriesPastTheEndAreNeverRead) {
+  if (salon::GameHarness::built_sprites().sprites().empty()) GTEST_SKIP() << "art not built";
+  salon::GameHarness h;
+  h.boot(9);
+  auto* girl = h.engine().find_component<Free_Dressup_Script>();
+  ASSERT_NE(girl, nullptr);
+  girl->dress_pos = {{0.25f, 0}};  // one entry for 37 dresses
+  h.tap("Short_Dress_Btn");
+  h.wait(0.6);
+  h.pick("dress-1");  // index 0: placed by its entry
+  EXPECT_TRUE(h.expect("pos Dress == 0.25,0"));
+  h.pick("dress-16");  // past the end: dressed where the layer is
+  EXPECT_TRUE(h.expect("sprite Dress == dress-16"));
+  EXPECT_TRUE(h.expect("pos Dress == 0.25,0"));
+
+  h.boot(13);
+  auto* photo = h.engine().find_component<ScreenShot_Scene_Script>();
+  ASSERT_NE(photo, nullptr);
+  photo->bgz.resize(2);
+  for (int i = 0; i < 4; ++i) h.tap("Bg_Btn");
+  EXPECT_TRUE(h.expect("sprite Bg == bg-beach"));
+  EXPECT_EQ(photo->bg_no, 4);
+  for (int i = 0; i < 3; ++i) h.tap("Bg_Btn");  // the cycle is six long: the seventh press is the first again
+  EXPECT_TRUE(h.expect("sprite Bg == bg-garden"));
 }
 
 }  // namespace
