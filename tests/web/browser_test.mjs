@@ -116,6 +116,11 @@ async function offlineRun() {
   const store = fs.readFileSync(storeFile, 'utf8');
   const page = await openGame('offline, first visit');
   if (!page) return null;
+  // The worker is active before the reload, so the reloaded page is one it controls.
+  const ready = await page.evaluate(() => navigator.serviceWorker
+    ? Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 30000))])
+    : false);
+  if (!check(ready, 'offline: the page installs its service worker')) return page;
   await page.evaluate((text) => window.localStorage.setItem('salon.prefs', text), store);
   await page.reload();
   await page.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
@@ -131,7 +136,16 @@ async function offlineRun() {
     }
     return null;
   }, null, { timeout: 30000, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
-  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) return page;
+  if (!check(!!cached, `offline: the game's files are cached for offline play${cached ? ` (${cached})` : ''}`)) {
+    const why = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      return JSON.stringify({ controller: !!navigator.serviceWorker.controller, active: !!(r && r.active),
+        installing: !!(r && r.installing), waiting: !!(r && r.waiting), caches: names });
+    }).catch((e) => String(e));
+    console.log(`offline: service worker state: ${why}`);
+    return page;
+  }
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel=manifest]');
     return link ? (await fetch(link.href)).json() : null;
