@@ -22,5 +22,6 @@ void Rate_Script::no_thanks() {
 }
 
 SALON_REGISTER(Rate_Script) {
-  t.op(std::string(Rate_Script::kButtons.take), &Rate_Script::rate_btn).op(std::string(Rate_Script::kButtons.decline), &Rate_Script::no_thanks);
+  using P = Rate_Script;
+  t.op(std::string(P::kButtons.take), &P::rate_btn).op(std::string(P::kButtons.decline), &P::no_thanks);
 }

@@ -20,5 +20,6 @@ void Remove_Ads_Script::no() {
 }
 
 SALON_REGISTER(Remove_Ads_Script) {
-  t.op(std::string(Remove_Ads_Script::kButtons.take), &Remove_Ads_Script::remove_ad).op(std::string(Remove_Ads_Script::kButtons.decline), &Remove_Ads_Script::no);
+  using P = Remove_Ads_Script;
+  t.op(std::string(P::kButtons.take), &P::remove_ad).op(std::string(P::kButtons.decline), &P::no);
 }

@@ -15,17 +15,26 @@ float spread01(std::uint32_t x) {
 void show(eng::Object* look, bool on) {
   if (look && look->active_self() != on) look->set_active(on);
 }
+
+void scatter(eng::Object* look, std::size_t k, float min_scale, float max_scale) {
+  if (!look) return;
+  auto n = static_cast<std::uint32_t>(k);
+  look->set_local_rotation(360.0f * spread01(n * 2654435761u + 17u));
+  float s = min_scale + (max_scale - min_scale) * spread01(n * 40503u + 91u);
+  look->set_local_scale({s, s});
+}
 }  // namespace
+
+void Scattered_Looks::start() {
+  for (std::size_t k = 0; k < object().child_count(); ++k)
+    if (eng::Object* piece = object().child(k)) scatter(piece->child(std::size_t{0}), k, min_scale, max_scale);
+}
 
 void Foam_Trail::start() {
   state_.assign(object().child_count(), Foam::Waiting);
   for (std::size_t k = 0; k < object().child_count(); ++k) {
-    eng::Object* look = object().child(k);
-    auto n = static_cast<std::uint32_t>(k);
-    look->set_local_rotation(360.0f * spread01(n * 2654435761u + 17u));
-    float s = 0.8f + 0.45f * spread01(n * 40503u + 91u);
-    look->set_local_scale({s, s});
-    show(look, false);
+    scatter(object().child(k), k, 0.8f, 1.25f);
+    show(object().child(k), false);
   }
 }
 
@@ -50,6 +59,10 @@ void Foam_Trail::update() {
       }
     }
   }
+}
+
+SALON_REGISTER(Scattered_Looks) {
+  t.field("min_scale", &Scattered_Looks::min_scale).field("max_scale", &Scattered_Looks::max_scale);
 }
 
 SALON_REGISTER(Foam_Trail) { t.field("pieces", &Foam_Trail::pieces).field("film", &Foam_Trail::film); }

@@ -9,6 +9,14 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 
+// Gives the looks of a piece group (each piece's first child) a fixed turn and size of their own, so
+// that looks drawn off-centre (the towel's glints) scatter instead of lining up on the pieces' grid.
+class Scattered_Looks : public eng::Behaviour {
+ public:
+  float min_scale = 0.5f, max_scale = 1.2f;
+  void start() override;
+};
+
 class Foam_Trail : public eng::Behaviour {
  public:
   eng::Ref<eng::Object> pieces;

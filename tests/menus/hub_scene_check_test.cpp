@@ -82,7 +82,8 @@ void run(const Case& c) {
 
 TEST(HubSceneCheck, TheScenesHoldEverythingTheirScreensNeed) {
   NEEDS_ART();
-  for (const char* file : {"05_selection.json", "14_store.json"}) EXPECT_EQ(check(scene_file(file), file), std::vector<std::string>{}) << file;
+  for (const char* file : {"05_selection.json", "14_store.json"})
+    EXPECT_EQ(check(scene_file(file), file), std::vector<std::string>{}) << file;
 }
 
 TEST(HubSceneCheck, TilesMustStartShutAndCallTheirOwnHandler) {
