@@ -57,16 +57,17 @@ def table(rel, template, variants, extra=None):
     write(rel, head + ',\n "variants": [\n' + lines + "\n ]}\n")
 
 
-def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale):
+def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=None):
     """A family's wearable table and its icon table: same art, the icon framed on a 120 x 120 tile.
 
     canvas: (w, h) of the wearable; icon_box: default (x, y, w, h) of the art to frame in the icon.
     items: list of (name, markup, box or None).
     """
     w, h = canvas
+    body = f'<g transform="{wrap}">{{{{&art}}}}</g>' if wrap else "{{&art}}"
     write(f"{folder}/{family}.svg.in",
           f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-          '{{&art}}\n</svg>\n')
+          f'{body}\n</svg>\n')
     write(f"{folder}/{family}_icon.svg.in", ICON_TEMPLATE)
     wear, icons = [], []
     for name, art, box in items:
@@ -107,10 +108,10 @@ def girl_body():
     s, d = GIRL_SKIN, GIRL_SKIN_D
     parts = []
     # arms, a little away from the body so that skirts flare between them
-    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{d}" stroke-width="29" stroke-linecap="round"/>')
-    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{s}" stroke-width="21" stroke-linecap="round"/>')
-    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{d}" stroke-width="29" stroke-linecap="round"/>')
-    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{s}" stroke-width="21" stroke-linecap="round"/>')
+    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{d}" stroke-width="31" stroke-linecap="round"/>')
+    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{s}" stroke-width="23" stroke-linecap="round"/>')
+    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{d}" stroke-width="31" stroke-linecap="round"/>')
+    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{s}" stroke-width="23" stroke-linecap="round"/>')
     parts.append(f'<circle cx="119" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
     parts.append(f'<circle cx="241" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
     # legs
@@ -589,7 +590,7 @@ def backdrops():
     bgs.append(("bg-garden", g))
     # 2 beach at sunset
     g = sky("#FFB8A8", "#FFE3B8", "g2")
-    g += '<circle cx="640" cy="380" r="120" fill="#FFD66B" opacity="0.9"/>'
+    g += '<circle cx="300" cy="330" r="110" fill="#FFE8A3" opacity="0.6"/><circle cx="300" cy="330" r="84" fill="#FFD66B"/>'
     g += '<rect y="380" width="1280" height="140" fill="#7FC8E8"/>'
     g += "".join(f'<path d="M{x} {400+k*30} q30 -12 60 0" fill="none" stroke="#FFFFFF" stroke-width="5" opacity="0.6" stroke-linecap="round"/>'
                  for k in range(4) for x in range(40 + k * 50, 1280, 260))
@@ -661,33 +662,36 @@ def room():
 
 GIRL_PIVOT = [0.5, 0.3333]  # local origin at (180, 480) of the body canvas
 BOY_PIVOT = [0.5, 0.375]    # local origin at (160, 450) of the boy's canvas
+# The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
+GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
+BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
 
 
 def main():
     # the girl's figure: body canvas and head canvas
     body_canvas = (360, 720)
-    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n{girl_body()}\n</svg>\n')
+    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_body()}</g>\n</svg>\n')
     dresses = []
     for n, sk, top, top_d, s, s_d, kw in sorted(LONG + SHORT):
         box = (40, 170, 280, 550) if (n, sk) in [(x[0], x[1]) for x in LONG] else (50, 170, 260, 320)
         dresses.append((f"dress-{n}", dress_art(n, sk, top, top_d, s, s_d, **kw), box))
-    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1)
+    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1, GIRL_WIDEN)
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1, GIRL_WIDEN)
     wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1.25)
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1.25)
     write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.375" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n{boy_body()}\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.375" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{boy_body()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if fam in ("hair", "brows") else 1.25)
-    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2)
+                      2 if fam in ("hair", "brows") else 1.25, BOY_WIDEN)
+    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_WIDEN)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
-    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{{{{&art}}}}\n</svg>\n')
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{{{{&art}}}}</g>\n</svg>\n')
     write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
     frame = icon_frame(105, 630, 110, 100)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],
@@ -706,9 +710,17 @@ def main():
 
 def ui():
     out = {}
+    # the tall panel the match dress-up stage uses
     out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
                     f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
                     f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
+    # item panels sized to their columns and rows of 104-unit cells (tools/studio_scenes.py)
+    for cols, rows in ((4, 6), (4, 4), (3, 3), (3, 2)):
+        w, h = cols * 104 + 36, rows * 104 + 36
+        out[f"panel-{cols}x{rows}"] = (w + 16, h + 22,
+                                       f'<rect x="8" y="16" width="{w}" height="{h}" rx="36" fill="{LAV_D}" opacity="0.5"/>'
+                                       f'<rect x="8" y="8" width="{w}" height="{h}" rx="36" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
+                                       f'<rect x="26" y="14" width="{w - 36}" height="10" rx="5" fill="#FFFFFF" opacity="0.7"/>')
     def round_button(fill, edge, inner):
         return (116, 122, f'<circle cx="58" cy="64" r="52" fill="{edge}"/>'
                 f'<circle cx="58" cy="58" r="52" fill="{fill}" stroke="{edge}" stroke-width="5"/>'

@@ -131,9 +131,10 @@ std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, cons
                std::string(image.field) + ") has no image");
         continue;
       }
-      if (winnable.empty()) continue;
+      // A field that no stage beside the map judges is not checked here.
       auto w = winnable.find(image.field);
-      if (w == winnable.end() || !w->second.count(value))
+      if (w == winnable.end()) continue;
+      if (!w->second.count(value))
         report("level " + name + " cannot be won: no stage offers its " + std::string(image.field) + " '" + value +
                "' (" + o->path() + ")");
     }

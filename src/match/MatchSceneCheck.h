@@ -19,8 +19,14 @@ namespace match {
 std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, const std::string& label,
                                          const eng::SpriteManifest& sprites);
 
+// Problems of a match stage (the objects, cues, panels, lists and piece groups it relies on). A
+// scene without a match stage controller has none.
+std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, const std::string& label,
+                                           const eng::SpriteManifest& sprites);
+
 // Target field -> the values a stage lets the player pick right: its panels offer the item and its
-// lists hold the sprite the pick shows. Empty for a scene without a match stage controller.
+// lists hold the sprite the pick shows. Every field the stage judges is present, possibly with no
+// value; empty for a scene without a match stage controller.
 using Winnable = std::map<std::string, std::set<std::string>, std::less<>>;
 Winnable winnable_targets(const eng::SceneLoadResult& scene);
 

@@ -1,7 +1,163 @@
 #include "match/MatchSceneCheck.h"
 
+#include <string_view>
+
+#include "match/Match_Dressup_Script.h"
+#include "match/Match_Makeup_Script.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_manifest.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/validator.h"
+#include "platform/ui/ui_button.h"
+#include "studio/ItemIdentity.h"
+
 namespace match {
 
-Winnable winnable_targets(const eng::SceneLoadResult&) { return {}; }
+namespace {
+
+const char* const kStageCues[] = {
+    "Right_Sound", "Wrong_Sound", "Laugh_Sound", "PopUp_Sound", "PopUp_Back_Sound", "Leave_Sound",
+    "Win_Sound1", "Win_Sound2", "Win_Sound3", "Win_Sound4", "Win_Sound5",
+    "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5",
+    "Sparkles", "ConfettiExplosionRainbowLooped", "Match_PopUp", "Next", "Home", "Home_PopUp",
+};
+const char* const kMakeupObjects[] = {
+    "Proud_Sound", "Down_Sound", "Up_Sound", "Lipstick", "Blushon", "EyeLash",
+    "Character_Lens", "Character_EyeShade", "Character_Eye_Brow_Main", "Character_Eye_Brow", "Character_EyeLash",
+    "Character_Lips_Main", "Character_Blushon_Main",
+    "Match_Face_Lens", "Match_Face_EyeShade", "Match_Face_Eye_Brow", "Match_Face_Eye_Lash", "Match_Face_Lips",
+    "Match_Face_Blushon",
+};
+const char* const kDressupObjects[] = {
+    "Girl", "Hair", "Shoes", "Dress", "Glasses", "Girl_Eye_Lens", "Girl_EyeShade", "Girl_Eye_Brow", "Girl_EyeLash",
+    "Girl_Lips", "Girl_Blushon", "Match_Lens", "Match_EyeShade", "Match_EyeBrow", "Match_EyeLash", "Match_Lips",
+    "Match_Blushon", "Match_Hair", "Match_Shoes", "Match_Dress", "Match_Glasses", "Coins", "Bar", "Level_Complete",
+    "Level_Complete_Text", "Coin_Particle", "Coin_Position1", "Coin_Position", "Next_Button", "Bg_Button",
+    "Rate_Button", "Bg",
+};
+
+template <class C>
+const C* find_component(const eng::SceneLoadResult& scene) {
+  const C* found = nullptr;
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      if (!found) found = o.get<C>();
+    });
+  return found;
+}
+
+std::set<std::string, std::less<>> names_of(const eng::SceneLoadResult& scene) {
+  std::set<std::string, std::less<>> names;
+  for (auto& root : scene.roots) root->walk([&](eng::Object& o) { names.insert(o.name); });
+  return names;
+}
+
+bool in_list(const std::vector<eng::SpriteRef>& list, std::string_view name) {
+  for (eng::SpriteRef s : list)
+    if (s && s->name == name) return true;
+  return false;
+}
+
+// The icons of the item buttons under `panel` that call `op`.
+std::vector<std::string> icons(const eng::Object* panel, std::string_view op) {
+  std::vector<std::string> out;
+  if (!panel) return out;
+  const_cast<eng::Object*>(panel)->walk([&](eng::Object& o) {
+    if (auto* b = o.get<eng::UIButton>(); b && b->op == op) out.push_back(ItemIdentity::icon_of(&o));
+  });
+  return out;
+}
+
+void duplicate_names(const std::vector<eng::SpriteRef>& list, std::string_view field,
+                     const std::function<void(const std::string&)>& report) {
+  std::set<std::string, std::less<>> seen;
+  for (eng::SpriteRef s : list)
+    if (s && !seen.insert(s->name).second)
+      report("the sprite list " + std::string(field) + " holds '" + s->name + "' twice");
+}
+
+}  // namespace
+
+Winnable winnable_targets(const eng::SceneLoadResult& scene) {
+  Winnable out;
+  // Every field a stage judges is present, so that a field no stage offers a value for shows.
+  if (const auto* s = find_component<Match_Makeup_Script>(scene))
+    for (const auto& offer : s->offers()) {
+      out[std::string(offer.field)];
+      for (const std::string& icon : icons(offer.panel, offer.op)) {
+        const std::string name = ItemIdentity::face_sprite(offer.kind, icon);
+        if (in_list(*offer.sprites, name)) out[std::string(offer.field)].insert(name);
+      }
+    }
+  if (const auto* s = find_component<Match_Dressup_Script>(scene))
+    for (const auto& offer : s->offers()) {
+      out[std::string(offer.field)];
+      for (const std::string& icon : icons(offer.panel, offer.op))
+        if (in_list(*offer.sprites, icon)) out[std::string(offer.field)].insert(icon);
+    }
+  return out;
+}
+
+std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, const std::string& label,
+                                           const eng::SpriteManifest&) {
+  std::vector<std::string> problems;
+  const auto* makeup = find_component<Match_Makeup_Script>(scene);
+  const auto* dressup = find_component<Match_Dressup_Script>(scene);
+  if (!makeup && !dressup) return problems;
+  auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
+  const auto names = names_of(scene);
+  auto need = [&](const char* n) {
+    if (!names.count(n)) report(std::string("the match stage needs an object named '") + n + "'");
+  };
+  for (const char* n : kStageCues) need(n);
+  if (makeup) {
+    for (const char* n : kMakeupObjects) need(n);
+    for (const auto& offer : makeup->offers()) {
+      if (!offer.panel) report(std::string("Match_Makeup_Script.") + std::string(offer.panel_field) + " is not set");
+      else if (icons(offer.panel, offer.op).empty())
+        report("'" + offer.panel->path() + "' offers no item calling " + std::string(offer.op));
+      duplicate_names(*offer.sprites, offer.list_field, report);
+    }
+    for (const auto& g : makeup->piece_groups()) {
+      if (!g.group) {
+        report(std::string("Match_Makeup_Script.") + std::string(g.field) + " is not set");
+        continue;
+      }
+      int pieces = 0;
+      for (auto& piece : g.group->children())
+        if (piece->tag == g.tag) ++pieces;
+      if (pieces < g.needed)
+        report("'" + g.group->path() + "' holds " + std::to_string(pieces) + " pieces tagged \"" + std::string(g.tag) +
+               "\"; its category needs " + std::to_string(g.needed));
+    }
+    if (makeup->lipstick_object.size() < makeup->lipstick.size())
+      report("Match_Makeup_Script.lipstick_object needs a tool look for every lipstick");
+  }
+  if (dressup) {
+    for (const char* n : kDressupObjects) need(n);
+    for (const auto& offer : dressup->offers()) {
+      if (!offer.panel) report(std::string("Match_Dressup_Script.") + std::string(offer.panel_field) + " is not set");
+      else if (icons(offer.panel, offer.op).empty())
+        report("'" + offer.panel->path() + "' offers no item calling " + std::string(offer.op));
+      duplicate_names(*offer.sprites, offer.list_field, report);
+      if (offer.positions && offer.positions->size() < offer.sprites->size())
+        report("Match_Dressup_Script: the positions for " + std::string(offer.list_field) + " are fewer than its sprites");
+    }
+    if (dressup->match_hair_pos.size() < dressup->hair_array.size() ||
+        dressup->match_hair_scale.size() < dressup->hair_array.size())
+      report("Match_Dressup_Script: match_hair_pos and match_hair_scale need an entry for every hair");
+    if (dressup->match_dress_pos.size() < dressup->long_dress_array.size())
+      report("Match_Dressup_Script: match_dress_pos needs an entry for every dress");
+    if (dressup->bgz.empty()) report("Match_Dressup_Script.bgz holds no background");
+  }
+  return problems;
+}
+
+namespace {
+const bool registered = [] {
+  eng::register_scene_check(check_match_stage);
+  return true;
+}();
+}  // namespace
 
 }  // namespace match

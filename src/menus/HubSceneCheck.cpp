@@ -13,6 +13,7 @@
 #include "menus/Selection_Script.h"
 #include "menus/Store_Script.h"
 #include "platform/audio/audio_source.h"
+#include "platform/fx/particles.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/scene_loader.h"
@@ -122,6 +123,12 @@ std::string digits_of(std::string_view text) {
 void check_store(const Scene& s, const eng::Object& store, const std::function<void(const std::string&)>& report) {
   for (std::string_view op : Store_Script::kHandlers)
     if (bound_to(s, &store, op).empty()) report("the store needs a button that calls " + std::string(op));
+  std::vector<std::string_view> bursts = {Store_Script::kRemoveAdsEffect, Store_Script::kAllLevelsEffect};
+  for (const auto& item : Store_Script::kCoinItems) bursts.push_back(item.effect);
+  for (std::string_view burst : bursts) {
+    eng::Object* o = s.find(burst);
+    if (!o || !o->get<eng::ParticleEffect>()) report("the store needs an effect named " + named(burst));
+  }
   for (const auto& item : Store_Script::kCoinItems) {
     const std::string amount = std::to_string(item.amount);
     for (eng::Object* b : bound_to(s, &store, item.handler)) {

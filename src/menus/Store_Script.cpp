@@ -8,6 +8,7 @@
 #include "core/Links.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
+#include "core/SceneObjects.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/scene/engine.h"
@@ -15,17 +16,26 @@
 
 using eng::wait;
 
-void Store_Script::coins_1000() { Coins::add(kCoinItems[0].amount); }
-void Store_Script::coins_2500() { Coins::add(kCoinItems[1].amount); }
-void Store_Script::coins_5000() { Coins::add(kCoinItems[2].amount); }
+void Store_Script::grant_coins(const CoinItem& item) {
+  Coins::add(item.amount);
+  SceneObjects::play_effect(item.effect);
+}
+
+void Store_Script::coins_1000() { grant_coins(kCoinItems[0]); }
+void Store_Script::coins_2500() { grant_coins(kCoinItems[1]); }
+void Store_Script::coins_5000() { grant_coins(kCoinItems[2]); }
 
 eng::Routine Store_Script::remove_ads() {
   eng::engine().prefs().set(SavedKeys::marzi_remove_ads, 1);
+  SceneObjects::play_effect(kRemoveAdsEffect);
   VantorStudio::VantorAds::Instance()->ShowInterstitial(kRemoveAdsPlacement);
   co_await wait(kAfterAd);
 }
 
-void Store_Script::all_level_unlocked() { eng::engine().prefs().set(SavedKeys::all_unlocked, 1); }
+void Store_Script::all_level_unlocked() {
+  eng::engine().prefs().set(SavedKeys::all_unlocked, 1);
+  SceneObjects::play_effect(kAllLevelsEffect);
+}
 
 void Store_Script::rate() { Links::open(Links::Page::App); }
 

@@ -22,6 +22,8 @@ class TimedPopup : public eng::Behaviour {
     std::string_view take, decline;
   };
   static constexpr double kCueAfterSlide = 0.2;  // the slide, then its cue
+  static constexpr float kPressGrow = 1.12f;     // the pressed button bounces under the finger
+  static constexpr double kPressBounce = 0.08;
 
   explicit TimedPopup(const Offer& offer) : offer_(offer) {}
   const Offer& offer() const { return offer_; }
@@ -37,6 +39,7 @@ class TimedPopup : public eng::Behaviour {
 
  private:
   eng::Routine come();
+  eng::Routine bounce(eng::Ref<eng::Object> button);
   const Offer& offer_;
   bool up_ = false;
 };

@@ -15,17 +15,41 @@ float spread01(std::uint32_t x) {
 void show(eng::Object* look, bool on) {
   if (look && look->active_self() != on) look->set_active(on);
 }
+
+void scatter(eng::Object* look, std::size_t k, float min_scale, float max_scale) {
+  if (!look) return;
+  auto n = static_cast<std::uint32_t>(k);
+  look->set_local_rotation(360.0f * spread01(n * 2654435761u + 17u));
+  float s = min_scale + (max_scale - min_scale) * spread01(n * 40503u + 91u);
+  look->set_local_scale({s, s});
+}
 }  // namespace
 
+void Scattered_Looks::start() {
+  for (std::size_t k = 0; k < object().child_count(); ++k)
+    if (eng::Object* piece = object().child(k)) scatter(piece->child(std::size_t{0}), k, min_scale, max_scale);
+}
+
 void Foam_Trail::start() {
-  state_.assign(object().child_count(), Foam::Waiting);
-  for (std::size_t k = 0; k < object().child_count(); ++k) {
-    eng::Object* look = object().child(k);
-    auto n = static_cast<std::uint32_t>(k);
-    look->set_local_rotation(360.0f * spread01(n * 2654435761u + 17u));
-    float s = 0.8f + 0.45f * spread01(n * 40503u + 91u);
-    look->set_local_scale({s, s});
-    show(look, false);
+  const std::size_t blobs = object().child_count();
+  state_.assign(blobs, Foam::Waiting);
+  for (std::size_t j = 0; j < blobs; ++j) {
+    scatter(object().child(j), j, 0.8f, 1.05f);
+    show(object().child(j), false);
+  }
+  blob_of_.clear();
+  eng::Object* group = pieces.get();
+  if (!group || blobs == 0) return;
+  for (std::size_t k = 0; k < group->child_count(); ++k) {
+    eng::Vec3 p = group->child(k)->world_position();
+    std::size_t best = 0;
+    float best_d = 0;
+    for (std::size_t j = 0; j < blobs; ++j) {
+      eng::Vec3 b = object().child(j)->world_position();
+      float d = (b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y);
+      if (j == 0 || d < best_d) best = j, best_d = d;
+    }
+    blob_of_.push_back(best);
   }
 }
 
@@ -36,20 +60,25 @@ void Foam_Trail::update() {
     object().set_active(false);  // the face is rinsed: nothing more to follow
     return;
   }
-  for (std::size_t k = 0; k < state_.size(); ++k) {
+  for (std::size_t k = 0; k < blob_of_.size(); ++k) {
     eng::Object* piece = group->child(k);
-    if (!piece || state_[k] == Foam::Gone) continue;
-    if (state_[k] == Foam::Waiting && !piece->active_self()) {
-      state_[k] = Foam::Shown;
-      show(object().child(k), true);
-    } else if (state_[k] == Foam::Shown && piece->active_self()) {
+    Foam& blob = state_[blob_of_[k]];
+    if (!piece || blob == Foam::Gone) continue;
+    if (blob == Foam::Waiting && !piece->active_self()) {
+      blob = Foam::Shown;
+      show(object().child(blob_of_[k]), true);
+    } else if (blob == Foam::Shown && piece->active_self()) {
       eng::Object* washed = piece->child(std::size_t{0});
       if (washed && washed->active_self()) {
-        state_[k] = Foam::Gone;
-        show(object().child(k), false);
+        blob = Foam::Gone;
+        show(object().child(blob_of_[k]), false);
       }
     }
   }
+}
+
+SALON_REGISTER(Scattered_Looks) {
+  t.field("min_scale", &Scattered_Looks::min_scale).field("max_scale", &Scattered_Looks::max_scale);
 }
 
 SALON_REGISTER(Foam_Trail) { t.field("pieces", &Foam_Trail::pieces).field("film", &Foam_Trail::film); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/GameManager.h"
@@ -74,6 +75,29 @@ TEST(SceneCatalogue, DirectMoveLoadsAtTheEndOfTheFrame) {
   e.frame();
   EXPECT_EQ(asked, std::vector<int>{4});
   EXPECT_EQ(GameManager::Instance().scene_name, "selection");  // direct moves leave routing alone
+}
+
+TEST(SceneCatalogue, EachRoutedSceneNamesTheInterstitialItIsEnteredPast) {
+  struct Case {
+    const char* name;
+    std::optional<int> interstitial;  // placement record; none: no ad on the way
+  };
+  const Case cases[] = {
+      {"home", 1},         {"selection", 1},    {"level_selection", 1}, {"spa", 3},
+      {"free_makeup", 3},  {"level_makeup", 3}, {"free_dressup", 2},    {"boy_dressup", 2},
+      {"level_dressup", 2}, {"screenshot", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto* e = SceneCatalogue::by_routing_name(c.name);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ(e->interstitial, c.interstitial) << c.name;
+  }
+  // Scenes entered directly never ask for one.
+  for (const auto& e : SceneCatalogue::kScenes) {
+    if (e.routing_name.empty()) {
+      EXPECT_FALSE(e.interstitial) << e.screen;
+    }
+  }
 }
 
 }  // namespace

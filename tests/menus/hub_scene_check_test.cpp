@@ -123,6 +123,8 @@ TEST(HubSceneCheck, StoreItemsAreBoundAndLabelledWithWhatTheyGrant) {
        "14_store.json: store item 'Coins_2500' grants 2500 coins: it needs a label saying so"},
       {"no rate button", "14_store.json", [](json& d) { remove(d, "Rate"); },
        "14_store.json: the store needs a button that calls rate"},
+      {"no coin burst", "14_store.json", [](json& d) { remove(d, "Coins_5000_Burst"); },
+       "14_store.json: the store needs an effect named 'Coins_5000_Burst'"},
       // Home's banner is still up at the bottom centre when the store opens.
       {"item over the banner", "14_store.json", [](json& d) { object(d, "Remove_Ads")["pos"] = {-1.6, -2.1, -2}; },
        "14_store.json: the store's 'Remove_Ads' reaches into the home banner's strip"},

@@ -109,7 +109,11 @@ TEST(TimedPopup, DeclineSendsItBackForThisVisitAndLeavesTheKey) {
     std::size_t m = mark();
     h.tap(p.decline);
     EXPECT_EQ(plays_since(m, p.decline_cue), 1) << p.name;
-    h.wait(p.offer.before_leave - 0.05);
+    h.wait(0.05);
+    EXPECT_GT(h.scale(p.decline).x, 1.05f) << p.name << ": the pressed button bounces";
+    h.wait(0.15);
+    EXPECT_NEAR(h.scale(p.decline).x, 1.0f, 0.001f) << p.name;
+    h.wait(p.offer.before_leave - 0.25);
     EXPECT_TRUE(at(h, p.object, p.offer.shown)) << p.name << ": it waits before it goes";
     EXPECT_EQ(plays_since(m, "PopUp_Back_Sound"), 0) << p.name;
     h.wait(0.1);

@@ -40,7 +40,11 @@ TEST(Store, ItemsGrantAtOnceAndCoinsSaturate) {
     h.boot(14);
     for (const char* item : c.taps) {
       h.tap(item);
-      h.wait(0.5);
+      h.wait(0.2);
+      if (std::string(item) != "Rate") {
+        EXPECT_TRUE(h.playing(std::string(item) + "_Burst")) << c.what << ": " << item << " answers with a burst";
+      }
+      h.wait(0.3);
     }
     EXPECT_EQ(h.pref("Coins"), c.coins_after) << c.what;
     EXPECT_EQ(h.scene(), 14) << c.what << ": a grant does not leave the store";
