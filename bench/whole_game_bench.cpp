@@ -90,9 +90,11 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
       std::printf("peak memory, %-10s     the bare window does not start on it: skipped\n", renderer.c_str());
       return;
     }
+    // With a drawing backend a shown interstitial waits for its close button, which the tour does
+    // not press (headless runs end it by itself): the simulated networks fill nothing here.
     const bench::ChildRun g = bench::run_child({salon, "--backend", "offscreen", "--scenario", tour.string(),
                                                 "--prefs", prefs.string(), "--scenes", scenes.string(), "--assets",
-                                                assets.string(), "--seed", "1"});
+                                                assets.string(), "--seed", "1", "--ad-profile", "*=nofill"});
     fs::remove_all(prefs);
     if (!g.ok) {
       std::printf("peak memory, %-10s     the grand tour failed offscreen\n", renderer.c_str());
