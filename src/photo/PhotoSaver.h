@@ -26,24 +26,22 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
 };
 
-// Decoded atlas pages of one manifest, read once and shared by every photo of the run.
+// The pixels of the sprites a photo draws, cut out of the manifest's atlas pages. A page is decoded
+// only while its sprites are cut from it (one page at a time), so a photo holds what it shows and
+// not every page that holds it: some 10 MiB instead of 16 MiB a page.
 class Atlases {
  public:
   explicit Atlases(std::filesystem::path folder, std::vector<std::string> files);
-  // Null when the page cannot be read (its sprites are left out of the photo).
-  const Image* page(int index);
-  // Decodes every page now.
-  void load_all();
-  // Decodes these pages now (a worker warms up what the photo will need while the scene is looked at).
-  void load(const std::vector<int>& pages);
+  // Cuts the sprites not cut yet, decoding each page they lie on once.
+  void prepare(const std::vector<eng::SpriteDef>& sprites);
+  // The sprite's pixels (its rectangle, from (0, 0)); null when not prepared or its page cannot be
+  // read (then it is left out of the photo).
+  const Image* cut(const eng::SpriteDef& sprite);
 
  private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
 };
-// The decoded pages of the manifest's folder while someone holds them: the photo scene keeps them
-// for its visit (a second photo finds them decoded), and they are let go with the last holder, so
-// they never outlive the scene that needs them.
 std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m);
 
 // What the world shows now: its sprites with everything needed to draw them, copied, so that the

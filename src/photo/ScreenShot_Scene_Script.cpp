@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <memory>
-#include <set>
 #include <thread>
 
 #include "ads/OffLoop.h"
@@ -84,17 +83,13 @@ const std::vector<S::Row>& S::rows() {
 void S::start() {
   dress_all();
   atlases_ = Photo::atlases_of(eng::engine().sprites());
-  // The camera's first photo should not wait for the atlases: decode the pages of what the world
-  // shows and of the backgrounds while the player looks. Only those: every page of the game
-  // decoded would cost some 250 MiB.
+  // The camera's first photo should not wait for the atlases: cut what the world shows while the
+  // player looks (another background is cut when a photo shows it).
 #ifndef __EMSCRIPTEN__
   if (!eng::engine().sprites().folder().empty()) {
-    std::set<int> pages;
-    for (const Photo::Picture::Piece& p : Photo::snapshot().pieces) pages.insert(p.sprite.atlas);
-    for (eng::SpriteRef bg : bgz)
-      if (bg) pages.insert(bg->atlas);
-    std::thread([atlases = atlases_, pages = std::vector<int>(pages.begin(), pages.end())] { atlases->load(pages); })
-        .detach();
+    std::vector<eng::SpriteDef> sprites;
+    for (const Photo::Picture::Piece& p : Photo::snapshot().pieces) sprites.push_back(p.sprite);
+    std::thread([atlases = atlases_, sprites = std::move(sprites)] { atlases->prepare(sprites); }).detach();
   }
 #endif
 }
