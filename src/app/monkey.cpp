@@ -37,7 +37,7 @@ std::string point(eng::Vec2 world) {
 
 class Monkey {
  public:
-  Monkey(GameDriver& d, const MonkeyOptions& o, std::ostream& out) : d_(d), o_(o), out_(out), rng_(o.seed) {}
+  Monkey(GameDriver& d, const MonkeyOptions& o) : d_(d), o_(o), rng_(o.seed) {}
 
   MonkeyReport run() {
     using clock = std::chrono::steady_clock;
@@ -167,7 +167,6 @@ class Monkey {
 
   GameDriver& d_;
   const MonkeyOptions& o_;
-  std::ostream& out_;
   std::mt19937_64 rng_;
   MonkeyReport report_;
   int scene_ = -1;
@@ -185,7 +184,7 @@ bool plausible_saved_value(const std::string& key, std::int32_t value) {
 }
 
 MonkeyReport run_monkey(GameDriver& driver, const MonkeyOptions& options, std::ostream& out) {
-  MonkeyReport r = Monkey(driver, options, out).run();
+  MonkeyReport r = Monkey(driver, options).run();
   out << "monkey: " << r.steps << " steps, " << r.game_seconds << " game seconds, " << r.restarts
       << " restarts; scenes visited:";
   for (int s : r.scenes) out << ' ' << s;
