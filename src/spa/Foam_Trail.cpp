@@ -31,10 +31,25 @@ void Scattered_Looks::start() {
 }
 
 void Foam_Trail::start() {
-  state_.assign(object().child_count(), Foam::Waiting);
-  for (std::size_t k = 0; k < object().child_count(); ++k) {
-    scatter(object().child(k), k, 0.8f, 1.25f);
-    show(object().child(k), false);
+  const std::size_t blobs = object().child_count();
+  state_.assign(blobs, Foam::Waiting);
+  for (std::size_t j = 0; j < blobs; ++j) {
+    scatter(object().child(j), j, 0.8f, 1.05f);
+    show(object().child(j), false);
+  }
+  blob_of_.clear();
+  eng::Object* group = pieces.get();
+  if (!group || blobs == 0) return;
+  for (std::size_t k = 0; k < group->child_count(); ++k) {
+    eng::Vec3 p = group->child(k)->world_position();
+    std::size_t best = 0;
+    float best_d = 0;
+    for (std::size_t j = 0; j < blobs; ++j) {
+      eng::Vec3 b = object().child(j)->world_position();
+      float d = (b.x - p.x) * (b.x - p.x) + (b.y - p.y) * (b.y - p.y);
+      if (j == 0 || d < best_d) best = j, best_d = d;
+    }
+    blob_of_.push_back(best);
   }
 }
 
@@ -45,17 +60,18 @@ void Foam_Trail::update() {
     object().set_active(false);  // the face is rinsed: nothing more to follow
     return;
   }
-  for (std::size_t k = 0; k < state_.size(); ++k) {
+  for (std::size_t k = 0; k < blob_of_.size(); ++k) {
     eng::Object* piece = group->child(k);
-    if (!piece || state_[k] == Foam::Gone) continue;
-    if (state_[k] == Foam::Waiting && !piece->active_self()) {
-      state_[k] = Foam::Shown;
-      show(object().child(k), true);
-    } else if (state_[k] == Foam::Shown && piece->active_self()) {
+    Foam& blob = state_[blob_of_[k]];
+    if (!piece || blob == Foam::Gone) continue;
+    if (blob == Foam::Waiting && !piece->active_self()) {
+      blob = Foam::Shown;
+      show(object().child(blob_of_[k]), true);
+    } else if (blob == Foam::Shown && piece->active_self()) {
       eng::Object* washed = piece->child(std::size_t{0});
       if (washed && washed->active_self()) {
-        state_[k] = Foam::Gone;
-        show(object().child(k), false);
+        blob = Foam::Gone;
+        show(object().child(blob_of_[k]), false);
       }
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
-// Foam left on the face where the soap has wiped: child k of this object is the foam of piece k of
-// `pieces`. It shows once its piece has been wiped away and goes when the piece's own look (the
-// shower's clean skin) shows, or when the whole `film` layer is hidden. Only looks change; nothing
-// the treatment counts or tests is touched.
+// Foam left on the face where the soap has wiped. Each child of this object is a blob of foam that
+// stands for the pieces of `pieces` nearest to it (a coarser grid than the pieces', so there are few
+// of them): it shows once one of them has been wiped away and goes when one of them shows its own
+// look (the shower's clean skin), or when the whole `film` layer is hidden. Only looks change;
+// nothing the treatment counts or tests is touched.
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,6 @@ class Foam_Trail : public eng::Behaviour {
 
  private:
   enum class Foam : std::uint8_t { Waiting, Shown, Gone };
-  std::vector<Foam> state_;
+  std::vector<Foam> state_;          // per blob
+  std::vector<std::size_t> blob_of_;  // per piece: its nearest blob
 };
