@@ -112,19 +112,26 @@ def grid(n, cols, x0, y0, step):
     return [[x0 + (i % cols) * step, y0 - (i // cols) * step] for i in range(n)]
 
 
+PANEL_TOP = 330  # canvas y of every panel's top edge
+STEP = 104       # item spacing
+
+
+def panel_size(cols, rows):
+    return cols * STEP + 36, rows * STEP + 36
+
+
 def panel(name, items, op, target, centre, locked, cols=4, active=False):
-    cx, cy = centre
-    step = 104
-    x0 = cx - (cols - 1) * step / 2
-    y0 = cy + 250  # from the top of the panel down
+    """A panel shows its own back, sized to its rows (studio/dressup-ui/panel-CxR); items below its top."""
+    cx = centre[0]
+    rows = (len(items) + cols - 1) // cols
+    w, h = panel_size(cols, rows)
+    py = PANEL_TOP - h / 2
+    x0 = -(cols - 1) * STEP / 2
+    y0 = h / 2 - 18 - STEP / 2
     children = []
-    for (iname, icon_id), p in zip(items, grid(len(items), cols, x0, y0, step)):
+    for (iname, icon_id), p in zip(items, grid(len(items), cols, x0, y0, STEP)):
         children.append(item_button(f"{name}_{iname}", icon_id, op, target, p, iname in locked))
-    return obj(name, [0, 0], [sprite(f"{U}/panel", 0)] if False else None, children, active=active)
-
-
-def panel_back(centre):
-    return obj("Panel_Back", list(centre), [sprite(f"{U}/panel", 0)])
+    return obj(name, [cx, py], [sprite(f"{U}/panel-{cols}x{rows}", 0)], children, active=active)
 
 
 def category_button(name, icon, target, op, pos):
@@ -264,7 +271,7 @@ def girl_scene():
         girl_rig(face, 10),
         *effects(),
         next_button(ctl),
-        obj("Canvas", comps=[comp("Canvas")], children=[panel_back(centre), *panels, *buttons]),
+        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
         sounds(["Dress_Sound", "Laugh_Sound"]),
     ]
     return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/studio_scenes.py.",
@@ -303,7 +310,7 @@ def boy_scene():
         boy_rig(names, 10),
         *effects(),
         next_button(ctl),
-        obj("Canvas", comps=[comp("Canvas")], children=[panel_back(centre), *panels, *buttons]),
+        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
         sounds([]),
     ]
     return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/studio_scenes.py.",

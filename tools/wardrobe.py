@@ -710,9 +710,17 @@ def main():
 
 def ui():
     out = {}
+    # the tall panel the match dress-up stage uses
     out["panel"] = (440, 660, f'<rect x="8" y="14" width="424" height="640" rx="40" fill="{LAV_D}" opacity="0.5"/>'
                     f'<rect x="8" y="6" width="424" height="640" rx="40" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
                     f'<rect x="30" y="22" width="380" height="26" rx="13" fill="#FFFFFF" opacity="0.6"/>')
+    # item panels sized to their columns and rows of 104-unit cells (tools/studio_scenes.py)
+    for cols, rows in ((4, 6), (4, 4), (3, 3), (3, 2)):
+        w, h = cols * 104 + 36, rows * 104 + 36
+        out[f"panel-{cols}x{rows}"] = (w + 16, h + 22,
+                                       f'<rect x="8" y="16" width="{w}" height="{h}" rx="36" fill="{LAV_D}" opacity="0.5"/>'
+                                       f'<rect x="8" y="8" width="{w}" height="{h}" rx="36" fill="{CREAM}" stroke="{LAV}" stroke-width="6"/>'
+                                       f'<rect x="26" y="14" width="{w - 36}" height="10" rx="5" fill="#FFFFFF" opacity="0.7"/>')
     def round_button(fill, edge, inner):
         return (116, 122, f'<circle cx="58" cy="64" r="52" fill="{edge}"/>'
                 f'<circle cx="58" cy="58" r="52" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
