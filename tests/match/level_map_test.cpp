@@ -106,6 +106,33 @@ TEST(LevelMapSceneCheck, BrokenCopiesAreNamedWithTheObjectsPath) {
   }
 }
 
+// The map's check reads the stages beside it: an item a level needs that no panel offers is named.
+TEST(LevelMapSceneCheck, ALevelWhoseItemNoPanelOffersCannotBeWon) {
+  if (!art_built()) GTEST_SKIP() << "art not built";
+  eng::register_engine_types();
+  auto dir = std::filesystem::temp_directory_path() / ("salon_map_panels" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const char* f : {"06_level_selection.json", "11_level_makeup.json", "12_level_dressup.json"})
+    std::filesystem::copy_file(std::string(SALON_SOURCE_DIR) + "/scenes/" + f, dir / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  {
+    std::ifstream in(dir / "12_level_dressup.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    auto& panel = object_named(doc, "Dress_Panel")["children"];
+    for (auto it = panel.begin(); it != panel.end(); ++it)
+      if ((*it)["name"] == "Dress_Panel_dress-7") { panel.erase(it); break; }
+    std::ofstream(dir / "12_level_dressup.json") << doc.dump();
+  }
+  const auto& sprites = salon::GameHarness::built_sprites();
+  const std::string label = (dir / kMapFile).string();
+  auto scene = eng::read_scene_file(dir / kMapFile, eng::TypeRegistry::instance(), sprites, {});
+  auto problems = match::check_level_map(scene, label, sprites);
+  const std::string expected = label + ": level Level6 cannot be won: no stage offers its dress 'dress-7' "
+                               "(Canvas/Level6/Level6_Preview/Level6_Dress)";
+  EXPECT_EQ(problems, std::vector<std::string>{expected});
+  std::filesystem::remove_all(dir);
+}
+
 // A copy of the scenes with one level's price spoilt, for the run-time rule.
 std::filesystem::path scenes_with_price(const std::string& level, const std::string& price) {
   auto dir = std::filesystem::temp_directory_path() / ("salon_map_" + level + std::to_string(::getpid()));
