@@ -8,14 +8,23 @@ cd "$root"
 
 build_only=0
 port=${SALON_WEB_PORT:-8080}
+port_from="SALON_WEB_PORT"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1 ;;
-    --port) shift; port=${1:?--port needs a number} ;;
+    --port)
+      [ $# -ge 2 ] || { echo "tools/web.sh: --port needs a port number (1-65535, or 0 for any free one)" >&2; exit 2; }
+      shift; port=$1; port_from="--port" ;;
     *) echo "tools/web.sh: unknown argument '$1' (--build-only, --port N)" >&2; exit 2 ;;
   esac
   shift
 done
+# Checked before anything is built, so a typo costs nothing.
+if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$port))" -gt 65535 ]; then
+  echo "tools/web.sh: $port_from: '$port' is not a port number (1-65535, or 0 for any free one)" >&2
+  exit 2
+fi
+port=$((10#$port))
 
 # The host build shares build/release with ./test, so it needs the same packages.
 tools/deps.sh build test web
@@ -42,28 +51,4 @@ if [ "$build_only" = 1 ]; then
   exit 0
 fi
 
-exec python3 - "$root/$web" "$port" <<'PY'
-import functools, http.server, socket, sys
-folder, port = sys.argv[1], int(sys.argv[2])
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
-    def end_headers(self):
-        # A rebuilt game is picked up by reloading the page.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-    def log_message(self, *args):
-        pass
-
-handler = functools.partial(Handler, directory=folder)
-try:
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-except OSError:
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)  # that port is taken: any free one
-print(f"The game is served at http://127.0.0.1:{server.server_address[1]}/ (Ctrl-C stops it)", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-PY
+exec python3 "$root/tools/web_serve.py" "$root/$web" "$port"

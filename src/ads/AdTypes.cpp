@@ -359,6 +359,8 @@ std::string redact_document(std::string_view text) {
       [[maybe_unused]] json again = json::parse(text);
     } catch (const json::parse_error& e) {
       where = ", reading stopped at byte " + std::to_string(e.byte);
+    } catch (const json::exception&) {
+      where = ", a number out of range";  // no position for that one
     }
     return "(" + size + ", not shown: not valid JSON" + where + ")";
   }

@@ -49,7 +49,10 @@ eng::Routine ServerCommunicator::GetNetworkIdsJson(std::string bundleId, std::st
                     "&platform=" + eng::net::url_escape(platform);
   auto request = eng::net::http_get(url, SERVER_REQUEST_TIME_OUT);
   const Clock::time_point deadline = Clock::now() + time_out();
-  co_await eng::wait_until([&] { return request->done() || Clock::now() >= deadline; });
+  co_await eng::wait_until([&] {
+    hold_fixed_step_frame([&] { return request->done(); }, deadline);
+    return request->done() || Clock::now() >= deadline;
+  });
   const bool done = request->done();
   if (!done || request->result().timed_out) eng::log().write("========== TIME OUT FETCHING JSON ==========");
   if (done && request->result().ok && !request->result().body.empty()) {

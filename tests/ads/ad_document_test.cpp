@@ -168,6 +168,7 @@ TEST(AdDocument, UnreadableDocumentsShowOnlyTheirLengthAndWhereReadingStopped) {
   const Case cases[] = {
       {"a half-written reply", R"({"ids": {"Applovin": {"sdk_key": "s3cret)", "(40 bytes, not shown: not valid JSON, reading stopped at byte 41)"},
       {"a reply that is not JSON", "sdk_key=s3cret", "(14 bytes, not shown: not valid JSON, reading stopped at byte 1)"},
+      {"a number out of range", R"({"sdk_key": "s3cret", "n": 1e19999999})", "not shown: not valid JSON, a number out of range"},
       {"a document too deep", R"({"sdk_key": "s3cret", "x": )" + deep_document(100) + "}", "not shown: it nests deeper than 64 levels"},
   };
   for (const Case& c : cases) {

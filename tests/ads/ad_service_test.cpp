@@ -192,24 +192,60 @@ TEST_F(AdServiceTest, ConnectionRefusedKeepsTheAuthoredConfiguration) {
   expect_authored_kept(*rig);
 }
 
-TEST_F(AdServiceTest, SlowReplyTimesOutAtFourSecondsWhileTheGameKeepsRunning) {
-  Service service({"--delay", "6"});
-  auto rig = std::make_unique<AdsRig>();
-  ServerCommunicator::LINK_BASE = service.url();
-  rig->ads = VantorAds::Instance();
-  rig->ads->scenes = authored_scenes();
-  rig->ads->useTestAds = false;
-  std::int64_t first = rig->e.clock().frame();
-  int frames = rig->wait_for_start_up();
-  ASSERT_TRUE(rig->ads->started_up());
-  // Each waiting frame sleeps about a millisecond, so four seconds hold well over a thousand;
-  // a fetch that held the loop would have let through only a frame or two.
-  EXPECT_GT(frames, 500);
-  EXPECT_EQ(rig->e.clock().frame() - first, frames);
-  EXPECT_EQ(rig->count(kTimeOut), 1);
-  EXPECT_EQ(rig->count(kDownloadError), 1);
-  rig->e.run_for(3);
-  expect_authored_kept(*rig);
+// On the real clock (a window) the frames go on while the reply is awaited; a fixed-step run's
+// game clock waits for it instead. Either way the wait ends at four seconds.
+TEST_F(AdServiceTest, SlowReplyTimesOutAtFourSeconds) {
+  for (bool real_clock : {true, false}) {
+    SCOPED_TRACE(real_clock ? "real clock" : "fixed step");
+    Service service({"--delay", "6"});
+    auto rig = std::make_unique<AdsRig>();
+    if (real_clock) rig->e.clock().set_variable();
+    ServerCommunicator::LINK_BASE = service.url();
+    rig->ads = VantorAds::Instance();
+    rig->ads->scenes = authored_scenes();
+    rig->ads->useTestAds = false;
+    std::int64_t first = rig->e.clock().frame();
+    const auto started = std::chrono::steady_clock::now();
+    int frames = rig->wait_for_start_up();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(rig->ads->started_up());
+    // Each waiting frame sleeps about a millisecond, so four seconds hold well over a thousand.
+    if (real_clock) {
+      EXPECT_GT(frames, 500);
+    } else {
+      EXPECT_LE(frames, 3);
+    }
+    EXPECT_EQ(rig->e.clock().frame() - first, frames);
+    EXPECT_GT(waited, 3.9);
+    EXPECT_LT(waited, 5.5);
+    EXPECT_EQ(rig->count(kTimeOut), 1);
+    EXPECT_EQ(rig->count(kDownloadError), 1);
+    rig->e.clock().set_fixed_step(1'000'000, 60);  // headless frames measure no time of their own
+    rig->e.run_for(3);
+    expect_authored_kept(*rig);
+  }
+}
+
+// The same seed and the same reply give the same log at the same game times, however long the
+// reply takes in wall time.
+TEST_F(AdServiceTest, AFixedStepRunIsTheSameHoweverLateTheReplyComes) {
+  TempFile doc(R"({"ad_show_mechanism": "RoundRobin", "ids": {"Admob": {"ad_unit_interstitial": "late"}}})");
+  std::vector<std::vector<std::string>> runs;
+  for (const char* delay : {"0", "0.3", "1.2"}) {
+    Service service({"--document", doc.path.string(), "--delay", delay});
+    auto rig = std::make_unique<AdsRig>();
+    eng::adsdk::profiles().seed(3);
+    ServerCommunicator::LINK_BASE = service.url();
+    rig->boot(authored_scenes());
+    rig->ads->LoadInterstitial();
+    rig->seconds(1.0);
+    std::vector<std::string> log;
+    for (const eng::LogLine& l : eng::log().lines()) log.push_back(std::to_string(l.t) + " " + l.text);
+    runs.push_back(log);
+    EXPECT_EQ(rig->ads->adShowMechanism, AdShowMechanism::RoundRobin) << delay;
+  }
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
 }
 
 TEST_F(AdServiceTest, HttpErrorKeepsTheAuthoredConfiguration) {

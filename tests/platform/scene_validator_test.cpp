@@ -60,7 +60,8 @@ TEST(SceneValidator, ScenesNestedTooDeepAreRefusedNamingTheFile) {
   struct Case {
     const char* name;
     std::string text;
-    bool refused;
+    bool refused;       // as too deep
+    bool loads = true;  // when not refused
   };
   auto objects_deep = [](int n) {
     std::string s = "{\"objects\": ";
@@ -75,6 +76,7 @@ TEST(SceneValidator, ScenesNestedTooDeepAreRefusedNamingTheFile) {
       {"arrays-300000.json", arrays_deep(300'000), true},
       {"arrays-unclosed.json", "{\"objects\": " + std::string(300'000, '['), true},
       {"objects-40.json", objects_deep(40), false},
+      {"number-out-of-range.json", "{\"objects\": [1e19999999]}", false, false},
       {"brackets-in-strings.json", "{\"objects\": [{\"name\": \"" + std::string(1000, '[') + "\"}]}", false},
   };
   const auto dir = std::filesystem::path(::testing::TempDir()) / ("salon-deep-" + std::to_string(::getpid()));
@@ -89,7 +91,7 @@ TEST(SceneValidator, ScenesNestedTooDeepAreRefusedNamingTheFile) {
       EXPECT_EQ(r.problems[0].rfind(file.string() + ": ", 0), 0u) << joined(r);
     }
     SceneLoadResult loaded = read_scene_file(file, TypeRegistry::instance(), SpriteManifest{}, {});
-    EXPECT_EQ(loaded.ok, !c.refused) << c.name;
+    EXPECT_EQ(loaded.ok, !c.refused && c.loads) << c.name;
   }
   std::filesystem::remove_all(dir);
 }

@@ -305,6 +305,8 @@ SceneDocument read_scene_document(const std::filesystem::path& file) {
     out.doc = json::parse(text);
   } catch (const json::parse_error& e) {
     out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what();
+  } catch (const json::exception& e) {  // a number out of range
+    out.error = label + ": malformed JSON: " + e.what();
   }
   return out;
 }
