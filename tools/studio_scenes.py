@@ -190,7 +190,7 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, swi
         obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
         obj("Shoes", [0, 0], [sprite(f"{G}/shoes/shoes-1", o + 1, enabled=False)]),
         obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
-        obj("Head", [0, 3.6], [], head, scale=0.38),
+        obj("Head", [0, 3.52], [], head, scale=0.38),
     ], scale=scale)
 
 

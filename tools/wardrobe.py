@@ -8,7 +8,7 @@ drawing. Run it after changing a family:  tools/wardrobe.py  (writes under asset
 Canvases (one SVG unit is one pixel, 100 pixels a world unit):
   girl body canvas 360 x 720, the figure's local origin at (180, 480)  (pivot [0.5, 1/3]);
   girl head canvas 440 x 700, the spa girl's own (face centre (220, 280)), origin at its centre;
-  boy canvas 320 x 720, origin at (160, 450)  (pivot [0.5, 0.375]).
+  boy canvas 320 x 720, origin at (160, 425)  (pivot [0.5, 0.41]).
 """
 import json
 import os
@@ -356,8 +356,8 @@ def girl_hair():
     styles.append(curls + cap(c, d, fr_curl) + shine())
     # 6 top bun, lavender with a bow
     c, d = "#B79BE6", "#8E6FC8"
-    styles.append(shaded("M172 62 a48 40 0 1 0 96 0 a48 40 0 1 0 -96 0 Z", c, d) + locks(c, d, 330) + cap(c, d, fr_side) +
-                  f'<path d="M220 84 L192 70 L192 98 Z M220 84 L248 70 L248 98 Z" fill="{PINK}" stroke="{PINK_D}" stroke-width="4" stroke-linejoin="round"/>' + shine())
+    styles.append(shaded("M180 72 a40 34 0 1 0 80 0 a40 34 0 1 0 -80 0 Z", c, d) + locks(c, d, 330) + cap(c, d, fr_side) +
+                  f'<path d="M220 90 L194 78 L194 102 Z M220 90 L246 78 L246 102 Z" fill="{PINK}" stroke="{PINK_D}" stroke-width="4" stroke-linejoin="round"/>' + shine())
     # 7 two braids, chestnut
     c, d = "#8C5A3C", "#643E27"
     braid = ""
@@ -661,7 +661,7 @@ def room():
 
 
 GIRL_PIVOT = [0.5, 0.3333]  # local origin at (180, 480) of the body canvas
-BOY_PIVOT = [0.5, 0.375]    # local origin at (160, 450) of the boy's canvas
+BOY_PIVOT = [0.5, 0.41]     # local origin at (160, 425) of the boy's canvas
 # The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
 GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
 BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
@@ -683,7 +683,7 @@ def main():
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.375" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{boy_body()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{boy_body()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,

@@ -16,6 +16,7 @@
 #include "harness/game_harness.h"
 #include "photo/PhotoSaver.h"
 #include "photo/ScreenShot_Scene_Script.h"
+#include "studio/Free_Boy_Dressup_Script.h"
 #include "studio/Free_Dressup_Script.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -255,6 +256,29 @@ TEST(ShortLists, EntriesPastTheEndAreNeverRead) {
   EXPECT_EQ(photo->bg_no, 4);
   for (int i = 0; i < 3; ++i) h.tap("Bg_Btn");  // the cycle is six long: the seventh press is the first again
   EXPECT_TRUE(h.expect("sprite Bg == bg-garden"));
+}
+
+}  // namespace
+
+namespace {
+
+// The boy's shoes belong to their icon only at their own place in the list: a list whose sprites
+// are out of order matches nothing for the misplaced ones (and the scene check names them).
+TEST(BoyShoes, ASpriteAtTheWrongPlaceNeverMatches) {
+  if (salon::GameHarness::built_sprites().sprites().empty()) GTEST_SKIP() << "art not built";
+  salon::GameHarness h;
+  h.boot(10);
+  auto* boy = h.engine().find_component<Free_Boy_Dressup_Script>();
+  ASSERT_NE(boy, nullptr);
+  std::swap(boy->shoes_array[0], boy->shoes_array[1]);  // "loafers-2" first, "sneakers-1" second
+  h.tap("Shoes_Btn");
+  h.wait(0.6);
+  h.pick("loafers");
+  EXPECT_TRUE(h.expect("visible Shoes == false"));
+  EXPECT_TRUE(h.expect("gm boy_shoes == null"));
+  h.pick("boots");  // still at its own place
+  EXPECT_TRUE(h.expect("sprite Shoes == boots-3"));
+  EXPECT_TRUE(h.expect("gm boy_shoes == boots-3"));
 }
 
 }  // namespace
