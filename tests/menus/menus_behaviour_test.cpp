@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "harness/game_harness.h"
+#include "helpers/scene_json.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/object.h"
 
@@ -46,14 +47,7 @@ class SpoiltScenes {
   fs::path dir_;
 };
 
-nlohmann::json* find_named(nlohmann::json& list, const std::string& name) {
-  for (auto& o : list) {
-    if (o.value("name", "") == name) return &o;
-    if (o.contains("children"))
-      if (auto* hit = find_named(o["children"], name)) return hit;
-  }
-  return nullptr;
-}
+using test::find_named;
 
 TEST(HomeMusic, EveryTrackCanBePickedAndTheSavedIndexNamesThePlayingOne) {
   std::set<int> picked;

@@ -1,44 +1,20 @@
 // Home's and mode selection's content rules: the real scenes pass; a broken copy is named precisely.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "harness/game_harness.h"
+#include "helpers/scene_json.h"
 #include "menus/MenusSceneCheck.h"
-#include "platform/scene/engine_types.h"
-#include "platform/scene/registry.h"
-#include "platform/scene/scene_loader.h"
 
 namespace {
 
-nlohmann::json scene_file(const std::string& file) {
-  std::ifstream in(std::string(SALON_SOURCE_DIR) + "/scenes/" + file);
-  return nlohmann::json::parse(in);
-}
+using test::object_named;
 
 std::vector<std::string> check(const nlohmann::json& doc, const std::string& label) {
-  eng::register_engine_types();
-  const auto& sprites = salon::GameHarness::built_sprites();
-  auto scene = eng::read_scene_json(doc, label, eng::TypeRegistry::instance(), sprites, {});
-  return check_menu_scene(scene, label, sprites);
+  return test::run_check(check_menu_scene, doc, label);
 }
-
-nlohmann::json* find_named(nlohmann::json& list, const std::string& name) {
-  for (auto& o : list) {
-    if (o.value("name", "") == name) return &o;
-    if (o.contains("children"))
-      if (auto* hit = find_named(o["children"], name)) return hit;
-  }
-  return nullptr;
-}
-nlohmann::json& object_named(nlohmann::json& doc, const std::string& name) {
-  if (auto* o = find_named(doc["objects"], name)) return *o;
-  throw std::out_of_range("no " + name);
-}
+nlohmann::json scene_file(const std::string& file) { return test::scene_json(file); }
 
 TEST(MenusSceneCheck, HomeAndModeSelectionHoldWhatTheirControllersAddress) {
   if (salon::GameHarness::built_sprites().sprites().empty()) GTEST_SKIP() << "art not built";
