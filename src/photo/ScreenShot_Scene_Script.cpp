@@ -6,6 +6,7 @@
 
 #include "ads/OffLoop.h"
 #include "core/GameManager.h"
+#include "core/Links.h"
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
@@ -30,20 +31,6 @@ constexpr double kDressMove = 0.1;
 constexpr double kButtonWait = 0.2;
 constexpr double kFlashTime = 0.35;
 constexpr double kNoticeTime = 3.0;
-
-std::string url_encode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -132,23 +119,16 @@ eng::Routine S::home() {
   SceneCatalogue::load_direct(SceneCatalogue::Home);
 }
 
-std::string S::rate_address() const {
-  return "https://play.google.com/store/apps/details?id=" + url_encode(package_id);
-}
-std::string S::more_address() const {
-  return "https://play.google.com/store/apps/dev?id=" + url_encode(developer_id) + "&hl=en";
-}
-
 eng::Routine S::rate() {
   Wardrobe::pop_pressed();
   co_await wait(kButtonWait);
-  eng::engine().open_link(rate_address());
+  Links::open(Links::Page::App);
 }
 
 eng::Routine S::more() {
   Wardrobe::pop_pressed();
   co_await wait(kButtonWait);
-  eng::engine().open_link(more_address());
+  Links::open(Links::Page::Developer);
 }
 
 void S::photo_btn() {
@@ -237,8 +217,6 @@ SALON_REGISTER(ScreenShot_Scene_Script) {
       .field("boy_shirt_pos", &S::boy_shirt_pos)
       .field("boy_pent_pos", &S::boy_pent_pos)
       .field("bgz", &S::bgz)
-      .field("package_id", &S::package_id)
-      .field("developer_id", &S::developer_id)
       .field("bg_no", &S::bg_no)
       .field("character_no", &S::character_no)
       .op("bg_btn", &S::bg_btn)

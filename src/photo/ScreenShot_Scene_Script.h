@@ -19,9 +19,6 @@ class ScreenShot_Scene_Script : public eng::Behaviour {
       boy_glasses_array, boy_eye_brow_array, boy_hair_array, boy_shirt_array;
   std::vector<eng::Vec2> hair_pos, dress_pos, shoes_pos, glasses_pos, boy_hair_pos, boy_shirt_pos, boy_pent_pos;
   std::vector<eng::SpriteRef> bgz;
-  // Store addresses: the app's own page and the developer's.
-  std::string package_id = "com.vantorstudio.salon";
-  std::string developer_id = "Vantor Studio";
 
   int bg_no = 0;
   int character_no = 0;
@@ -46,8 +43,6 @@ class ScreenShot_Scene_Script : public eng::Behaviour {
   const std::string& last_photo() const { return last_photo_; }
   const std::string& last_error() const { return last_error_; }
 
-  std::string rate_address() const;
-  std::string more_address() const;
 
  private:
   eng::Routine notice(std::string text);
