@@ -119,19 +119,18 @@ for o in objs:
         for p in o['children']:
             pn = p['name']
             if pn.endswith('_Btn'): continue  # the stage picks the category itself
-            if pn == 'Panel_Back':
-                p['name'] = 'Bar'
-                kids.append(p)
-                continue
             if pn == 'Short_Dress_Panel': continue
             items = p.get('children', [])
             if pn == 'Long_Dress_Panel':
+                # One panel for every dress: the long and the short ones, five to a row.
                 short = named(o['children'], 'Short_Dress_Panel')['children']
                 items = sorted(items + short, key=lambda it: int(it['name'].rsplit('-', 1)[1]))
                 p['name'] = 'Dress_Panel'
+                p['pos'] = [-410, 0]
+                p['components'] = [spr(S + "dress_panel")]
                 for i, it in enumerate(items):
                     it['name'] = 'Dress_Panel_' + it['name'].rsplit('_', 1)[1]
-                    it['pos'] = [-554 + 72 * (i % 5), 218 - 72 * (i // 5)]
+                    it['pos'] = [-144 + 72 * (i % 5), 252 - 72 * (i // 5)]
                     it['scale'] = 0.7
                 p['children'] = items
             p['active'] = False
@@ -141,7 +140,9 @@ for o in objs:
                     c.pop('interactable', None)
                     if c.get('target') == 'Dressup': c['target'] = T
             kids.append(p)
-        kids.append(obj("Coin_Bar", [-400, 296], [spr(M + "coin_bar")], [obj("Coins", [18, 2], [text("0", 32, "#B9782A")])]))
+        kids.insert(0, obj("Bar", [0, -330], [spr(S + "ribbon")], [
+            obj("Bar_Text", [0, 2], [text("Match the look!", 26, "#FFFFFF")])]))
+        kids.append(obj("Coin_Bar", [225, 306], [spr(M + "coin_bar")], [obj("Coins", [18, 2], [text("0", 32, "#B9782A")])]))
         kids.append(card)
         kids.append(obj("Home_PopUp", [-0.5, 750.5], [spr(M + "popup")], [
             obj("Home_PopUp_Title", [0, 138], [text("Leave the level?", 40, "#FFFFFF")]),
