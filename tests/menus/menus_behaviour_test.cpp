@@ -85,6 +85,16 @@ TEST(MenusBadInput, AMissingCueOrObjectIsLoggedOnceAndTheScreenGoesOn) {
   EXPECT_EQ(h.pref("sound_info"), 0);  // toggled four times
 }
 
+TEST(ConsentSplash, ThePolicyButtonOpensThePageEachTimeAndNeverAccepts) {
+  salon::GameHarness h;
+  h.boot(1);
+  ASSERT_TRUE(h.run("tap ~Policy\nwait 0.2\ntap ~Policy\nwait 0.2\ntap ~Policy\nwait 7"));
+  EXPECT_EQ(h.urls(), std::vector<std::string>(3, "https://vantorstudio.com/privacy-policy"));
+  EXPECT_EQ(h.pref("accept"), 0);
+  EXPECT_TRUE(h.active("Policy_Panel"));
+  EXPECT_EQ(h.scene(), 1);
+}
+
 TEST(MenusBadInput, APrivacyAddressThatIsNotHttpsIsRefused) {
   SpoiltScenes scenes("01_consent.json", [](nlohmann::json& d) {
     (*find_named(d["objects"], "Splash"))["components"][0]["url"] = "http://vantorstudio.com/privacy";
