@@ -1,10 +1,18 @@
 #pragma once
-// What the plain-main benchmarks share: a driver on the real scenes and built art, a wall clock and
-// a median.
+// What the plain-main benchmarks share: a driver on the real scenes and built art, a wall clock, a
+// median, and whole-process runs of the game and the bare SDL window.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/game_driver.h"
@@ -27,7 +35,66 @@ inline double seconds_since(Clock::time_point t) { return std::chrono::duration<
 
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One whole process: wall-clock ms from spawning it to its exit and its peak resident memory.
+struct ChildRun {
+  bool ok = false;
+  double ms = 0;
+  long peak_kib = 0;
+};
+
+// Runs ARGS[0] with its output thrown away (or kept, with quiet false), in the environment of
+// this process.
+inline ChildRun run_child(const std::vector<std::string>& args, bool quiet = true) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  }
+  ChildRun out;
+  const auto t = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), ::environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (rc != 0) return out;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return out;
+  out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  out.peak_kib = usage.ru_maxrss;
+  out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return out;
+}
+
+// Process start to the title's first frame in a window (`--boot 0 --frames 0`: the first frame is
+// shown, then the game exits) against the bare SDL program that opens the same window and presents
+// once; runs alternate so that both see the same load. Medians in ms; negative when a run failed.
+struct FirstFrames {
+  double game_ms = -1, bare_ms = -1;
+};
+inline FirstFrames title_first_frame(const std::string& salon, const std::string& bare,
+                                     const std::filesystem::path& scenes, const std::filesystem::path& assets,
+                                     int runs) {
+  const auto prefs = std::filesystem::temp_directory_path() / "salon-first-frame-bench-prefs";
+  std::vector<double> game, floor;
+  bool failed = false;
+  for (int i = 0; i < runs && !failed; ++i) {
+    const ChildRun b = run_child({bare});
+    const ChildRun g = run_child({salon, "--window", "--boot", "0", "--frames", "0", "--prefs", prefs.string(),
+                                  "--scenes", scenes.string(), "--assets", assets.string()});
+    failed = !b.ok || !g.ok;
+    floor.push_back(b.ms);
+    game.push_back(g.ms);
+  }
+  std::filesystem::remove_all(prefs);
+  if (failed) return {};
+  return {median(game), median(floor)};
 }
 
 }  // namespace bench

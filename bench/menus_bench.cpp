@@ -5,10 +5,6 @@
 //  2. With a display (run under xvfb-run): whole-process time of `salon --window --boot 0
 //     --frames 0` (start, title's first frame shown, exit) against the bare SDL program that opens
 //     the same window and presents once; medians of 15 runs each.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +14,8 @@
 #include <vector>
 
 #include "app/game_driver.h"
+#include "bench_support.h"
 #include "platform/scene/engine.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -28,31 +23,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Wall-clock ms from spawning the program to its exit; negative when it fails.
-double run_ms(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  auto t = Clock::now();
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double ms = ms_since(t);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
 
 }  // namespace
 
@@ -82,7 +52,7 @@ int main(int argc, char** argv) {
       driver.frame();  // its start hooks run, as in a real visit
     }
     std::printf("scene %02d (%s) load: median %.3f ms, worst %.3f ms\n", index, driver.engine().scene().name.c_str(),
-                median(ms), *std::max_element(ms.begin(), ms.end()));
+                bench::median(ms), *std::max_element(ms.begin(), ms.end()));
   }
 
   // 2. First frame in a window.
@@ -90,19 +60,12 @@ int main(int argc, char** argv) {
     std::printf("no display: run under xvfb-run for the first-frame figures\n");
     return 0;
   }
-  fs::path prefs = fs::temp_directory_path() / "salon-menus-bench-prefs";
-  std::vector<double> game, floor;
-  for (int i = 0; i < 15; ++i) {
-    floor.push_back(run_ms({bare}));
-    game.push_back(run_ms({salon, "--window", "--boot", "0", "--frames", "0", "--prefs", prefs.string(), "--scenes",
-                           scenes.string(), "--assets", assets.string()}));
-  }
-  fs::remove_all(prefs);
-  if (std::count(game.begin(), game.end(), -1.0) || std::count(floor.begin(), floor.end(), -1.0)) {
+  const bench::FirstFrames ff = bench::title_first_frame(salon, bare, scenes, assets, 15);
+  if (ff.game_ms < 0) {
     std::printf("a run failed (salon %s, bare %s)\n", salon.c_str(), bare.c_str());
     return 1;
   }
   std::printf("title's first frame, whole process: salon median %.1f ms, bare SDL window median %.1f ms (+%.1f ms)\n",
-              median(game), median(floor), median(game) - median(floor));
+              ff.game_ms, ff.bare_ms, ff.game_ms - ff.bare_ms);
   return 0;
 }

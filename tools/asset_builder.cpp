@@ -510,8 +510,10 @@ void pack_group(std::vector<Sprite>& sprites, std::vector<size_t> todo, const st
       aw = std::max(aw, sprites[i].x + sprites[i].w);
       ah = std::max(ah, sprites[i].y + sprites[i].h);
     }
-    auto pow2 = [](int v) { int p = 1; while (p < v) p *= 2; return p; };
-    atlases.push_back({atlas_file(group, page++), pow2(aw), pow2(ah)});
+    // A page is only as large as what it holds (to a multiple of 4): every pixel of it is decoded and
+    // kept while a scene shows it, and a power-of-two page would be up to four times that.
+    auto fit = [](int v) { return (v + 3) / 4 * 4; };
+    atlases.push_back({atlas_file(group, page++), fit(aw), fit(ah)});
     std::vector<size_t> rest;
     std::set_difference(todo.begin(), todo.end(), (std::sort(placed.begin(), placed.end()), placed.begin()),
                         placed.end(), std::back_inserter(rest));

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -78,45 +80,64 @@ struct Atlases::Impl {
   std::filesystem::path folder;
   std::vector<std::string> files;
   std::mutex mutex;
-  std::vector<std::optional<Image>> pages;
-  std::vector<bool> tried;
+  // Keyed by page and rectangle: a sprite's pixels are where it lies in its page.
+  std::map<std::array<int, 5>, std::optional<Image>> cuts;
 };
+
+namespace {
+std::array<int, 5> cut_key(const eng::SpriteDef& s) { return {s.atlas, s.x, s.y, s.w, s.h}; }
+}  // namespace
 
 Atlases::Atlases(std::filesystem::path folder, std::vector<std::string> files) : impl_(std::make_shared<Impl>()) {
   impl_->folder = std::move(folder);
-  impl_->pages.resize(files.size());
-  impl_->tried.resize(files.size(), false);
   impl_->files = std::move(files);
 }
 
-const Image* Atlases::page(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= impl_->files.size()) return nullptr;
+void Atlases::prepare(const std::vector<eng::SpriteDef>& sprites) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  auto i = static_cast<std::size_t>(index);
-  if (!impl_->tried[i]) {
-    impl_->tried[i] = true;
-    if (auto bytes = read_file(impl_->folder / impl_->files[i])) impl_->pages[i] = decode(*bytes);
+  std::map<int, std::vector<const eng::SpriteDef*>> by_page;
+  for (const eng::SpriteDef& s : sprites)
+    if (!impl_->cuts.count(cut_key(s))) by_page[s.atlas].push_back(&s);
+  for (const auto& [index, wanted] : by_page) {
+    std::optional<Image> page;
+    if (index >= 0 && static_cast<std::size_t>(index) < impl_->files.size())
+      if (auto bytes = read_file(impl_->folder / impl_->files[static_cast<std::size_t>(index)])) page = decode(*bytes);
+    for (const eng::SpriteDef* s : wanted) {
+      std::optional<Image>& out = impl_->cuts[cut_key(*s)];
+      if (!page || s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > page->width ||
+          s->y + s->h > page->height)
+        continue;
+      Image img{s->w, s->h, std::vector<std::uint8_t>(static_cast<std::size_t>(s->w) * s->h * 4)};
+      for (int row = 0; row < s->h; ++row) {
+        const std::uint8_t* from = &page->rgba[(static_cast<std::size_t>(s->y + row) * page->width + s->x) * 4];
+        std::copy(from, from + static_cast<std::size_t>(s->w) * 4, &img.rgba[static_cast<std::size_t>(row) * s->w * 4]);
+      }
+      out = std::move(img);
+    }
   }
-  return impl_->pages[i] ? &*impl_->pages[i] : nullptr;
 }
 
-void Atlases::load_all() {
-  for (std::size_t i = 0; i < impl_->files.size(); ++i) page(static_cast<int>(i));
+const Image* Atlases::cut(const eng::SpriteDef& sprite) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto it = impl_->cuts.find(cut_key(sprite));
+  return it != impl_->cuts.end() && it->second ? &*it->second : nullptr;
 }
 
 std::shared_ptr<Atlases> atlases_of(const eng::SpriteManifest& m) {
-  // One set per manifest folder for the run: a second photo finds the pages decoded.
+  // Held weakly: the cuts live only as long as their users.
   static std::mutex mutex;
-  static std::shared_ptr<Atlases> cached;
+  static std::weak_ptr<Atlases> cached;
   static std::filesystem::path cached_folder;
   static std::vector<std::string> cached_files;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!cached || cached_folder != m.folder() || cached_files != m.atlases()) {
-    cached = std::make_shared<Atlases>(m.folder(), m.atlases());
+  auto live = cached.lock();
+  if (!live || cached_folder != m.folder() || cached_files != m.atlases()) {
+    live = std::make_shared<Atlases>(m.folder(), m.atlases());
+    cached = live;
     cached_folder = m.folder();
     cached_files = m.atlases();
   }
-  return cached;
+  return live;
 }
 
 Picture snapshot() {
@@ -140,14 +161,14 @@ struct Texel {
 };
 
 Texel sample(const Image& page, const eng::SpriteDef& s, float u, float v) {
-  // Bilinear inside the sprite's own rectangle, so neighbours in the atlas never bleed in.
+  // Bilinear inside the sprite's own pixels (its cut), so neighbours in the atlas never bleed in.
   float x = u * s.w - 0.5f, y = v * s.h - 0.5f;
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float fx = x - x0, fy = y - y0;
   Texel out{0, 0, 0, 0};
   for (int dy = 0; dy < 2; ++dy)
     for (int dx = 0; dx < 2; ++dx) {
-      int px = std::clamp(x0 + dx, 0, s.w - 1) + s.x, py = std::clamp(y0 + dy, 0, s.h - 1) + s.y;
+      int px = std::clamp(x0 + dx, 0, s.w - 1), py = std::clamp(y0 + dy, 0, s.h - 1);
       if (px < 0 || py < 0 || px >= page.width || py >= page.height) continue;
       const std::uint8_t* p = &page.rgba[(static_cast<std::size_t>(py) * page.width + px) * 4];
       float w = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
@@ -174,8 +195,11 @@ Image compose(const Picture& list, Atlases& atlases, int width, int height) {
   // World units per output pixel, the view centred on the camera as the screen shows it.
   const float upp = list.view_height / static_cast<float>(height);
   const float half_w = width * 0.5f, half_h = height * 0.5f;
+  std::vector<eng::SpriteDef> sprites;
+  for (const Picture::Piece& d : list.pieces) sprites.push_back(d.sprite);
+  atlases.prepare(sprites);
   for (const Picture::Piece& d : list.pieces) {
-    const Image* page = atlases.page(d.sprite.atlas);
+    const Image* page = atlases.cut(d.sprite);
     if (!page) continue;
     const eng::Rect& r = d.local;
     if (r.r <= r.l || r.t <= r.b) continue;

@@ -26,14 +26,17 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
 };
 
-// Decoded atlas pages of one manifest, read once and shared by every photo of the run.
+// The pixels of the sprites a photo draws, cut out of the manifest's atlas pages. A page is decoded
+// only while its sprites are cut from it (one page at a time), so a photo holds what it shows and
+// not every page that holds it: some 10 MiB instead of 16 MiB a page.
 class Atlases {
  public:
   explicit Atlases(std::filesystem::path folder, std::vector<std::string> files);
-  // Null when the page cannot be read (its sprites are left out of the photo).
-  const Image* page(int index);
-  // Decodes every page now (a worker warms them up while the scene is looked at).
-  void load_all();
+  // Cuts the sprites not cut yet, decoding each page they lie on once.
+  void prepare(const std::vector<eng::SpriteDef>& sprites);
+  // The sprite's pixels (its rectangle, from (0, 0)); null when not prepared or its page cannot be
+  // read (then it is left out of the photo).
+  const Image* cut(const eng::SpriteDef& sprite);
 
  private:
   struct Impl;

@@ -69,10 +69,15 @@ const std::vector<S::Row>& S::rows() {
 
 void S::start() {
   dress_all();
-  // The camera's first photo should not wait for the atlases: decode them while the player looks.
+  atlases_ = Photo::atlases_of(eng::engine().sprites());
+  // The camera's first photo should not wait for the atlases: cut what the world shows while the
+  // player looks (another background is cut when a photo shows it).
 #ifndef __EMSCRIPTEN__
-  if (!eng::engine().sprites().folder().empty())
-    std::thread([atlases = Photo::atlases_of(eng::engine().sprites())] { atlases->load_all(); }).detach();
+  if (!eng::engine().sprites().folder().empty()) {
+    std::vector<eng::SpriteDef> sprites;
+    for (const Photo::Picture::Piece& p : Photo::snapshot().pieces) sprites.push_back(p.sprite);
+    std::thread([atlases = atlases_, sprites = std::move(sprites)] { atlases->prepare(sprites); }).detach();
+  }
 #endif
 }
 
@@ -149,7 +154,7 @@ eng::Routine S::take_photo() {
     }
     eng::engine().tweens().fade(*flash, 0, kFlashTime);
   }
-  auto atlases = Photo::atlases_of(eng::engine().sprites());
+  auto atlases = atlases_ ? atlases_ : Photo::atlases_of(eng::engine().sprites());
   std::string stamp = Photo::stamp_now();
   std::optional<Photo::Saved> saved;
   // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.

@@ -2,6 +2,7 @@
 // The photo scene: the girl and the boy in everything chosen in the studios, in front of a
 // background the player cycles through; the two can swap places, and the camera button saves the
 // picture (without the buttons) as a PNG.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
+
+namespace Photo {
+class Atlases;
+}
 
 class ScreenShot_Scene_Script : public eng::Behaviour {
  public:
@@ -48,4 +53,6 @@ class ScreenShot_Scene_Script : public eng::Behaviour {
   eng::Routine notice(std::string text);
   bool saving_ = false;
   std::string last_photo_, last_error_;
+  // The decoded pages the photo draws from, kept for this visit only.
+  std::shared_ptr<Photo::Atlases> atlases_;
 };

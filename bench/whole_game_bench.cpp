@@ -1,0 +1,158 @@
+// The whole game's weight, side by side in one run. Plain main():
+//   whole_game_bench [SCENES ASSETS SALON BARE WEB_DIR]
+//  1. The grand tour headless, in this process: game seconds played per wall-clock second.
+//  2. Desktop, process start to the title's first frame in a window against the bare SDL window
+//     (needs a display: run under xvfb-run; skipped without one).
+//  3. Peak resident memory of the grand tour offscreen (`--backend offscreen`) against the bare SDL
+//     window on the same renderer, for each renderer that starts.
+//  4. Browser (bench/web_first_frame.mjs in headless Chromium, when the web build, node and
+//     playwright-core are there): bytes downloaded before the first frame, and the time from
+//     navigation to it.
+// Each line ends with its target and whether it was met.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_driver.h"
+#include "app/scenario.h"
+#include "bench_support.h"
+#include "platform/scene/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Runs of the tour each way; the machine is shared with builds, so the median is the figure.
+constexpr int kTourRuns = 5;
+constexpr int kFirstFrameRuns = 15;
+constexpr int kMemoryRuns = 3;
+constexpr double kTourTarget = 1000;     // game s per wall s
+constexpr double kFirstFrameTarget = 1.5;  // times the bare window's
+constexpr double kMemoryTarget = 1.3;      // times the bare window's
+
+bool tour_speed(const fs::path& scenes, const fs::path& assets, const fs::path& tour) {
+  std::vector<double> rates;
+  double game = 0;
+  for (int r = 0; r < kTourRuns; ++r) {
+    auto driver = bench::make_driver(scenes, assets);
+    std::ostringstream sink;
+    const auto t = bench::Clock::now();
+    const auto result = salon::run_scenario_file(driver, tour, sink);
+    const double wall = bench::seconds_since(t);
+    if (result.failed) {
+      std::fprintf(stderr, "%s", sink.str().c_str());
+      return false;
+    }
+    game = static_cast<double>(driver.engine().clock().now()) / 1e6;
+    rates.push_back(game / wall);
+  }
+  const double rate = bench::median(rates);
+  std::printf("grand tour, headless:      %.0f game s in %.3f wall s: %.0f game s per wall s "
+              "(median of %d; target >= %.0f: %s)\n",
+              game, game / rate, rate, kTourRuns, kTourTarget, verdict(rate >= kTourTarget));
+  return true;
+}
+
+void first_frame(const std::string& salon, const std::string& bare, const fs::path& scenes, const fs::path& assets) {
+  if (!std::getenv("DISPLAY")) {
+    std::printf("title's first frame:       no display (run under xvfb-run for this figure)\n");
+    return;
+  }
+  const bench::FirstFrames ff = bench::title_first_frame(salon, bare, scenes, assets, kFirstFrameRuns);
+  if (ff.game_ms < 0) {
+    std::printf("title's first frame:       a run failed (%s, %s)\n", salon.c_str(), bare.c_str());
+    return;
+  }
+  const double ratio = ff.game_ms / ff.bare_ms;
+  std::printf("title's first frame:       salon %.1f ms, bare SDL window %.1f ms: %.2fx "
+              "(medians of %d; target <= %.1fx: %s)\n",
+              ff.game_ms, ff.bare_ms, ratio, kFirstFrameRuns, kFirstFrameTarget, verdict(ratio <= kFirstFrameTarget));
+}
+
+// The peak of the grand tour offscreen and of the bare window, both on RENDERER; the largest of a
+// few runs each (a peak is a peak, and it hardly moves).
+void tour_memory(const std::string& renderer, const std::string& salon, const std::string& bare,
+                 const fs::path& scenes, const fs::path& assets, const fs::path& tour) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
+  const auto prefs = fs::temp_directory_path() / "salon-whole-game-bench-prefs";
+  long game = 0, floor = 0;
+  for (int r = 0; r < kMemoryRuns; ++r) {
+    const bench::ChildRun b = bench::run_child({bare, renderer});
+    if (!b.ok) {
+      std::printf("peak memory, %-10s     the bare window does not start on it: skipped\n", renderer.c_str());
+      return;
+    }
+    // With a drawing backend a shown interstitial waits for its close button, which the tour does
+    // not press (headless runs end it by itself): the simulated networks fill nothing here.
+    const bench::ChildRun g = bench::run_child({salon, "--backend", "offscreen", "--scenario", tour.string(),
+                                                "--prefs", prefs.string(), "--scenes", scenes.string(), "--assets",
+                                                assets.string(), "--seed", "1", "--ad-profile", "*=nofill"});
+    fs::remove_all(prefs);
+    if (!g.ok) {
+      std::printf("peak memory, %-10s     the grand tour failed offscreen\n", renderer.c_str());
+      return;
+    }
+    game = std::max(game, g.peak_kib);
+    floor = std::max(floor, b.peak_kib);
+  }
+  const double ratio = static_cast<double>(game) / static_cast<double>(floor);
+  std::printf("peak memory, %-10s     grand tour %.1f MiB, bare SDL window %.1f MiB: %.2fx "
+              "(target <= %.1fx: %s)\n",
+              renderer.c_str(), game / 1024.0, floor / 1024.0, ratio, kMemoryTarget, verdict(ratio <= kMemoryTarget));
+  unsetenv("SDL_RENDER_DRIVER");
+}
+
+void browser(const fs::path& web) {
+  const fs::path script = fs::path(SALON_SOURCE_DIR) / "bench/web_first_frame.mjs";
+  const fs::path modules = fs::path(SALON_SOURCE_DIR) / "tests/web/node_modules/playwright-core";
+  if (!fs::exists(web / "index.html") || !fs::exists(modules)) {
+    std::printf("browser:                   no web build at %s or no playwright-core (run ./test once): skipped\n",
+                web.c_str());
+    return;
+  }
+  std::fflush(stdout);
+  const bench::ChildRun r = bench::run_child({"/usr/bin/env", "node", script.string(), web.string()}, false);
+  if (!r.ok) std::printf("browser:                   the measurement failed\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path scenes = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(SALON_SOURCE_DIR) / "scenes");
+  const fs::path assets = fs::absolute(argc > 2 ? fs::path(argv[2]) : fs::path(SALON_BINARY_DIR) / "assets");
+  const std::string salon = argc > 3 ? argv[3] : std::string(SALON_BINARY_DIR) + "/salon";
+  const std::string bare = argc > 4 ? argv[4] : std::string(SALON_BINARY_DIR) + "/bench/sdl_bare_first_frame";
+  const fs::path web = argc > 5 ? fs::path(argv[5]) : fs::path(SALON_SOURCE_DIR) / "build/web";
+  const fs::path tour = fs::path(SALON_SOURCE_DIR) / "tests/scenarios/grand_tour.scenario";
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+  // The tour saves a photo under the working folder: keep it out of the way.
+  const fs::path work = fs::temp_directory_path() / ("salon-whole-game-bench-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  fs::current_path(work);
+
+  std::printf("load average at start: %s", [] {
+    std::string line = "?\n";
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+      char buf[128] = {};
+      if (std::fgets(buf, sizeof buf, f)) line = buf;
+      std::fclose(f);
+    }
+    return line;
+  }().c_str());
+  const bool ok = tour_speed(scenes, assets, tour);
+  first_frame(salon, bare, scenes, assets);
+  for (const char* renderer : {"opengles2", "software"}) tour_memory(renderer, salon, bare, scenes, assets, tour);
+  browser(web);
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(work);
+  return ok ? 0 : 1;
+}
