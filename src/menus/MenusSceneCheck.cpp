@@ -78,10 +78,49 @@ void check_home(const eng::SceneLoadResult& scene, const Report& report) {
   }
 }
 
+// Where a UI object sits in canvas units with the settings panel open: its own and its
+// ancestors' places up to the canvas, the panel's background at its shown place.
+eng::Vec2 open_canvas_place(const eng::Object& o) {
+  eng::Vec2 at{0, 0};
+  for (const eng::Object* p = &o; p && !p->get<eng::Canvas>(); p = p->parent()) {
+    eng::Vec3 local = p->local_position();
+    eng::Vec2 step = p->name == mode_selection::kPanelBg ? Mode_Selection_Script::kPanelShown : eng::Vec2{local.x, local.y};
+    at = at + step;
+  }
+  return at;
+}
+
+// Home's banner stays up after home: mode selection's buttons, the panel's open, stay clear of it.
+void check_banner_clear(const eng::SceneLoadResult& scene, const Report& report) {
+  auto strip = home_banner_strip();
+  if (!strip) return;
+  constexpr float kCanvasPerWorld = 100.0f;
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      eng::Rect r;
+      if (auto* b = o.get<eng::UIButton>()) {
+        if (b->size.x >= 1280 && b->size.y >= 720) return;  // a panel's press catcher
+        eng::Vec2 c = open_canvas_place(o);
+        r = {c.x - b->size.x / 2, c.y - b->size.y / 2, c.x + b->size.x / 2, c.y + b->size.y / 2};
+      } else if (o.get<SceneButton>() && o.get<eng::BoxArea>()) {
+        auto* area = o.get<eng::BoxArea>();
+        eng::Vec3 p = o.local_position();
+        eng::Vec2 sc = o.local_scale();
+        float cx = (p.x + area->centre().x * sc.x) * kCanvasPerWorld, cy = (p.y + area->centre().y * sc.y) * kCanvasPerWorld;
+        float hw = area->size().x * sc.x * kCanvasPerWorld / 2, hh = area->size().y * sc.y * kCanvasPerWorld / 2;
+        r = {cx - hw, cy - hh, cx + hw, cy + hh};
+      } else {
+        return;
+      }
+      if (strip->overlaps(r)) report("mode selection's '" + o.name + "' reaches into home's banner strip, which stays up");
+    });
+}
+
 void check_mode_selection(const eng::SceneLoadResult& scene, const Report& report, const Mode_Selection_Script& ms,
                           const eng::SpriteManifest& sprites) {
   namespace n = mode_selection;
   need(scene, report, "mode selection", {n::kFreeStyle, n::kMatchMode, n::kPanelBg});
+  check_banner_clear(scene, report);
   need_cues(scene, report, "mode selection", {"PopUp_Sound", "PopUp_Back_Sound", n::kShopSound});
   for (const char* mode : n::kMode)
     if (eng::Object* o = named(scene, mode); o && !o->get<SceneButton>())

@@ -48,6 +48,10 @@ TEST(MenusSceneCheck, BrokenCopiesAreNamed) {
        "04_mode_selection.json: 'Setting_Bg' must rest where the panel hides it, off the top of the screen"},
       {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "FreeStyle")["components"].erase(2); },
        "04_mode_selection.json: mode selection's 'FreeStyle' needs a SceneButton (the panel disables it)"},
+      {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "Cross_Promo")["pos"] = {150, -300}; },
+       "04_mode_selection.json: mode selection's 'Cross_Promo' reaches into home's banner strip, which stays up"},
+      {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "More_Button")["pos"] = {0, -320}; },
+       "04_mode_selection.json: mode selection's 'More_Button' reaches into home's banner strip, which stays up"},
       {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "Sounds")["children"].erase(0); },
        "04_mode_selection.json: mode selection needs a sound cue 'PopUp_Sound'"},
   };
