@@ -1,13 +1,13 @@
 // The whole game's weight, side by side in one run. Plain main():
 //   whole_game_bench [SCENES ASSETS SALON BARE WEB_DIR]
-//  1. The grand tour headless, in this process: game seconds played per wall-clock second.
+//  1. Peak resident memory of the grand tour offscreen (`--backend offscreen`) against the bare SDL
+//     window on the same renderer, for each renderer that starts.
 //  2. Desktop, process start to the title's first frame in a window against the bare SDL window
 //     (needs a display: run under xvfb-run; skipped without one).
-//  3. Peak resident memory of the grand tour offscreen (`--backend offscreen`) against the bare SDL
-//     window on the same renderer, for each renderer that starts.
-//  4. Browser (bench/web_first_frame.mjs in headless Chromium, when the web build, node and
+//  3. Browser (bench/web_first_frame.mjs in headless Chromium, when the web build, node and
 //     playwright-core are there): bytes downloaded before the first frame, and the time from
 //     navigation to it.
+//  4. The grand tour headless, in this process: game seconds played per wall-clock second.
 // Each line ends with its target and whether it was met.
 #include <unistd.h>
 
@@ -76,6 +76,21 @@ void first_frame(const std::string& salon, const std::string& bare, const fs::pa
               ff.game_ms, ff.bare_ms, ratio, kFirstFrameRuns, kFirstFrameTarget, verdict(ratio <= kFirstFrameTarget));
 }
 
+// A spawned child's peak as the kernel reports it starts from this process's own, so the program
+// runs under GNU time, a small process whose own child it is. 0 when it fails.
+long peak_kib(std::vector<std::string> args) {
+  const fs::path out = fs::temp_directory_path() / ("salon-peak-" + std::to_string(getpid()));
+  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", out.string()});
+  const bench::ChildRun r = bench::run_child(args);
+  long kib = 0;
+  if (FILE* f = std::fopen(out.c_str(), "r")) {
+    if (std::fscanf(f, "%ld", &kib) != 1) kib = 0;
+    std::fclose(f);
+  }
+  fs::remove(out);
+  return r.ok ? kib : 0;
+}
+
 // The peak of the grand tour offscreen and of the bare window, both on RENDERER; the largest of a
 // few runs each (a peak is a peak, and it hardly moves).
 void tour_memory(const std::string& renderer, const std::string& salon, const std::string& bare,
@@ -85,29 +100,31 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
   const auto prefs = fs::temp_directory_path() / "salon-whole-game-bench-prefs";
   long game = 0, floor = 0;
   for (int r = 0; r < kMemoryRuns; ++r) {
-    const bench::ChildRun b = bench::run_child({bare, renderer});
-    if (!b.ok) {
-      std::printf("peak memory, %-10s     the bare window does not start on it: skipped\n", renderer.c_str());
+    const long b = peak_kib({bare, renderer});
+    if (!b) {
+      std::printf("peak memory, %-10s     the bare window does not start on it (or no /usr/bin/time): skipped\n",
+                  renderer.c_str());
       return;
     }
     // With a drawing backend a shown interstitial waits for its close button, which the tour does
     // not press (headless runs end it by itself): the simulated networks fill nothing here.
-    const bench::ChildRun g = bench::run_child({salon, "--backend", "offscreen", "--scenario", tour.string(),
-                                                "--prefs", prefs.string(), "--scenes", scenes.string(), "--assets",
-                                                assets.string(), "--seed", "1", "--ad-profile", "*=nofill"});
+    const long g = peak_kib({salon, "--backend", "offscreen", "--scenario", tour.string(), "--prefs", prefs.string(),
+                             "--scenes", scenes.string(), "--assets", assets.string(), "--seed", "1", "--ad-profile",
+                             "*=nofill"});
     fs::remove_all(prefs);
-    if (!g.ok) {
+    if (!g) {
       std::printf("peak memory, %-10s     the grand tour failed offscreen\n", renderer.c_str());
       return;
     }
-    game = std::max(game, g.peak_kib);
-    floor = std::max(floor, b.peak_kib);
+    game = std::max(game, g);
+    floor = std::max(floor, b);
   }
   const double ratio = static_cast<double>(game) / static_cast<double>(floor);
   std::printf("peak memory, %-10s     grand tour %.1f MiB, bare SDL window %.1f MiB: %.2fx "
               "(target <= %.1fx: %s)\n",
               renderer.c_str(), game / 1024.0, floor / 1024.0, ratio, kMemoryTarget, verdict(ratio <= kMemoryTarget));
   unsetenv("SDL_RENDER_DRIVER");
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 void browser(const fs::path& web) {
@@ -148,10 +165,11 @@ int main(int argc, char** argv) {
     }
     return line;
   }().c_str());
-  const bool ok = tour_speed(scenes, assets, tour);
-  first_frame(salon, bare, scenes, assets);
+  // The children first, so that they do not share the machine with this process's own tour.
   for (const char* renderer : {"opengles2", "software"}) tour_memory(renderer, salon, bare, scenes, assets, tour);
+  first_frame(salon, bare, scenes, assets);
   browser(web);
+  const bool ok = tour_speed(scenes, assets, tour);
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(work);
   return ok ? 0 : 1;

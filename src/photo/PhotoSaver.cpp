@@ -99,21 +99,23 @@ void Atlases::prepare(const std::vector<eng::SpriteDef>& sprites) {
   for (const eng::SpriteDef& s : sprites)
     if (!impl_->cuts.count(cut_key(s))) by_page[s.atlas].push_back(&s);
   for (const auto& [index, wanted] : by_page) {
-    std::optional<Image> page;
+    // Cut straight from the decoder's own buffer: a copy of a whole page would double the peak.
+    int pw = 0, ph = 0, channels = 0;
+    unsigned char* page = nullptr;
     if (index >= 0 && static_cast<std::size_t>(index) < impl_->files.size())
-      if (auto bytes = read_file(impl_->folder / impl_->files[static_cast<std::size_t>(index)])) page = decode(*bytes);
+      if (auto bytes = read_file(impl_->folder / impl_->files[static_cast<std::size_t>(index)]))
+        page = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &pw, &ph, &channels, 4);
     for (const eng::SpriteDef* s : wanted) {
       std::optional<Image>& out = impl_->cuts[cut_key(*s)];
-      if (!page || s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > page->width ||
-          s->y + s->h > page->height)
-        continue;
+      if (!page || s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > pw || s->y + s->h > ph) continue;
       Image img{s->w, s->h, std::vector<std::uint8_t>(static_cast<std::size_t>(s->w) * s->h * 4)};
       for (int row = 0; row < s->h; ++row) {
-        const std::uint8_t* from = &page->rgba[(static_cast<std::size_t>(s->y + row) * page->width + s->x) * 4];
+        const unsigned char* from = page + (static_cast<std::size_t>(s->y + row) * pw + s->x) * 4;
         std::copy(from, from + static_cast<std::size_t>(s->w) * 4, &img.rgba[static_cast<std::size_t>(row) * s->w * 4]);
       }
       out = std::move(img);
     }
+    if (page) stbi_image_free(page);
   }
 }
 
