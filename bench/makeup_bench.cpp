@@ -10,30 +10,21 @@
 #include <vector>
 
 #include "app/game_driver.h"
+#include "bench_support.h"
 #include "app/scenario.h"
 #include "platform/scene/engine.h"
 #include "studio/Free_Makeup_Script.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::make_driver;
+using bench::median;
+using bench::seconds_since;
 
 namespace {
 
-salon::GameDriver make_driver(const fs::path& scenes, const fs::path& assets) {
-  salon::DriverOptions o;
-  o.scenes_dir = scenes;
-  o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(assets / "sprites.json"));
-  o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(assets / "sounds.json"));
-  o.seed = 1;
-  return salon::GameDriver(std::move(o));
-}
 
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
