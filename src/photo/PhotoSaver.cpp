@@ -290,50 +290,56 @@ Texel sample(const Image& page, const eng::SpriteDef& s, float u, float v) {
 
 Image compose(const Picture& list, Atlases& atlases, int width, int height) {
   Image img{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-  std::vector<float> acc(static_cast<std::size_t>(width) * height * 3);
-  for (std::size_t i = 0; i < acc.size(); i += 3) {
-    acc[i] = list.clear.r;
-    acc[i + 1] = list.clear.g;
-    acc[i + 2] = list.clear.b;
-  }
+  // Blended in floats a band of rows at a time: a whole picture of them would be 11 MiB.
+  constexpr int kBand = 48;
+  std::vector<float> acc(static_cast<std::size_t>(width) * kBand * 3);
   // World units per output pixel, the view centred on the camera as the screen shows it.
   const float upp = list.view_height / static_cast<float>(height);
   const float half_w = width * 0.5f, half_h = height * 0.5f;
   std::vector<eng::SpriteDef> sprites;
   for (const Picture::Piece& d : list.pieces) sprites.push_back(d.sprite);
   atlases.prepare(sprites);
-  for (const Picture::Piece& d : list.pieces) {
-    const Image* page = atlases.cut(d.sprite);
-    if (!page) continue;
-    const eng::Rect& r = d.local;
-    if (r.r <= r.l || r.t <= r.b) continue;
-    eng::Rect wb = d.transform.bounds_of(r);
-    int x0 = std::max(0, static_cast<int>(std::floor((wb.l - list.view_centre.x) / upp + half_w)));
-    int x1 = std::min(width, static_cast<int>(std::ceil((wb.r - list.view_centre.x) / upp + half_w)));
-    int y0 = std::max(0, static_cast<int>(std::floor(half_h - (wb.t - list.view_centre.y) / upp)));
-    int y1 = std::min(height, static_cast<int>(std::ceil(half_h - (wb.b - list.view_centre.y) / upp)));
-    if (x0 >= x1 || y0 >= y1) continue;
-    eng::Affine inv = d.transform.inverse();
-    for (int py = y0; py < y1; ++py) {
-      for (int px = x0; px < x1; ++px) {
-        eng::Vec2 world{list.view_centre.x + (px + 0.5f - half_w) * upp, list.view_centre.y + (half_h - py - 0.5f) * upp};
-        eng::Vec2 l = inv.apply(world);
-        if (l.x < r.l || l.x >= r.r || l.y < r.b || l.y >= r.t) continue;
-        float u = d.flip_x ? (r.r - l.x) / (r.r - r.l) : (l.x - r.l) / (r.r - r.l);
-        float v = (r.t - l.y) / (r.t - r.b);
-        Texel t = sample(*page, d.sprite, u, v);
-        float a = t.a * d.color.a;
-        if (a <= 0) continue;
-        float* o = &acc[(static_cast<std::size_t>(py) * width + px) * 3];
-        o[0] = t.r * d.color.r * d.color.a + o[0] * (1 - a);
-        o[1] = t.g * d.color.g * d.color.a + o[1] * (1 - a);
-        o[2] = t.b * d.color.b * d.color.a + o[2] * (1 - a);
+  for (int band = 0; band < height; band += kBand) {
+    const int band_end = std::min(height, band + kBand);
+    for (std::size_t i = 0; i < acc.size(); i += 3) {
+      acc[i] = list.clear.r;
+      acc[i + 1] = list.clear.g;
+      acc[i + 2] = list.clear.b;
+    }
+    for (const Picture::Piece& d : list.pieces) {
+      const Image* page = atlases.cut(d.sprite);
+      if (!page) continue;
+      const eng::Rect& r = d.local;
+      if (r.r <= r.l || r.t <= r.b) continue;
+      eng::Rect wb = d.transform.bounds_of(r);
+      int x0 = std::max(0, static_cast<int>(std::floor((wb.l - list.view_centre.x) / upp + half_w)));
+      int x1 = std::min(width, static_cast<int>(std::ceil((wb.r - list.view_centre.x) / upp + half_w)));
+      int y0 = std::max(band, static_cast<int>(std::floor(half_h - (wb.t - list.view_centre.y) / upp)));
+      int y1 = std::min(band_end, static_cast<int>(std::ceil(half_h - (wb.b - list.view_centre.y) / upp)));
+      if (x0 >= x1 || y0 >= y1) continue;
+      eng::Affine inv = d.transform.inverse();
+      for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+          eng::Vec2 world{list.view_centre.x + (px + 0.5f - half_w) * upp, list.view_centre.y + (half_h - py - 0.5f) * upp};
+          eng::Vec2 l = inv.apply(world);
+          if (l.x < r.l || l.x >= r.r || l.y < r.b || l.y >= r.t) continue;
+          float u = d.flip_x ? (r.r - l.x) / (r.r - r.l) : (l.x - r.l) / (r.r - r.l);
+          float v = (r.t - l.y) / (r.t - r.b);
+          Texel t = sample(*page, d.sprite, u, v);
+          float a = t.a * d.color.a;
+          if (a <= 0) continue;
+          float* o = &acc[(static_cast<std::size_t>(py - band) * width + px) * 3];
+          o[0] = t.r * d.color.r * d.color.a + o[0] * (1 - a);
+          o[1] = t.g * d.color.g * d.color.a + o[1] * (1 - a);
+          o[2] = t.b * d.color.b * d.color.a + o[2] * (1 - a);
+        }
       }
     }
-  }
-  for (std::size_t i = 0, j = 0; i < acc.size(); i += 3, j += 4) {
-    for (int c = 0; c < 3; ++c) img.rgba[j + c] = static_cast<std::uint8_t>(std::lround(std::clamp(acc[i + c], 0.0f, 1.0f) * 255));
-    img.rgba[j + 3] = 255;
+    const std::size_t floats = static_cast<std::size_t>(band_end - band) * width * 3;
+    for (std::size_t i = 0, j = static_cast<std::size_t>(band) * width * 4; i < floats; i += 3, j += 4) {
+      for (int c = 0; c < 3; ++c) img.rgba[j + c] = static_cast<std::uint8_t>(std::lround(std::clamp(acc[i + c], 0.0f, 1.0f) * 255));
+      img.rgba[j + 3] = 255;
+    }
   }
   return img;
 }
