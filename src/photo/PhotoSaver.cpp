@@ -48,9 +48,93 @@
 #pragma clang diagnostic pop
 #endif
 
+#ifndef __EMSCRIPTEN__
+#include <png.h>
+#endif
+
 namespace Photo {
 
 namespace {
+
+using RowSink = void (*)(void* ctx, int y, const unsigned char* rgba);
+using SizeSink = bool (*)(void* ctx, int w, int h);
+
+#ifndef __EMSCRIPTEN__
+struct PngInput {
+  const unsigned char* data;
+  std::size_t size, at;
+};
+
+void png_from_memory(png_structp png, png_bytep out, png_size_t n) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (n > in->size - in->at) png_error(png, "truncated");
+  std::memcpy(out, in->data + in->at, n);
+  in->at += n;
+}
+
+// libpng one row at a time, so that a page is never whole in memory. Plain locals only: an error
+// comes back through longjmp. Returns false when libpng cannot read it this way (then the whole
+// picture is decoded instead); `row` is a buffer of at least 4 * 2048 bytes.
+bool png_rows(const std::vector<unsigned char>& bytes, void* ctx, SizeSink size, RowSink sink, unsigned char* row,
+              std::size_t row_bytes, bool* failed) {
+  *failed = false;
+  // Quiet: a page that cannot be read is left out of the photo, and the photo says so if it fails.
+  png_structp png = png_create_read_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  PngInput in{bytes.data(), bytes.size(), 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    *failed = true;
+    return true;
+  }
+  png_set_read_fn(png, &in, png_from_memory);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || std::size_t(w) * 4 > row_bytes) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  if (!size(ctx, static_cast<int>(w), static_cast<int>(h))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
+  for (png_uint_32 y = 0; y < h; ++y) {
+    png_read_row(png, row, nullptr);
+    sink(ctx, static_cast<int>(y), row);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+#endif
+
+// Hands the picture's size, then each of its rows as 8-bit RGBA, top to bottom; false when it
+// cannot be read.
+bool for_each_row(const std::vector<unsigned char>& bytes, void* ctx, SizeSink size, RowSink sink) {
+#ifndef __EMSCRIPTEN__
+  std::vector<unsigned char> row(4 * 2048);
+  bool failed = false;
+  if (png_rows(bytes, ctx, size, sink, row.data(), row.size(), &failed)) return !failed;
+#endif
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!px) return false;
+  if (size(ctx, w, h))
+    for (int y = 0; y < h; ++y) sink(ctx, y, px + static_cast<std::size_t>(y) * w * 4);
+  stbi_image_free(px);
+  return true;
+}
 
 std::optional<std::vector<unsigned char>> read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -98,24 +182,42 @@ void Atlases::prepare(const std::vector<eng::SpriteDef>& sprites) {
   std::map<int, std::vector<const eng::SpriteDef*>> by_page;
   for (const eng::SpriteDef& s : sprites)
     if (!impl_->cuts.count(cut_key(s))) by_page[s.atlas].push_back(&s);
+  // A page's sprites take their rows as the page is read, so the page itself is never kept.
+  struct Cutting {
+    std::vector<const eng::SpriteDef*> sprites;
+    std::vector<Image> cuts;
+    bool fits = false;
+  };
   for (const auto& [index, wanted] : by_page) {
-    // Cut straight from the decoder's own buffer: a copy of a whole page would double the peak.
-    int pw = 0, ph = 0, channels = 0;
-    unsigned char* page = nullptr;
+    Cutting c;
+    c.sprites = wanted;
+    const SizeSink size = [](void* ctx, int w, int h) {
+      auto& c = *static_cast<Cutting*>(ctx);
+      c.fits = true;
+      for (const eng::SpriteDef* s : c.sprites) {
+        const bool inside = s->w > 0 && s->h > 0 && s->x >= 0 && s->y >= 0 && s->x + s->w <= w && s->y + s->h <= h;
+        c.cuts.push_back(inside ? Image{s->w, s->h, std::vector<std::uint8_t>(std::size_t(s->w) * s->h * 4)} : Image{});
+      }
+      return true;
+    };
+    const RowSink sink = [](void* ctx, int y, const unsigned char* rgba) {
+      auto& c = *static_cast<Cutting*>(ctx);
+      for (std::size_t i = 0; i < c.sprites.size(); ++i) {
+        const eng::SpriteDef& s = *c.sprites[i];
+        Image& img = c.cuts[i];
+        if (img.rgba.empty() || y < s.y || y >= s.y + s.h) continue;
+        const unsigned char* from = rgba + std::size_t(s.x) * 4;
+        std::copy(from, from + std::size_t(s.w) * 4, &img.rgba[std::size_t(y - s.y) * s.w * 4]);
+      }
+    };
+    bool read = false;
     if (index >= 0 && static_cast<std::size_t>(index) < impl_->files.size())
       if (auto bytes = read_file(impl_->folder / impl_->files[static_cast<std::size_t>(index)]))
-        page = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &pw, &ph, &channels, 4);
-    for (const eng::SpriteDef* s : wanted) {
-      std::optional<Image>& out = impl_->cuts[cut_key(*s)];
-      if (!page || s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > pw || s->y + s->h > ph) continue;
-      Image img{s->w, s->h, std::vector<std::uint8_t>(static_cast<std::size_t>(s->w) * s->h * 4)};
-      for (int row = 0; row < s->h; ++row) {
-        const unsigned char* from = page + (static_cast<std::size_t>(s->y + row) * pw + s->x) * 4;
-        std::copy(from, from + static_cast<std::size_t>(s->w) * 4, &img.rgba[static_cast<std::size_t>(row) * s->w * 4]);
-      }
-      out = std::move(img);
+        read = for_each_row(*bytes, &c, size, sink);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      std::optional<Image>& out = impl_->cuts[cut_key(*wanted[i])];
+      if (read && c.fits && !c.cuts[i].rgba.empty()) out = std::move(c.cuts[i]);
     }
-    if (page) stbi_image_free(page);
   }
 }
 

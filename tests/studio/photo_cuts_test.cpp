@@ -32,6 +32,9 @@ fs::path write_page(const fs::path& dir) {
   std::vector<std::uint8_t> png = Photo::encode_png(page);
   fs::create_directories(dir);
   std::ofstream(dir / "atlas-t-0.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  // The same page cut short in the middle of its pixels, as a damaged install would have it.
+  std::ofstream(dir / "atlas-t-short.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() * 2 / 3));
   return dir;
 }
 
@@ -50,8 +53,8 @@ eng::SpriteDef sprite(int atlas, int x, int y, int w, int h) {
 TEST(PhotoCuts, EachCutHoldsItsRectangleAndUnreadableOnesAreLeftOut) {
   const fs::path dir = fs::temp_directory_path() / ("salon-photo-cuts-" + std::to_string(getpid()));
   write_page(dir);
-  // Page 1 is named but missing; page 2 is not named at all.
-  Photo::Atlases atlases(dir, {"atlas-t-0.png", "atlas-t-missing.png"});
+  // Page 1 is named but missing, page 2 is cut short, page 3 is not named at all.
+  Photo::Atlases atlases(dir, {"atlas-t-0.png", "atlas-t-missing.png", "atlas-t-short.png"});
   struct Case {
     const char* what;
     eng::SpriteDef s;
@@ -66,7 +69,8 @@ TEST(PhotoCuts, EachCutHoldsItsRectangleAndUnreadableOnesAreLeftOut) {
       {"negative origin", sprite(0, -1, 0, 2, 2), false},
       {"empty rectangle", sprite(0, 4, 4, 0, 3), false},
       {"missing page file", sprite(1, 0, 0, 2, 2), false},
-      {"page not in the manifest", sprite(2, 0, 0, 2, 2), false},
+      {"page cut short", sprite(2, 0, 0, 2, 2), false},
+      {"page not in the manifest", sprite(3, 0, 0, 2, 2), false},
   };
   std::vector<eng::SpriteDef> all;
   for (const Case& c : cases) all.push_back(c.s);
