@@ -26,6 +26,9 @@ fi
 
 # The installed binary, started from an unrelated folder with nothing of the repository in reach.
 cat >"$work/short.scenario" <<'SCN'
+boot 0
+wait 3
+expect scene == 1
 boot 7
 expect scene == 7
 wait 1
@@ -35,6 +38,9 @@ SCN
    "$prefix/bin/salon" --headless --scenario "$work/short.scenario") >"$work/run.out" 2>&1 \
   || { cat "$work/run.out" >&2; fail "the installed game did not play its scenario"; }
 grep -q "1 failed\|[1-9][0-9]* failed" "$work/run.out" && fail "the installed game failed its scenario"
+# It found its authored data beside its scenes and art.
+grep -q "no authored ad configuration" "$work/run.out" && { cat "$work/run.out" >&2; fail "the installed game did not find its ad defaults"; }
+grep -q "no outside link opens" "$work/run.out" && { cat "$work/run.out" >&2; fail "the installed game did not find its links"; }
 
 # A damaged install stops with a message naming the missing file: a scene file, an atlas.
 [ -s "$prefix/share/salon/files.txt" ] || fail "no list of installed data files"

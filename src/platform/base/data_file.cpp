@@ -18,11 +18,14 @@ fs::path find_data_file(const fs::path& relative) {
 #endif
   if (const char* src = std::getenv("SALON_SOURCE_DIR"); src && *src) roots.emplace_back(src);
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (fs::path d = exe.parent_path(); !d.empty() && roots.size() < 8; d = d.parent_path()) {
+  if (!ec) {
+    // An installed game: PREFIX/bin/salon with its data in PREFIX/share/salon.
+    roots.push_back(exe.parent_path().parent_path() / "share" / "salon");
+    for (fs::path d = exe.parent_path(); !d.empty() && roots.size() < 9; d = d.parent_path()) {
       roots.push_back(d);
       if (d == d.root_path()) break;
     }
+  }
   for (const fs::path& r : roots)
     if (fs::is_regular_file(r / relative, ec)) return r / relative;
   return {};

@@ -1,8 +1,9 @@
 #pragma once
 // Authored data files that ship beside the game (assets/ads/ad_config.json, assets/links/links.json):
-// looked for below $SALON_SOURCE_DIR and the executable's folder and its parents (in the browser,
-// the preloaded file system's root), so the same relative path works from a build folder, an
-// installed copy and the page. Never the working folder.
+// looked for below $SALON_SOURCE_DIR, an installed game's PREFIX/share/salon (beside PREFIX/bin),
+// and the executable's folder and its parents (in the browser, the preloaded file system's root),
+// so the same relative path works from a build folder, an installed copy and the page. Never the
+// working folder.
 #include <filesystem>
 
 namespace eng {
