@@ -302,7 +302,7 @@ def boy_scene():
     buttons = []
     for k, (cat, icon) in enumerate(cats):
         col, row = k % 2, k // 2
-        buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-585 + col * 112, 270 - row * 120 - col * 60]))
+        buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-568 + col * 112, 266 - row * 120 - col * 60]))
     objects = [
         camera(),
         obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
