@@ -179,14 +179,7 @@ void Match_Makeup_Script::pick(const Category& c) {
     return;
   }
   const Tool& t = *c.tool;
-  ApplicatorDrag::show_pieces((this->*t.group).get());
-  this->*t.counter = 0;
-  this->*t.finishing = false;
-  ++(this->*t.arming);
-  if (eng::Object* tool = SceneObjects::object(t.name)) {
-    SceneObjects::move_local(t.name, t.working, kSlide);
-    ApplicatorDrag::arm<Match_Makeup_Drag>(*tool);
-  }
+  ApplicatorDrag::rearm<Match_Makeup_Drag>(*this, t, kSlide);
   this->*t.right = right;
   MatchStage::judge(right);
 }

@@ -9,6 +9,7 @@
 // where the controller derives from ApplicatorCounters. Following the finger is the spa's Drag.
 #include <string_view>
 
+#include "core/SceneObjects.h"
 #include "platform/base/math.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/object.h"
@@ -51,6 +52,20 @@ class ApplicatorDrag : public Drag {
   static void set_rest_box(eng::Object& tool);
   // Every piece of a group shown again, then the group itself.
   static void show_pieces(eng::Object* group);
+  // A colour of a tool category chosen: a fresh set of pieces, the count from zero, any finishing
+  // routine of an earlier choice told to stand down (by the arming count), and the tool slid to
+  // its working place with the drag D on. `Tool` names the controller's members for these.
+  template <class D, class Script, class Tool>
+  static void rearm(Script& script, const Tool& t, double slide_seconds) {
+    show_pieces((script.*t.group).get());
+    script.*t.counter = 0;
+    script.*t.finishing = false;
+    ++(script.*t.arming);
+    if (eng::Object* tool = SceneObjects::object(t.name)) {
+      SceneObjects::move_local(t.name, t.working, slide_seconds);
+      arm<D>(*tool);
+    }
+  }
 
   void on_enable() override;  // multi-touch off: one finger drives the pointer
   void on_overlap_begin(eng::BoxArea& mine, eng::BoxArea& other) override;

@@ -148,14 +148,7 @@ void Free_Makeup_Script::choose(const Category& c) {
   if (!c.tool) return;
   // Matched or not, the tool comes back with a fresh set of pieces.
   const Tool& t = *c.tool;
-  ApplicatorDrag::show_pieces((this->*t.group).get());
-  this->*t.counter = 0;
-  this->*t.finishing = false;
-  ++(this->*t.arming);
-  if (eng::Object* tool = SceneObjects::object(t.name)) {
-    SceneObjects::move_local(t.name, t.working, kSlide);
-    ApplicatorDrag::arm<Free_Makeup_Drag>(*tool);
-  }
+  ApplicatorDrag::rearm<Free_Makeup_Drag>(*this, t, kSlide);
 }
 
 void Free_Makeup_Script::lips_panel_work() { choose(kLipstick); }
