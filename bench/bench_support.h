@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "app/game_driver.h"
 #include "platform/render/sprite_manifest.h"
+#include "platform/scene/object.h"
 
 namespace bench {
 
@@ -36,6 +38,22 @@ inline double seconds_since(Clock::time_point t) { return std::chrono::duration<
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Moves the held tool so that its `held` point (world units from its pivot) passes over each active
+// piece of `group` in turn, one frame each: the microseconds of every frame, sorted.
+inline std::vector<double> sweep_frame_us(salon::GameDriver& driver, eng::Object& group, eng::Vec2 held) {
+  std::vector<double> us;
+  for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
+    eng::Vec3 c = group.child(k)->world_position();
+    char at[64];
+    std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
+    auto t = Clock::now();
+    driver.move(at);
+    us.push_back(seconds_since(t) * 1e6);
+  }
+  std::sort(us.begin(), us.end());
+  return us;
 }
 
 // One whole process: wall-clock ms from spawning it to its exit and its peak resident memory.

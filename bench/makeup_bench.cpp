@@ -66,15 +66,7 @@ int main(int argc, char** argv) {
       auto* studio = driver.engine().find_component<Free_Makeup_Script>();
       eng::Object& group = *studio->blushon_collider;
       const eng::Vec2 held{-0.21f, 0.25f};
-      std::vector<double> us;
-      for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
-        eng::Vec3 c = group.child(k)->world_position();
-        char at[64];
-        std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
-        auto t = Clock::now();
-        driver.move(at);
-        us.push_back(seconds_since(t) * 1e6);
-      }
+      const std::vector<double> us = bench::sweep_frame_us(driver, group, held);
       frames = us.size();
       pieces = group.child_count();
       worst.push_back(*std::max_element(us.begin(), us.end()));

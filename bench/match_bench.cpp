@@ -72,16 +72,7 @@ int main(int argc, char** argv) {
     eng::Object* tool = driver.engine().find("EyeLash");
     const eng::Vec2 s = tool->world_scale();
     const eng::Vec2 held{-0.82f * s.x, -0.3f * s.y};  // the brush head, as held
-    std::vector<double> us;
-    for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
-      eng::Vec3 c = group.child(k)->world_position();
-      char at[64];
-      std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
-      auto t = Clock::now();
-      driver.move(at);
-      us.push_back(seconds_since(t) * 1e6);
-    }
-    std::sort(us.begin(), us.end());
+    const std::vector<double> us = bench::sweep_frame_us(driver, group, held);
     worst.push_back(us.back());
     median.push_back(us[us.size() / 2]);
     frames = us.size();

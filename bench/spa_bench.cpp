@@ -78,17 +78,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       eng::Object& group = *driver.engine().find_component<Girl_Spa_Script>()->mask_collider;
-      std::vector<double> us;
       const eng::Vec2 held{-0.36f, 1.2f};
-      for (std::size_t k = 0; k < group.child_count() && group.active_self(); ++k) {
-        eng::Vec3 c = group.child(k)->world_position();
-        char at[64];
-        std::snprintf(at, sizeof at, "%.5f,%.5f", c.x - held.x, c.y - held.y);
-        auto t = Clock::now();
-        driver.move(at);
-        us.push_back(seconds_since(t) * 1e6);
-      }
-      std::sort(us.begin(), us.end());
+      const std::vector<double> us = bench::sweep_frame_us(driver, group, held);
       worst.push_back(us.back());
       median.push_back(us[us.size() / 2]);
       frames = us.size();

@@ -3,43 +3,19 @@
 # wardrobe (one dress panel, every item open), the target card, the level's completion popup,
 # coin flight, after-completion buttons and backgrounds, and the stage's controller.
 import copy, json, os, sys
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from common import ROOT, M, S, named, obj, spr, text, ui_for  # noqa: E402
+
 OUT = os.path.join(ROOT, 'scenes', '12_level_dressup.json')
 studio = json.load(open(os.path.join(ROOT, 'scenes', '09_free_dressup.json')))
 T = "Match_Dressup"
-M = "match/map/"
-S = "match/stage/"
-
-def named(lst, name):
-    for o in lst:
-        if o.get('name') == name: return o
-    raise KeyError(name)
-
-def spr(sprite, **kw):
-    d = {"type": "Sprite", "sprite": sprite}
-    d.update(kw)
-    return d
-
-def text(t, size, color="#7A4E7E"):
-    return {"type": "Text", "text": t, "size": size, "color": color}
-
-def ui(op, size, enabled=True):
-    d = {"type": "UIButton", "target": T, "op": op, "size": size}
-    if not enabled: d["enabled"] = False
-    return d
+ui = ui_for(T)
 
 def scene_button(op, size, sound="Button_Sound3"):
     return [{"type": "BoxArea", "size": size, "trigger": False},
             {"type": "SceneButton", "targetObject": T, "ActionUp": op, "down_sprite": "", "up_sprite": "",
              "pressed_sprite": "", "down_sound": sound}]
-
-def obj(name, pos=None, comps=None, children=None, **kw):
-    o = {"name": name}
-    if pos is not None: o["pos"] = pos
-    o.update(kw)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
 
 objs = copy.deepcopy(studio['objects'])
 src = named(objs, 'Dressup')['components'][0]

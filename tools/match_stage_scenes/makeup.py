@@ -2,17 +2,14 @@
 # Writes scenes/11_level_makeup.json from the makeup studio's scene: the same girl, tools, pieces and
 # item panels (every item open), with the target card, the home popup and the stage's controller.
 import copy, json, os, sys
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from common import ROOT, M, S, named, obj, spr, text, ui_for  # noqa: E402
+
 OUT = os.path.join(ROOT, 'scenes', '11_level_makeup.json')
 studio = json.load(open(os.path.join(ROOT, 'scenes', '08_free_makeup.json')))
 T = "Match_Makeup"
-M = "match/map/"
-S = "match/stage/"
-
-def named(lst, name):
-    for o in lst:
-        if o.get('name') == name: return o
-    raise KeyError(name)
+ui = ui_for(T)
 
 def retarget(o):
     for c in o.get('components', []):
@@ -20,27 +17,6 @@ def retarget(o):
         if c.get('targetObject') == 'Makeup': c['targetObject'] = T
     for ch in o.get('children', []):
         if isinstance(ch, dict) and 'name' in ch: retarget(ch)
-
-def spr(sprite, **kw):
-    d = {"type": "Sprite", "sprite": sprite}
-    d.update(kw)
-    return d
-
-def text(t, size, color="#7A4E7E"):
-    return {"type": "Text", "text": t, "size": size, "color": color}
-
-def ui(op, size, enabled=True):
-    d = {"type": "UIButton", "target": T, "op": op, "size": size}
-    if not enabled: d["enabled"] = False
-    return d
-
-def obj(name, pos=None, comps=None, children=None, **kw):
-    o = {"name": name}
-    if pos is not None: o["pos"] = pos
-    o.update(kw)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
 
 objs = copy.deepcopy(studio['objects'])
 src = named(objs, 'Makeup')['components'][0]
