@@ -97,6 +97,16 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
                  const fs::path& scenes, const fs::path& assets, const fs::path& tour) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
+  // Every frame drawn, as a player's window draws them: an offscreen run otherwise draws only for
+  // screenshots and never holds a page.
+  setenv("SALON_DRAW_EVERY_FRAME", "1", 1);
+  struct Unset {
+    ~Unset() {
+      unsetenv("SALON_DRAW_EVERY_FRAME");
+      unsetenv("SDL_RENDER_DRIVER");
+      unsetenv("SDL_VIDEODRIVER");
+    }
+  } unset;
   const auto prefs = fs::temp_directory_path() / "salon-whole-game-bench-prefs";
   long game = 0, floor = 0;
   for (int r = 0; r < kMemoryRuns; ++r) {
@@ -123,8 +133,6 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
   std::printf("peak memory, %-10s     grand tour %.1f MiB, bare SDL window %.1f MiB: %.2fx "
               "(target <= %.1fx: %s)\n",
               renderer.c_str(), game / 1024.0, floor / 1024.0, ratio, kMemoryTarget, verdict(ratio <= kMemoryTarget));
-  unsetenv("SDL_RENDER_DRIVER");
-  unsetenv("SDL_VIDEODRIVER");
 }
 
 void browser(const fs::path& web) {

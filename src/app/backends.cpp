@@ -1,5 +1,8 @@
 #include "app/backends.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/backend/headless/headless_backend.h"
 
 #if defined(SALON_HAVE_SDL) && __has_include("platform/backend/sdl/sdl_backend.h")
@@ -30,6 +33,8 @@ std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string*
   o.offscreen = name == "offscreen";
   o.fullscreen = fullscreen;
   o.assets = assets;
+  // Offscreen runs draw only for screenshots; measuring what a player's frames hold needs them all.
+  if (const char* every = std::getenv("SALON_DRAW_EVERY_FRAME")) o.draw_unseen = std::string(every) == "1";
   return eng::make_sdl_backend(o, error);
 #else
   (void)fullscreen;

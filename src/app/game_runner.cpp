@@ -39,6 +39,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   void present(const eng::DrawList& list) override { inner_->present(list); }
   void sound(const eng::SoundCommand& c) override { inner_->sound(c); }
   void set_asset_files(const eng::AssetFiles& files) override { inner_->set_asset_files(files); }
+  void use_atlases(const std::vector<int>& pages) override { inner_->use_atlases(pages); }
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
   void open_link(const std::string& url) override { inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }

@@ -3,7 +3,10 @@
 // backend's own pointer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@ class RecordingBackend : public eng::Backend {
  public:
   struct Seen {
     std::vector<eng::AssetFiles> files;
+    std::vector<std::vector<int>> pages;
     int pumps = 0;
   };
   RecordingBackend(Seen* seen, int close_after) : seen_(seen), close_after_(close_after) {}
@@ -29,6 +33,7 @@ class RecordingBackend : public eng::Backend {
     return close_after_ < 0 || seen_->pumps < close_after_;
   }
   void set_asset_files(const eng::AssetFiles& f) override { seen_->files.push_back(f); }
+  void use_atlases(const std::vector<int>& pages) override { seen_->pages.push_back(pages); }
 
  private:
   Seen* seen_;
@@ -64,6 +69,24 @@ TEST(GameRunner, TheBackendIsHandedTheManifestsFiles) {
   game.engine().set_sprites(std::move(more));
   EXPECT_EQ(seen.files.back().atlases, std::vector<std::string>{"other.png"});
   EXPECT_EQ(seen.files.back().sounds.size(), 1u);
+}
+
+// The wrapper once left this out, so the window never let go of a page: every page any scene drew
+// stayed for the rest of the run.
+TEST(GameRunner, TheBackendHearsWhichPagesEachSceneShows) {
+  RecordingBackend::Seen seen;
+  salon::GameOptions o = options(&seen);
+  auto sprites = std::make_unique<eng::SpriteManifest>();
+  sprites->add({"a", "a", 0, 0, 0, 10, 10, 0, 0, 10, 10});
+  sprites->add({"b", "b", 1, 0, 0, 10, 10, 0, 0, 10, 10});
+  o.sprites = std::move(sprites);
+  salon::GameRunner game(std::move(o));
+  const auto file = std::filesystem::temp_directory_path() / ("salon-runner-pages-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"name": "pages", "objects": [{"name": "B", "components": [{"type": "Sprite", "sprite": "b"}]}]})";
+  ASSERT_TRUE(game.engine().load_file_now(file, 1));
+  std::filesystem::remove(file);
+  ASSERT_FALSE(seen.pages.empty());
+  EXPECT_EQ(seen.pages.back(), std::vector<int>{1});
 }
 
 TEST(GameRunner, RunsTheAskedFramesOrUntilTheWindowCloses) {

@@ -1,5 +1,6 @@
-// A scene load tells the backend which atlas pages the objects in play show: the new scene's
-// sprites (inactive ones too: they may come on later) and those of the objects kept across loads.
+// A scene load tells the backend which atlas pages the objects in play show: the new scene's shown
+// sprites and those of the objects kept across loads. A sprite on an inactive object or a disabled
+// one is left to load when first drawn, so a scene naming a whole wardrobe holds only what it shows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,9 +47,12 @@ TEST(ScenePages, ALoadNamesTheScenesPagesAndTheKeptObjects) {
   };
   ASSERT_TRUE(load(1, {{"name", "one"}, {"objects", {
       {{"name", "A"}, {"components", {{{"type", "Sprite"}, {"sprite", "p0"}}}}},
-      {{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Sprite"}, {"sprite", "p2"}}}}}}}}));
+      {{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Sprite"}, {"sprite", "p2"}}}}},
+      {{"name", "Off"}, {"components", {{{"type", "Sprite"}, {"enabled", false}, {"sprite", "p1"}}}}},
+      {{"name", "Parent"}, {"active", false}, {"children", {
+          {{"name", "Child"}, {"components", {{{"type", "Sprite"}, {"sprite", "p1"}}}}}}}}}}}));
   ASSERT_EQ(backend->calls.size(), 1u);
-  EXPECT_EQ(backend->calls.back(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(backend->calls.back(), (std::vector<int>{0, 3}));
 
   ASSERT_TRUE(load(2, {{"name", "two"}, {"objects", nlohmann::json::array()}}));
   EXPECT_EQ(backend->calls.back(), (std::vector<int>{3}));

@@ -1,5 +1,6 @@
 // The desktop renderer holds only the atlas pages of the scene in play: a scene load readies its
-// own pages and lets go of the rest, and a page drawn without being asked for is loaded when drawn.
+// own pages and lets go of the rest, a page drawn without being asked for is loaded when drawn, and
+// a page nothing drew for a while is let go.
 #ifdef SALON_HAVE_SDL
 
 #include <SDL.h>
@@ -101,6 +102,20 @@ TEST_F(AtlasPages, PagesAskedForButNeverDrawnAreDropped) {
   draw_->use_atlases({0});
   show({0});
   EXPECT_EQ(draw_->loaded_atlases(), 1);
+}
+
+TEST_F(AtlasPages, APageNoSpriteDrewForAWhileIsLetGo) {
+  // A dress taken off (page 1) stops holding its page within a few seconds of frames; the pages
+  // still drawn stay, and the dress put back on draws again.
+  draw_->use_atlases({0, 1});
+  show({0, 1});
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
+  for (int f = 0; f < 60; ++f) show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 2);  // a quick look away keeps it
+  for (int f = 0; f < 240; ++f) show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  show({0, 1});
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
 }
 
 }  // namespace

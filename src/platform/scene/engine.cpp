@@ -75,15 +75,15 @@ void Engine::hand_asset_files() {
   for (const SoundDef& d : sounds_->sounds()) files.sounds.emplace(d.name, d.file);
   backend_->set_asset_files(files);
 }
-// The pages of the new scene's sprites and of the sprites the kept objects show.
-void Engine::hand_scene_atlases(std::set<int> pages) {
-  for (auto& r : kept_roots_) {
-    auto visit = [&](auto& self, Object& o) -> void {
-      if (const auto* s = o.get<Sprite>(); s && s->sprite) pages.insert(s->sprite->atlas);
-      for (auto& c : o.children()) self(self, *c);
-    };
-    visit(visit, *r);
-  }
+// The pages of what the objects in play show: a sprite on an inactive object, a disabled one or one
+// only named in a list comes from a page loaded when it is first drawn, so a scene that names a
+// whole wardrobe does not hold every page of it.
+void Engine::hand_scene_atlases() {
+  std::set<int> pages;
+  walk_all([&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) pages.insert(s->sprite->atlas);
+  });
   backend_->use_atlases(std::vector<int>(pages.begin(), pages.end()));
 }
 void Engine::set_prefs(std::unique_ptr<PrefStore> p) { prefs_ = std::move(p); }
@@ -490,7 +490,7 @@ bool Engine::load_file_now(const std::filesystem::path& file, int build_index) {
     adopt_root(std::move(r), false);
   }
   for (auto& def : result.tweens) scene_tweens_->add(std::move(def));
-  hand_scene_atlases(result.atlases);
+  hand_scene_atlases();
   for (Object* r : roots) {
     Ref<Object> keep(r);
     if (keep && r->active_in_hierarchy()) object_activated(*r);

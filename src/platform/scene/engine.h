@@ -137,7 +137,7 @@ class Engine {
   };
   void move_to_kept(Object* o);
   void hand_asset_files();
-  void hand_scene_atlases(std::set<int> pages);
+  void hand_scene_atlases();
 
   std::unique_ptr<Backend> backend_;
   GameClock clock_;

@@ -38,10 +38,7 @@ class Builder : public FieldContext {
   }
 
   SpriteRef resolve_sprite(const std::string& id) override {
-    if (const SpriteDef* d = sprites_.by_id(id)) {
-      out_.atlases.insert(d->atlas);
-      return d;
-    }
+    if (const SpriteDef* d = sprites_.by_id(id)) return d;
     error("unknown sprite '" + id + "'");
     return nullptr;
   }

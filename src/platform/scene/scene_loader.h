@@ -22,7 +22,6 @@ struct SceneLoadResult {
   std::string name;
   std::vector<std::unique_ptr<Object>> roots;
   std::vector<SceneTweenDef> tweens;
-  std::set<int> atlases;             // the atlas pages of every sprite the file names
   // Each names the file, the JSON path and the problem: "scenes/07_spa.json: /objects/3/name: ..."
   std::vector<std::string> errors;
 };

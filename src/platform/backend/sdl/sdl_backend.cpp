@@ -164,6 +164,21 @@ class SdlBackend final : public Backend {
 
   void use_atlases(const std::vector<int>& pages) override {
     if (draw_) draw_->use_atlases(pages);
+    forget_quiet_sounds();
+  }
+
+  // A new scene: decoded sounds not sounding now are let go (they load again when next played),
+  // so the music and cues of every screen visited are not all held at once.
+  void forget_quiet_sounds() {
+    if (!audio_open_) return;
+    std::set<Mix_Chunk*> sounding;
+    for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
+      if (Mix_Playing(ch)) sounding.insert(Mix_GetChunk(ch));
+    std::erase_if(chunks_, [&](const auto& p) {
+      if (!p.second || sounding.count(p.second)) return false;
+      Mix_FreeChunk(p.second);
+      return true;
+    });
   }
 
   void sound(const SoundCommand& c) override {

@@ -12,6 +12,11 @@
 namespace eng {
 
 namespace {
+// A page no sprite drew for this long is let go (about three seconds): a category the player left
+// or a dress taken off stops holding its page, and a quick look back finds it still there.
+constexpr long kIdlePageFrames = 180;
+// Text rasters are cheaper to remake and go sooner.
+constexpr long kIdleTextFrames = 120;
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 }  // namespace
@@ -104,6 +109,7 @@ void SdlDraw::set_atlases(std::vector<std::string> files) {
     if (t) SDL_DestroyTexture(t);
   atlases_.clear();
   atlas_tried_.clear();
+  atlas_drawn_.clear();
   atlas_files_ = std::move(files);
 }
 
@@ -115,12 +121,8 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
       wanted[std::size_t(p)] = true;
       files.push_back(atlas_files_[std::size_t(p)]);
     }
-  for (std::size_t i = 0; i < atlases_.size(); ++i) {
-    if (i < wanted.size() && wanted[i]) continue;
-    if (atlases_[i]) SDL_DestroyTexture(atlases_[i]);
-    atlases_[i] = nullptr;
-    atlas_tried_[i] = false;
-  }
+  for (std::size_t i = 0; i < atlases_.size(); ++i)
+    if (i >= wanted.size() || !wanted[i]) forget_atlas(i);
   // Pages already uploaded need no decoding.
   std::erase_if(files, [&](const std::string& f) {
     for (std::size_t i = 0; i < atlases_.size(); ++i)
@@ -128,6 +130,17 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
     return false;
   });
   if (preload_) preload_->request(files);
+}
+
+void SdlDraw::forget_atlas(std::size_t i) {
+  if (atlases_[i]) SDL_DestroyTexture(atlases_[i]);
+  atlases_[i] = nullptr;
+  atlas_tried_[i] = false;
+}
+
+void SdlDraw::forget_unused_atlases() {
+  for (std::size_t i = 0; i < atlases_.size(); ++i)
+    if (atlases_[i] && frame_ - atlas_drawn_[i] > kIdlePageFrames) forget_atlas(i);
 }
 
 int SdlDraw::loaded_atlases() const {
@@ -142,7 +155,9 @@ SDL_Texture* SdlDraw::atlas(int index) {
   if (i >= atlases_.size()) {
     atlases_.resize(i + 1, nullptr);
     atlas_tried_.resize(i + 1, false);
+    atlas_drawn_.resize(i + 1, 0);
   }
+  atlas_drawn_[i] = frame_;
   if (!atlas_tried_[i]) {
     // Atlases load when first drawn, so that start-up shows its first frame sooner.
     atlas_tried_[i] = true;
@@ -208,7 +223,7 @@ const SdlDraw::TextRaster* SdlDraw::text(const std::string& s, int px) {
 
 void SdlDraw::forget_unused_text() {
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.used > 120) {
+    if (frame_ - it->second.used > kIdleTextFrames) {
       SDL_DestroyTexture(it->second.texture);
       it = texts_.erase(it);
     } else {
@@ -315,7 +330,10 @@ void SdlDraw::render(const DrawList& list) {
   flush();
   batch_tex_ = nullptr;
   SDL_RenderSetClipRect(r_, nullptr);
-  if (frame_ % 60 == 0) forget_unused_text();
+  if (frame_ % 60 == 0) {
+    forget_unused_text();
+    forget_unused_atlases();
+  }
 }
 
 }  // namespace eng

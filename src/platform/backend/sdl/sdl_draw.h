@@ -59,7 +59,8 @@ class SdlDraw {
   void render(const DrawList& list);
   // The atlas files by index, below the asset folder; a changed list loads afresh.
   void set_atlases(std::vector<std::string> files);
-  // The pages a new scene shows: these are decoded ahead, every other page is let go.
+  // The pages a new scene shows: these are decoded ahead, every other page is let go. A page drawn
+  // without being asked for is loaded when drawn, and one no sprite drew for a while is let go too.
   void use_atlases(const std::vector<int>& pages);
   // Pages held as textures now (for tests and the memory benchmark).
   int loaded_atlases() const;
@@ -76,6 +77,8 @@ class SdlDraw {
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c);
   void flush();
   void forget_unused_text();
+  void forget_atlas(std::size_t index);
+  void forget_unused_atlases();
 
   SDL_Renderer* r_;
   std::filesystem::path assets_;
@@ -83,6 +86,7 @@ class SdlDraw {
   std::vector<std::string> atlas_files_;
   std::vector<SDL_Texture*> atlases_;
   std::vector<bool> atlas_tried_;
+  std::vector<long> atlas_drawn_;  // the frame that last drew from each page
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextRaster> texts_;
   bool ttf_ready_ = false, ttf_failed_ = false;
