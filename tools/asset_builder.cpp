@@ -1,7 +1,7 @@
 // asset_builder: rasterises the game's SVG art into packed PNG atlases and
 // writes the sprite manifest the engine loads (see docs/art.md).
 //
-//   asset_builder [--max-size N] [--jobs N] ART_DIR OUT_DIR
+//   asset_builder [--max-size N] [--page-size N] [--jobs N] ART_DIR OUT_DIR
 //
 // Output is a pure function of the inputs: files are visited in sorted order,
 // sprites are packed in id order and nothing time- or host-dependent is written.
@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,10 +65,20 @@ struct Settings {
   double pivot_x = 0.5, pivot_y = 0.5;
 };
 
+// One art.json's "page_groups": sprite ids below its folder (a pattern, `*` matching within one
+// path step) and the page group each goes to instead of its own folder's.
+struct PageGroups {
+  fs::path file;
+  std::string base;  // the art.json's folder under the art folder, "" at the top
+  std::vector<std::pair<std::string, std::string>> rules;  // pattern, group
+  std::vector<bool> used;
+};
+
 struct Folder {
   Settings settings;
   std::map<std::string, std::string> names;
   std::map<std::string, std::pair<double, double>> pivots;
+  std::vector<PageGroups*> page_groups;  // this folder's and its parents', nearest first
 };
 
 double positive_number(const json& v, const fs::path& file, const std::string& key) {
@@ -88,8 +99,20 @@ void apply_settings(Settings& s, const json& j, const fs::path& file, const std:
   else if (key == "pivot") std::tie(s.pivot_x, s.pivot_y) = pivot_pair(j, file, key);
 }
 
-Folder read_folder(const fs::path& art_json, const Settings& inherited) {
-  Folder f{inherited, {}, {}};
+// A page group becomes part of a file name: lower-case path steps, '/' between them.
+void check_group_name(const std::string& group, const fs::path& file, const std::string& key) {
+  bool ok = !group.empty() && group.front() != '/' && group.back() != '/' &&
+            group.find("//") == std::string::npos;
+  for (char c : group)
+    ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '/');
+  if (!ok)
+    throw BuildError(display(file) + ": page group of \"" + key +
+                     "\" must be a folder-like name (a-z, 0-9, '_', '-', steps joined by '/')");
+}
+
+Folder read_folder(const fs::path& art_json, const std::string& rel_dir, const Folder& parent,
+                   std::vector<std::unique_ptr<PageGroups>>& page_groups) {
+  Folder f{parent.settings, {}, {}, parent.page_groups};
   if (!fs::exists(art_json)) return f;
   json j = read_json(art_json);
   if (!j.is_object()) throw BuildError(display(art_json) + ": expected an object");
@@ -106,6 +129,20 @@ Folder read_folder(const fs::path& art_json, const Settings& inherited) {
     } else if (key == "pivots") {
       if (!v.is_object()) throw BuildError(display(art_json) + ": \"pivots\" must be an object");
       for (auto& [stem, p] : v.items()) f.pivots[stem] = pivot_pair(p, art_json, "pivots." + stem);
+    } else if (key == "page_groups") {
+      if (!v.is_object()) throw BuildError(display(art_json) + ": \"page_groups\" must be an object");
+      auto groups = std::make_unique<PageGroups>();
+      groups->file = art_json;
+      groups->base = rel_dir;
+      for (auto& [pattern, group] : v.items()) {
+        if (!group.is_string())
+          throw BuildError(display(art_json) + ": page group of \"" + pattern + "\" must be a string");
+        check_group_name(group.get<std::string>(), art_json, pattern);
+        groups->rules.emplace_back(pattern, group.get<std::string>());
+      }
+      groups->used.assign(groups->rules.size(), false);
+      f.page_groups.insert(f.page_groups.begin(), groups.get());
+      page_groups.push_back(std::move(groups));
     } else {
       throw BuildError(display(art_json) + ": unknown key \"" + key + "\"");
     }
@@ -231,9 +268,53 @@ struct Source {
   fs::path base;       // for relative references inside the SVG
   std::string svg;
   Settings settings;
+  std::string page_group;  // which pages it packs into
 };
 
 std::string id_of(const fs::path& rel_no_ext) { return rel_no_ext.generic_string(); }
+
+std::string folder_of(const std::string& id) {
+  size_t slash = id.rfind('/');
+  return slash == std::string::npos ? std::string() : id.substr(0, slash);
+}
+
+// `*` matches any run of characters within one path step.
+bool matches(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '*') {
+    for (size_t n = 0;; ++n) {
+      if (matches(pattern.substr(1), text.substr(n))) return true;
+      if (n == text.size() || text[n] == '/') return false;
+    }
+  }
+  return !text.empty() && pattern[0] == text[0] && matches(pattern.substr(1), text.substr(1));
+}
+
+// A sprite packs with the others of its own folder ("studio/dressup-girl/dress"), unless the
+// nearest art.json whose "page_groups" names it sends it to another group.
+void assign_page_group(Source& s, const Folder& folder) {
+  s.page_group = folder_of(s.id);
+  for (PageGroups* g : folder.page_groups) {
+    std::string_view rel = s.id;
+    if (!g->base.empty()) {
+      if (!rel.starts_with(g->base + "/")) continue;
+      rel.remove_prefix(g->base.size() + 1);
+    }
+    size_t hit = g->rules.size();
+    for (size_t i = 0; i < g->rules.size(); ++i) {
+      if (!matches(g->rules[i].first, rel)) continue;
+      if (hit != g->rules.size())
+        throw BuildError(display(g->file) + ": page groups \"" + g->rules[hit].first + "\" and \"" +
+                         g->rules[i].first + "\" both name \"" + s.id + "\"");
+      hit = i;
+    }
+    if (hit != g->rules.size()) {
+      s.page_group = g->rules[hit].second;
+      g->used[hit] = true;
+      return;
+    }
+  }
+}
 
 void apply_root_attributes(Source& s, bool may_rename) {
   auto attrs = root_attributes(s.svg);
@@ -325,20 +406,22 @@ void add_variants(const fs::path& table_file, const fs::path& art_dir, const Fol
     apply_root_attributes(s, false);  // the table names its variants
     if (v.contains("pivot"))
       std::tie(s.settings.pivot_x, s.settings.pivot_y) = pivot_pair(v["pivot"], table_file, "pivot");
+    assign_page_group(s, folder);
     out.push_back(std::move(s));
   }
 }
 
-void collect(const fs::path& art_dir, const fs::path& dir, const Settings& inherited,
-             std::vector<Source>& out) {
-  Folder folder = read_folder(dir / "art.json", inherited);
+void collect(const fs::path& art_dir, const fs::path& dir, const Folder& parent, std::vector<Source>& out,
+             std::vector<std::unique_ptr<PageGroups>>& page_groups) {
+  const std::string rel_dir = dir == art_dir ? std::string() : dir.lexically_relative(art_dir).generic_string();
+  Folder folder = read_folder(dir / "art.json", rel_dir, parent, page_groups);
   std::vector<fs::path> entries;
   for (const auto& e : fs::directory_iterator(dir)) entries.push_back(e.path());
   std::sort(entries.begin(), entries.end());
   for (const fs::path& p : entries) {
     const std::string fname = p.filename().string();
     if (fs::is_directory(p)) {
-      collect(art_dir, p, folder.settings, out);
+      collect(art_dir, p, folder, out, page_groups);
     } else if (fname.ends_with(".variants.json")) {
       add_variants(p, art_dir, folder, out);
     } else if (p.extension() == ".svg") {
@@ -353,6 +436,7 @@ void collect(const fs::path& art_dir, const fs::path& dir, const Settings& inher
       if (auto it = folder.pivots.find(stem); it != folder.pivots.end())
         std::tie(s.settings.pivot_x, s.settings.pivot_y) = it->second;
       apply_root_attributes(s, true);
+      assign_page_group(s, folder);
       out.push_back(std::move(s));
     }
   }
@@ -480,28 +564,31 @@ struct Atlas {
   int w = 0, h = 0;
 };
 
-// A sprite's atlas group is the first folder of its id ("spa/pimple5" -> "spa"): each screen's art
-// has pages of its own, so a screen loads only the pages of what it shows.
-std::string group_of(const std::string& id) {
-  size_t slash = id.find('/');
-  return slash == std::string::npos ? std::string() : id.substr(0, slash);
-}
-
 std::string atlas_file(const std::string& group, size_t page) {
+  std::string name = group;
+  std::replace(name.begin(), name.end(), '/', '-');
   return group.empty() ? "atlas" + std::to_string(page) + ".png"
-                       : "atlas-" + group + "-" + std::to_string(page) + ".png";
+                       : "atlas-" + name + "-" + std::to_string(page) + ".png";
 }
 
-// Packs the sprites `todo` (sorted) into pages of `group`, appended to `atlases`; sets atlas/x/y.
-void pack_group(std::vector<Sprite>& sprites, std::vector<size_t> todo, const std::string& group, int max_size,
-                std::vector<Atlas>& atlases) {
+// A page is only as large as what it holds (to a multiple of 4): every pixel of it is decoded and
+// kept while a scene shows it, and a power-of-two page would be up to four times that.
+int fit_page(int v) { return (v + 3) / 4 * 4; }
+
+// Packs the sprites `members` (sorted) into pages of `group` of at most `page_size` a side, appended to
+// `atlases`; sets atlas/x/y. A sprite larger than that has a page of its own.
+void pack_group(std::vector<Sprite>& sprites, const std::vector<size_t>& members, const std::string& group,
+                int page_size, std::vector<Atlas>& atlases) {
+  std::vector<size_t> todo, alone;
+  for (size_t i : members)
+    (sprites[i].w > page_size || sprites[i].h > page_size ? alone : todo).push_back(i);
   size_t page = 0;
   while (!todo.empty()) {
     // the smallest square that holds everything left, else a full one
     std::vector<size_t> placed;
-    for (int size = std::min(256, max_size);; size = std::min(size * 2, max_size)) {
+    for (int size = std::min(256, page_size);; size = std::min(size * 2, page_size)) {
       placed = pack_into(sprites, todo, size);
-      if (placed.size() == todo.size() || size == max_size) break;
+      if (placed.size() == todo.size() || size == page_size) break;
     }
     if (placed.empty()) throw BuildError("internal: packing made no progress");
     int aw = 1, ah = 1;
@@ -510,28 +597,38 @@ void pack_group(std::vector<Sprite>& sprites, std::vector<size_t> todo, const st
       aw = std::max(aw, sprites[i].x + sprites[i].w);
       ah = std::max(ah, sprites[i].y + sprites[i].h);
     }
-    // A page is only as large as what it holds (to a multiple of 4): every pixel of it is decoded and
-    // kept while a scene shows it, and a power-of-two page would be up to four times that.
-    auto fit = [](int v) { return (v + 3) / 4 * 4; };
-    atlases.push_back({atlas_file(group, page++), fit(aw), fit(ah)});
+    atlases.push_back({atlas_file(group, page++), fit_page(aw), fit_page(ah)});
     std::vector<size_t> rest;
     std::set_difference(todo.begin(), todo.end(), (std::sort(placed.begin(), placed.end()), placed.begin()),
                         placed.end(), std::back_inserter(rest));
     todo = std::move(rest);
   }
+  for (size_t i : alone) {
+    Sprite& sp = sprites[i];
+    sp.atlas = int(atlases.size());
+    sp.x = sp.y = 0;
+    atlases.push_back({atlas_file(group, page++), fit_page(sp.w), fit_page(sp.h)});
+  }
 }
 
 // Returns the atlases, group by group; sets atlas/x/y of every sprite.
-std::vector<Atlas> pack(std::vector<Sprite>& sprites, int max_size) {
+std::vector<Atlas> pack(std::vector<Sprite>& sprites, int max_size, int page_size) {
   for (const Sprite& sp : sprites)
     if (sp.w > max_size || sp.h > max_size)
       throw BuildError(sp.src->origin + ": trimmed art is " + std::to_string(sp.w) + "x" +
                        std::to_string(sp.h) + " px, more than the atlas size " +
                        std::to_string(max_size));
   std::map<std::string, std::vector<size_t>> groups;
-  for (size_t i = 0; i < sprites.size(); ++i) groups[group_of(sprites[i].src->id)].push_back(i);
+  for (size_t i = 0; i < sprites.size(); ++i) groups[sprites[i].src->page_group].push_back(i);
+  // "a/b" and "a-b" would write the same file
+  std::map<std::string, std::string> files;
+  for (auto& [group, _] : groups)
+    if (auto [it, fresh] = files.emplace(atlas_file(group, 0), group); !fresh)
+      throw BuildError("page groups \"" + it->second + "\" and \"" + group + "\" both make " + it->first +
+                       ": rename a folder or give one a page group");
   std::vector<Atlas> atlases;
-  for (auto& [group, members] : groups) pack_group(sprites, members, group, max_size, atlases);
+  for (auto& [group, members] : groups)
+    pack_group(sprites, members, group, std::min(page_size, max_size), atlases);
   return atlases;
 }
 
@@ -585,14 +682,18 @@ void write_manifest(const fs::path& file, const std::vector<Sprite>& sprites, co
 
 int run(int argc, char** argv) {
   int max_size = 2048;
+  // Each page a scene shows is decoded whole, so smaller pages cost less memory for a few more
+  // texture switches a frame.
+  int page_size = 1024;
   unsigned jobs = tools::default_jobs(8);
   std::vector<std::string> pos;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--max-size" || a == "--jobs") && i + 1 < argc) {
+    if ((a == "--max-size" || a == "--page-size" || a == "--jobs") && i + 1 < argc) {
       int v = int(parse_number(argv[++i], a));
       if (v < 1) throw BuildError(a + " must be at least 1");
-      (a == "--jobs" ? (void)(jobs = unsigned(v)) : (void)(max_size = v));
+      if (a == "--jobs") jobs = unsigned(v);
+      else (a == "--max-size" ? max_size : page_size) = v;
     } else if (a.starts_with("--")) {
       throw BuildError("unknown option " + a);
     } else {
@@ -600,7 +701,7 @@ int run(int argc, char** argv) {
     }
   }
   if (pos.size() != 2) {
-    std::cerr << "usage: asset_builder [--max-size N] [--jobs N] ART_DIR OUT_DIR\n";
+    std::cerr << "usage: asset_builder [--max-size N] [--page-size N] [--jobs N] ART_DIR OUT_DIR\n";
     return 2;
   }
   const fs::path art_dir = fs::path(pos[0]).lexically_normal();
@@ -608,7 +709,14 @@ int run(int argc, char** argv) {
   if (!fs::is_directory(art_dir)) throw BuildError(display(art_dir) + ": not a folder");
 
   std::vector<Source> sources;
-  collect(art_dir, art_dir, Settings{}, sources);
+  std::vector<std::unique_ptr<PageGroups>> page_groups;
+  collect(art_dir, art_dir, Folder{}, sources, page_groups);
+  // page groups for sprites that are not there are almost always typos
+  for (const auto& g : page_groups)
+    for (size_t i = 0; i < g->rules.size(); ++i)
+      if (!g->used[i])
+        throw BuildError(display(g->file) + ": \"page_groups\" lists \"" + g->rules[i].first +
+                         "\" but no sprite there matches it");
   std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.id < b.id; });
   for (size_t i = 1; i < sources.size(); ++i)
     if (sources[i].id == sources[i - 1].id)
@@ -620,7 +728,7 @@ int run(int argc, char** argv) {
 
   tools::parallel_for(sprites.size(), jobs, [&](size_t i) { rasterise(sprites[i]); });
 
-  auto atlases = pack(sprites, max_size);
+  auto atlases = pack(sprites, max_size, page_size);
 
   fs::create_directories(out_dir);
   std::set<std::string> written;

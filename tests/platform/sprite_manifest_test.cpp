@@ -357,16 +357,59 @@ TEST_F(AssetBuilder, SplitsIntoSeveralAtlasesWhenFull) {
   EXPECT_EQ(files, pages);
 }
 
-// Each top folder's art has pages of its own, so a screen loads only the pages of what it shows.
-TEST_F(AssetBuilder, EachTopFolderPacksIntoItsOwnPages) {
+// Each folder's art has pages of its own, so a screen loads only the pages of the families it
+// shows; "page_groups" sends named art to a shared group instead, the nearest art.json first.
+TEST_F(AssetBuilder, EachFolderPacksIntoItsOwnPagesUnlessGivenAPageGroup) {
+  const std::string dot = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><circle cx="10" cy="10" r="8" fill="#A8E6CF"/></svg>)";
+  for (const char* file : {"figure/shoes/boot.svg", "figure/face/eye.svg", "figure/face/nose.svg", "figure/face/mouth.svg"})
+    write("art/" + std::string(file), dot);
+  write("art/art.json", R"({"page_groups": {"figure/face/*": "shared/far", "figure/hat": "shared/far"}})");
+  write("art/figure/face/art.json", R"({"page_groups": {"n*": "shared/near"}})");
   RunResult r = build("out");
   ASSERT_EQ(r.status, 0) << r.output;
   auto m = eng::SpriteManifest::load(dir_ / "out" / "sprites.json");
-  EXPECT_EQ(m.atlases(), (std::vector<std::string>{"atlas-figure-0.png", "atlas-lips-0.png"}));
-  for (const auto& s : m.sprites()) {
-    std::string folder = s.id.substr(0, s.id.find('/'));
-    EXPECT_EQ(m.atlases()[size_t(s.atlas)], "atlas-" + folder + "-0.png") << s.id;
+  const std::pair<const char*, const char*> pages[] = {
+      {"figure/body", "atlas-figure-0.png"},
+      {"figure/hat", "atlas-shared-far-0.png"},
+      {"figure/shoes/boot", "atlas-figure-shoes-0.png"},
+      {"figure/face/eye", "atlas-shared-far-0.png"},
+      {"figure/face/mouth", "atlas-shared-far-0.png"},
+      {"figure/face/nose", "atlas-shared-near-0.png"},  // its own folder's art.json wins
+      {"lips/lips-1", "atlas-lips-0.png"},
+  };
+  for (auto [id, page] : pages) {
+    const eng::SpriteDef* s = m.by_id(id);
+    ASSERT_NE(s, nullptr) << id;
+    EXPECT_EQ(m.atlases()[size_t(s->atlas)], page) << id;
   }
+  EXPECT_EQ(m.atlases().size(), 5u);
+  expect_packed(dir_ / "out", m);
+}
+
+// Pages hold at most --page-size a side; art larger than that has a page fitted to itself.
+TEST_F(AssetBuilder, PagesKeepToThePageSize) {
+  const std::string square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="60"><rect x="5" y="5" width="50" height="50" fill="#A0D8F1"/></svg>)";
+  for (int i = 0; i < 6; ++i) write("art/figure/tile" + std::to_string(i) + ".svg", square);
+  RunResult r = build("out", {"--page-size", "128"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto m = eng::SpriteManifest::load(dir_ / "out" / "sprites.json");
+  expect_packed(dir_ / "out", m);
+  const eng::SpriteDef& body = *m.by_id("figure/body");  // 102x152 trimmed
+  int figure_pages = 0;
+  for (size_t i = 0; i < m.atlases().size(); ++i) {
+    Image page = read_png(dir_ / "out" / m.atlases()[i]);
+    EXPECT_EQ(page.w % 4, 0) << m.atlases()[i];
+    EXPECT_EQ(page.h % 4, 0) << m.atlases()[i];
+    figure_pages += m.atlases()[i].starts_with("atlas-figure-");
+    if (int(i) == body.atlas) {
+      EXPECT_EQ(std::tie(page.w, page.h), std::make_tuple(104, 152));
+      for (const auto& s : m.sprites()) EXPECT_TRUE(&s == &body || s.atlas != body.atlas) << s.id << " shares the large page";
+    } else {
+      EXPECT_LE(page.w, 128) << m.atlases()[i];
+      EXPECT_LE(page.h, 128) << m.atlases()[i];
+    }
+  }
+  EXPECT_GE(figure_pages, 3);  // the body's, and the tiles and the hat on at least two
 }
 
 TEST_F(AssetBuilder, ErrorsNameTheSourceAndFail) {
@@ -381,6 +424,13 @@ TEST_F(AssetBuilder, ErrorsNameTheSourceAndFail) {
        {"shoes.variants.json: variant \"s-1\", template ", "no value for \"{{label}}\""}},
       {"dup.variants.json", R"({"template":"lips.svg.in","vars":{"label":"","mark":""},"variants":[{"name":"lips-1","vars":{"body":"red"}}]})",
        {"sprite id \"lips/lips-1\" is made by both"}},
+      {"art.json", R"({"page_groups": {"figure/boddy": "shared"}})",
+       {"art.json: \"page_groups\" lists \"figure/boddy\" but no sprite there matches it"}},
+      {"art.json", R"({"page_groups": {"figure/b*": "one", "figure/*dy": "two"}})",
+       {"art.json: page groups \"figure/*dy\" and \"figure/b*\" both name \"figure/body\""}},
+      {"art.json", R"({"page_groups": {"figure/body": "../Body"}})", {"art.json: page group of \"figure/body\" must be"}},
+      {"art.json", R"({"page_groups": {"figure/body": "lips/x", "figure/hat": "lips-x"}})",
+       {"page groups \"lips-x\" and \"lips/x\" both make atlas-lips-x-0.png"}},
   };
   for (const Case& c : cases) {
     fs::path extra = write("art/" + std::string(c.file), c.text);
