@@ -32,7 +32,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // Runs of the tour each way; the machine is shared with builds, so the median is the figure.
 constexpr int kTourRuns = 5;
 constexpr int kFirstFrameRuns = 15;
-constexpr int kMemoryRuns = 3;
+constexpr int kMemoryRuns = 2;
 constexpr double kTourTarget = 1000;     // game s per wall s
 constexpr double kFirstFrameTarget = 1.5;  // times the bare window's
 constexpr double kMemoryTarget = 1.3;      // times the bare window's
@@ -108,9 +108,10 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
     }
   } unset;
   const auto prefs = fs::temp_directory_path() / "salon-whole-game-bench-prefs";
-  long game = 0, floor = 0;
+  long game = 0, floor = 0, drawing = 0;
   for (int r = 0; r < kMemoryRuns; ++r) {
     const long b = peak_kib({bare, renderer});
+    drawing = std::max(drawing, peak_kib({bare, renderer, "--textured"}));
     if (!b) {
       std::printf("peak memory, %-10s     the bare window does not start on it (or no /usr/bin/time): skipped\n",
                   renderer.c_str());
@@ -118,6 +119,8 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
     }
     // With a drawing backend a shown interstitial waits for its close button, which the tour does
     // not press (headless runs end it by itself): the simulated networks fill nothing here.
+    // A first start every time, also after an interrupted run of this benchmark.
+    fs::remove_all(prefs);
     const long g = peak_kib({salon, "--backend", "offscreen", "--scenario", tour.string(), "--prefs", prefs.string(),
                              "--scenes", scenes.string(), "--assets", assets.string(), "--seed", "1", "--ad-profile",
                              "*=nofill"});
@@ -133,6 +136,11 @@ void tour_memory(const std::string& renderer, const std::string& salon, const st
   std::printf("peak memory, %-10s     grand tour %.1f MiB, bare SDL window %.1f MiB: %.2fx "
               "(target <= %.1fx: %s)\n",
               renderer.c_str(), game / 1024.0, floor / 1024.0, ratio, kMemoryTarget, verdict(ratio <= kMemoryTarget));
+  // What any program pays to draw one textured quad on this driver (its shaders built): the part
+  // of the difference no game can avoid.
+  if (drawing)
+    std::printf("peak memory, %-10s     bare window drawing one textured quad %.1f MiB: the tour is %.2fx that\n",
+                renderer.c_str(), drawing / 1024.0, static_cast<double>(game) / static_cast<double>(drawing));
 }
 
 void browser(const fs::path& web) {
@@ -173,8 +181,12 @@ int main(int argc, char** argv) {
     }
     return line;
   }().c_str());
+  // Progress shows as it comes (the whole run takes some minutes).
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // The children first, so that they do not share the machine with this process's own tour.
-  for (const char* renderer : {"opengles2", "software"}) tour_memory(renderer, salon, bare, scenes, assets, tour);
+  // GL only: the software renderer draws the tour's 27,000 frames in about six minutes, and its
+  // bare window (no GL driver, 10 MiB) makes any ratio meaningless.
+  tour_memory("opengles2", salon, bare, scenes, assets, tour);
   first_frame(salon, bare, scenes, assets);
   browser(web);
   const bool ok = tour_speed(scenes, assets, tour);

@@ -144,6 +144,25 @@ TEST_F(AtlasPages, APageDrawnOnlySmallIsHeldAtHalfSizeUntilDrawnLarger) {
   EXPECT_EQ(draw_->atlas_shift(1), 0);
 }
 
+TEST_F(AtlasPages, ThePreloaderHandsOverEveryPageAskedForInAnyOrderAndOnlyOnce) {
+  // It keeps only a couple of pages ahead, so the last asked for is taken while still queued (or
+  // while being decoded, or decoded: each way it comes whole).
+  AtlasPreloader pre(dir_);
+  pre.request({file(0), file(1), file(2)});
+  for (int i : {2, 0, 1}) {
+    SDL_Surface* s = pre.take(file(i));
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s->w, 16);
+    SDL_FreeSurface(s);
+  }
+  EXPECT_EQ(pre.take(file(1)), nullptr);  // taken already
+  pre.request({file(0)});
+  EXPECT_EQ(pre.take(file(2)), nullptr);  // not asked for
+  SDL_Surface* again = pre.take(file(0));
+  EXPECT_NE(again, nullptr);
+  SDL_FreeSurface(again);
+}
+
 TEST(HalfSize, EachPixelIsTheSquareItCoversWithSoftEdgesKeepingTheirColour) {
   SDL_Surface* in = SDL_CreateRGBSurfaceWithFormat(0, 5, 2, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(in, nullptr);

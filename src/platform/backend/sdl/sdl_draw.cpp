@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/memory.h"
 #include "platform/render/sprite_manifest.h"
 
 namespace eng {
@@ -17,6 +18,8 @@ namespace {
 constexpr long kIdlePageFrames = 180;
 // A page drawn at this scale or less is held at half size.
 constexpr float kHalfScale = 0.5f;
+// Decoded pages the preloader keeps ready before they are drawn.
+constexpr std::size_t kPagesAhead = 2;
 // Text rasters are cheaper to remake and go sooner.
 constexpr long kIdleTextFrames = 120;
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -50,13 +53,17 @@ AtlasPreloader::~AtlasPreloader() {
 void AtlasPreloader::run() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
-    cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    // A few pages ahead of the drawing, not a whole scene's: a page waiting here costs its full
+    // decoded size on top of what is drawn.
+    cv_.wait(lock, [&] { return stop_ || (!queue_.empty() && ready_.size() < kPagesAhead); });
     if (stop_) return;
     std::string file = queue_.front();
     queue_.pop_front();
+    decoding_ = file;
     lock.unlock();
     SDL_Surface* s = IMG_Load((assets_ / file).c_str());
     lock.lock();
+    decoding_.clear();
     pending_.erase(file);
     if (stop_ && s) SDL_FreeSurface(s);
     else if (auto [it, fresh] = ready_.emplace(file, s); !fresh && s) SDL_FreeSurface(s);
@@ -84,11 +91,19 @@ void AtlasPreloader::request(const std::vector<std::string>& files) {
 
 SDL_Surface* AtlasPreloader::take(const std::string& file) {
   std::unique_lock<std::mutex> lock(m_);
-  cv_.wait(lock, [&] { return !pending_.count(file); });
+  // Still queued: decoded here and now rather than waiting behind the pages queued before it.
+  if (auto q = std::find(queue_.begin(), queue_.end(), file); q != queue_.end()) {
+    queue_.erase(q);
+    pending_.erase(file);
+    lock.unlock();
+    return IMG_Load((assets_ / file).c_str());
+  }
+  cv_.wait(lock, [&] { return decoding_ != file; });
   auto it = ready_.find(file);
   if (it == ready_.end()) return nullptr;
   SDL_Surface* s = it->second;
   ready_.erase(it);
+  cv_.notify_all();  // room for the next page
   return s;
 }
 
@@ -133,7 +148,11 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
 }
 
 void SdlDraw::forget_atlas(std::size_t i) {
-  if (pages_[i].texture) SDL_DestroyTexture(pages_[i].texture);
+  if (pages_[i].texture) {
+    SDL_DestroyTexture(pages_[i].texture);
+    // The driver lets go of a texture's memory once the frames that drew it are done.
+    trim_at_frame_ = frame_ + 2;
+  }
   pages_[i] = Page{};
 }
 
@@ -187,12 +206,14 @@ SdlDraw::Page* SdlDraw::atlas(int index, float scale) {
 }
 
 SDL_Surface* half_size(SDL_Surface* image) {
-  SDL_Surface* in = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+  // PNG pages decode as RGBA already; anything else is converted first.
+  const bool rgba = image->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(image);
+  SDL_Surface* in = rgba ? image : SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
   if (!in) return nullptr;
   const int w = in->w, h = in->h, hw = (w + 1) / 2, hh = (h + 1) / 2;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, hw, hh, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) {
-    SDL_FreeSurface(in);
+    if (in != image) SDL_FreeSurface(in);
     return nullptr;
   }
   const auto* src = static_cast<const Uint8*>(in->pixels);
@@ -214,7 +235,7 @@ SDL_Surface* half_size(SDL_Surface* image) {
       for (int c = 0; c < 3; ++c) o[c] = alpha ? Uint8((sum[c] + alpha / 2) / alpha) : 0;
       o[3] = Uint8((alpha + 2) / 4);
     }
-  SDL_FreeSurface(in);
+  if (in != image) SDL_FreeSurface(in);
   return out;
 }
 
@@ -398,6 +419,10 @@ void SdlDraw::render(const DrawList& list) {
   if (frame_ % 60 == 0) {
     forget_unused_text();
     forget_unused_atlases();
+  }
+  if (trim_at_frame_ && frame_ >= trim_at_frame_) {
+    trim_at_frame_ = 0;
+    return_free_memory();
   }
 }
 

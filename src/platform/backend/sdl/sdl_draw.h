@@ -30,10 +30,11 @@ class AtlasPreloader {
   ~AtlasPreloader();
   AtlasPreloader(const AtlasPreloader&) = delete;
   AtlasPreloader& operator=(const AtlasPreloader&) = delete;
-  // Decodes these files next; decoded images of other files that were never taken are dropped.
+  // Decodes these files next, a few ahead of their drawing; decoded images of other files that were
+  // never taken are dropped.
   void request(const std::vector<std::string>& files);
-  // The decoded image of an atlas file (the caller owns it), waiting for it when it is on its way;
-  // null when it was not asked for.
+  // The decoded image of an atlas file (the caller owns it): waited for while it is being decoded,
+  // decoded on the caller's thread while it is still queued; null when it was not asked for.
   SDL_Surface* take(const std::string& file);
 
  private:
@@ -43,6 +44,7 @@ class AtlasPreloader {
   std::condition_variable cv_;
   std::deque<std::string> queue_;
   std::set<std::string> pending_;  // queued or being decoded
+  std::string decoding_;           // being decoded now
   std::map<std::string, SDL_Surface*> ready_;
   bool stop_ = false;
   std::thread thread_;
@@ -101,6 +103,7 @@ class SdlDraw {
   bool ttf_ready_ = false, ttf_failed_ = false;
   bool software_ = false;
   long frame_ = 0;
+  long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
   // The current batch: quads of one texture (or none, for flat colour).
   SDL_Texture* batch_tex_ = nullptr;
   std::vector<SDL_Vertex> verts_;
