@@ -534,7 +534,9 @@ void rasterise(Sprite& sp) {
 
 // --- packing ------------------------------------------------------------------
 
-constexpr int kGap = 1;  // clear pixels between neighbours in an atlas
+// Clear pixels between neighbours in an atlas: three, so that a page held at half size (each pixel
+// a 2x2 of the page) never blends a sprite's edge with its neighbour's.
+constexpr int kGap = 3;
 
 // Packs `todo` into one square of side `size`; returns the indices that fit.
 std::vector<size_t> pack_into(std::vector<Sprite>& sprites, const std::vector<size_t>& todo, int size) {

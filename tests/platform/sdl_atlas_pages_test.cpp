@@ -1,6 +1,7 @@
 // The desktop renderer holds only the atlas pages of the scene in play: a scene load readies its
 // own pages and lets go of the rest, a page drawn without being asked for is loaded when drawn, and
-// a page nothing drew for a while is let go.
+// a page nothing drew for a while is let go; a page drawn only at half size or less is held at half
+// size.
 #ifdef SALON_HAVE_SDL
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "platform/backend/sdl/sdl_draw.h"
@@ -50,13 +52,14 @@ class AtlasPages : public ::testing::Test {
     fs::remove_all(dir_);
   }
   static std::string file(int i) { return "atlas-page-" + std::to_string(i) + ".png"; }
-  // One frame showing a sprite of each of these pages.
-  void show(std::initializer_list<int> pages) {
+  // One frame showing a sprite of each of these pages, `half` world units either side of its
+  // centre (the window is 64 x 36 for the 12.8 x 7.2 units of the view: 5 pixels a unit).
+  void show(std::initializer_list<int> pages, float half = 0.08f) {
     DrawList list;
     for (int p : pages) {
       DrawItem item;
       item.sprite = &defs_[p];
-      item.local = Rect{-0.08f, -0.08f, 0.08f, 0.08f};
+      item.local = Rect{-half, -half, half, half};
       item.color = {1, 1, 1, 1};
       list.items.push_back(item);
     }
@@ -116,6 +119,56 @@ TEST_F(AtlasPages, APageNoSpriteDrewForAWhileIsLetGo) {
   EXPECT_EQ(draw_->loaded_atlases(), 1);
   show({0, 1});
   EXPECT_EQ(draw_->loaded_atlases(), 2);
+}
+
+TEST_F(AtlasPages, APageDrawnOnlySmallIsHeldAtHalfSizeUntilDrawnLarger) {
+  struct Case {
+    float half;  // world units either side: 16 art pixels over 10 * half screen pixels
+    int shift;
+  };
+  // 1.6 px wide (a tenth), 8 px (exactly half), 9 px, 16 px (whole).
+  const Case cases[] = {{0.16f, 1}, {0.8f, 1}, {0.9f, 0}, {1.6f, 0}};
+  for (const Case& c : cases) {
+    draw_->use_atlases({});
+    show({0}, c.half);
+    EXPECT_EQ(draw_->atlas_shift(0), c.shift) << c.half;
+  }
+  // Small first, then larger in a later frame: read again whole.
+  draw_->use_atlases({});
+  show({1}, 0.16f);
+  EXPECT_EQ(draw_->atlas_shift(1), 1);
+  show({1}, 1.6f);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  // Whole stays whole when drawn small again (no reading back and forth).
+  show({1}, 0.16f);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+}
+
+TEST(HalfSize, EachPixelIsTheSquareItCoversWithSoftEdgesKeepingTheirColour) {
+  SDL_Surface* in = SDL_CreateRGBSurfaceWithFormat(0, 5, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(in, nullptr);
+  auto put = [&](int x, int y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    Uint8* p = static_cast<Uint8*>(in->pixels) + y * in->pitch + x * 4;
+    p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+  };
+  SDL_FillRect(in, nullptr, 0);  // clear black, as the atlases' empty pixels are
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) put(x, y, 255, 0, 0, 255);  // an opaque red square
+  put(2, 0, 0, 200, 0, 255);                              // one green pixel beside clear ones
+  put(4, 1, 10, 20, 30, 128);                             // the odd last column
+  SDL_Surface* out = half_size(in);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->w, 3);
+  EXPECT_EQ(out->h, 1);
+  auto at = [&](int x) {
+    const Uint8* p = static_cast<const Uint8*>(out->pixels) + x * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(at(0), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(at(1), (std::array<int, 4>{0, 200, 0, 64}));  // green, a quarter covered: not dark green
+  EXPECT_EQ(at(2), (std::array<int, 4>{10, 20, 30, 32}));
+  SDL_FreeSurface(in);
+  SDL_FreeSurface(out);
 }
 
 }  // namespace

@@ -7,16 +7,63 @@
 
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#include <dlfcn.h>
 #endif
 
 namespace eng::net {
 
+std::string url_escape(std::string_view value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else { out += '%'; out += hex[c >> 4]; out += hex[c & 15]; }
+  }
+  return out;
+}
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, and the thirty libraries it brings (TLS, Kerberos, LDAP, SSH...), load with the first
+// request: most runs never make one, and loading them at start cost start-up time and some 6 MiB.
+struct Curl {
+  CURLcode (*global_init)(long) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  std::string error;  // why it is not there
+};
+
+template <class F> bool bind(void* lib, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  return fn != nullptr;
+}
+
+const Curl& curl() {
+  static const Curl loaded = [] {
+    Curl c;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      c.error = std::string("libcurl cannot be loaded (") + (why ? why : "not found") + ")";
+      return c;
+    }
+    if (!bind(lib, "curl_global_init", c.global_init) || !bind(lib, "curl_easy_init", c.easy_init) ||
+        !bind(lib, "curl_easy_cleanup", c.easy_cleanup) || !bind(lib, "curl_easy_setopt", c.easy_setopt) ||
+        !bind(lib, "curl_easy_perform", c.easy_perform) || !bind(lib, "curl_easy_getinfo", c.easy_getinfo) ||
+        !bind(lib, "curl_easy_strerror", c.easy_strerror)) {
+      Curl none;
+      none.error = "libcurl.so.4 lacks the functions the game uses";
+      return none;
+    }
+    c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
+  }();
+  return loaded;
 }
 
 struct Body {
@@ -36,8 +83,9 @@ size_t collect(char* ptr, size_t size, size_t nmemb, void* user) {
 }
 
 struct Easy {
-  CURL* h = curl_easy_init();
-  ~Easy() { if (h) curl_easy_cleanup(h); }
+  const Curl& lib = curl();
+  CURL* h = lib.easy_init ? lib.easy_init() : nullptr;
+  ~Easy() { if (h) lib.easy_cleanup(h); }
 };
 
 }  // namespace
@@ -48,13 +96,14 @@ struct HttpWorker {
     HttpResult& r = req->result_;
     Easy easy;
     if (!easy.h) {
-      r.error = "could not start a request";
+      r.error = easy.lib.error.empty() ? "could not start a request" : easy.lib.error;
       req->done_.store(true, std::memory_order_release);
       return;
     }
     Body body;
     char errbuf[CURL_ERROR_SIZE] = {};
     CURL* h = easy.h;
+    const auto curl_easy_setopt = easy.lib.easy_setopt;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -73,13 +122,13 @@ struct HttpWorker {
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, post->c_str());
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(post->size()));
     }
-    CURLcode code = curl_easy_perform(h);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
+    CURLcode code = easy.lib.easy_perform(h);
+    easy.lib.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
     if (body.too_big || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = "the reply is larger than " + std::to_string(kMaxResponseBytes) + " bytes";
     } else if (code != CURLE_OK) {
       r.timed_out = code == CURLE_OPERATION_TIMEDOUT;
-      r.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+      r.error = errbuf[0] ? errbuf : easy.lib.easy_strerror(code);
     } else if (r.status < 200 || r.status >= 300) {
       r.error = "HTTP " + std::to_string(r.status);
     } else {
@@ -92,7 +141,6 @@ struct HttpWorker {
 
 namespace {
 std::shared_ptr<const HttpRequest> start(std::string url, std::shared_ptr<std::string> post, double timeout) {
-  global_init();
   auto req = std::make_shared<HttpRequest>();
   // Detached: the request owns its state, so a caller that stops waiting leaves nothing dangling.
   std::thread(HttpWorker::run, req, std::move(url), std::move(post), timeout).detach();
@@ -114,15 +162,6 @@ std::shared_ptr<const HttpRequest> http_post_form(std::string url, std::map<std:
   return start(std::move(url), std::move(form), timeout_seconds);
 }
 
-std::string url_escape(std::string_view value) {
-  global_init();
-  char* s = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
-  if (!s) return {};
-  std::string out(s);
-  curl_free(s);
-  return out;
-}
-
 #else  // the browser build has no HTTP client here; requests fail at once
 
 struct HttpWorker {
@@ -136,15 +175,6 @@ struct HttpWorker {
 std::shared_ptr<const HttpRequest> http_get(std::string, double) { return HttpWorker::fail(); }
 std::shared_ptr<const HttpRequest> http_post_form(std::string, std::map<std::string, std::string>, double) {
   return HttpWorker::fail();
-}
-std::string url_escape(std::string_view value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else { out += '%'; out += hex[c >> 4]; out += hex[c & 15]; }
-  }
-  return out;
 }
 #endif
 

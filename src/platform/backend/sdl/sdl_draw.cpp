@@ -15,6 +15,8 @@ namespace {
 // A page no sprite drew for this long is let go (about three seconds): a category the player left
 // or a dress taken off stops holding its page, and a quick look back finds it still there.
 constexpr long kIdlePageFrames = 180;
+// A page drawn at this scale or less is held at half size.
+constexpr float kHalfScale = 0.5f;
 // Text rasters are cheaper to remake and go sooner.
 constexpr long kIdleTextFrames = 120;
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -99,17 +101,15 @@ SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<
 SdlDraw::~SdlDraw() {
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [px, f] : fonts_) TTF_CloseFont(f);
-  for (SDL_Texture* t : atlases_) if (t) SDL_DestroyTexture(t);
+  for (Page& p : pages_) if (p.texture) SDL_DestroyTexture(p.texture);
   if (ttf_ready_) TTF_Quit();
 }
 
 void SdlDraw::set_atlases(std::vector<std::string> files) {
   if (files == atlas_files_) return;
-  for (SDL_Texture* t : atlases_)
-    if (t) SDL_DestroyTexture(t);
-  atlases_.clear();
-  atlas_tried_.clear();
-  atlas_drawn_.clear();
+  for (Page& p : pages_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
+  pages_.clear();
   atlas_files_ = std::move(files);
 }
 
@@ -121,59 +121,101 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
       wanted[std::size_t(p)] = true;
       files.push_back(atlas_files_[std::size_t(p)]);
     }
-  for (std::size_t i = 0; i < atlases_.size(); ++i)
+  for (std::size_t i = 0; i < pages_.size(); ++i)
     if (i >= wanted.size() || !wanted[i]) forget_atlas(i);
   // Pages already uploaded need no decoding.
   std::erase_if(files, [&](const std::string& f) {
-    for (std::size_t i = 0; i < atlases_.size(); ++i)
-      if (atlases_[i] && atlas_files_[i] == f) return true;
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+      if (pages_[i].texture && atlas_files_[i] == f) return true;
     return false;
   });
   if (preload_) preload_->request(files);
 }
 
 void SdlDraw::forget_atlas(std::size_t i) {
-  if (atlases_[i]) SDL_DestroyTexture(atlases_[i]);
-  atlases_[i] = nullptr;
-  atlas_tried_[i] = false;
+  if (pages_[i].texture) SDL_DestroyTexture(pages_[i].texture);
+  pages_[i] = Page{};
 }
 
 void SdlDraw::forget_unused_atlases() {
-  for (std::size_t i = 0; i < atlases_.size(); ++i)
-    if (atlases_[i] && frame_ - atlas_drawn_[i] > kIdlePageFrames) forget_atlas(i);
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].texture && frame_ - pages_[i].drawn > kIdlePageFrames) forget_atlas(i);
 }
 
 int SdlDraw::loaded_atlases() const {
   int n = 0;
-  for (SDL_Texture* t : atlases_) n += t != nullptr;
+  for (const Page& p : pages_) n += p.texture != nullptr;
   return n;
 }
 
-SDL_Texture* SdlDraw::atlas(int index) {
+int SdlDraw::atlas_shift(int index) const {
+  if (index < 0 || std::size_t(index) >= pages_.size() || !pages_[std::size_t(index)].texture) return -1;
+  return pages_[std::size_t(index)].shift;
+}
+
+SdlDraw::Page* SdlDraw::atlas(int index, float scale) {
   if (index < 0) return nullptr;
   auto i = static_cast<std::size_t>(index);
-  if (i >= atlases_.size()) {
-    atlases_.resize(i + 1, nullptr);
-    atlas_tried_.resize(i + 1, false);
-    atlas_drawn_.resize(i + 1, 0);
-  }
-  atlas_drawn_[i] = frame_;
-  if (!atlas_tried_[i]) {
+  if (i >= pages_.size()) pages_.resize(i + 1);
+  Page& page = pages_[i];
+  const int shift = scale <= kHalfScale ? 1 : 0;
+  // Held at half size and now drawn larger: read it again whole.
+  if (page.texture && page.shift > shift) forget_atlas(i);
+  page.drawn = frame_;
+  if (!page.tried) {
     // Atlases load when first drawn, so that start-up shows its first frame sooner.
-    atlas_tried_[i] = true;
+    page.tried = true;
     if (i < atlas_files_.size()) {
       std::filesystem::path p = assets_ / atlas_files_[i];
-      if (SDL_Surface* pre = preload_ ? preload_->take(atlas_files_[i]) : nullptr) {
-        atlases_[i] = SDL_CreateTextureFromSurface(r_, pre);
-        SDL_FreeSurface(pre);
-      } else {
-        atlases_[i] = IMG_LoadTexture(r_, p.c_str());
+      SDL_Surface* img = preload_ ? preload_->take(atlas_files_[i]) : nullptr;
+      if (!img) img = IMG_Load(p.c_str());
+      if (img && shift == 1) {
+        SDL_Surface* half = half_size(img);
+        SDL_FreeSurface(img);
+        img = half;
       }
-      if (!atlases_[i]) std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", p.c_str(), IMG_GetError());
-      else SDL_SetTextureBlendMode(atlases_[i], SDL_BLENDMODE_BLEND);
+      if (img) {
+        page.texture = SDL_CreateTextureFromSurface(r_, img);
+        page.shift = shift;
+        SDL_FreeSurface(img);
+      }
+      if (!page.texture) std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", p.c_str(), IMG_GetError());
+      else SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
     }
   }
-  return atlases_[i];
+  return page.texture ? &page : nullptr;
+}
+
+SDL_Surface* half_size(SDL_Surface* image) {
+  SDL_Surface* in = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!in) return nullptr;
+  const int w = in->w, h = in->h, hw = (w + 1) / 2, hh = (h + 1) / 2;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, hw, hh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) {
+    SDL_FreeSurface(in);
+    return nullptr;
+  }
+  const auto* src = static_cast<const Uint8*>(in->pixels);
+  auto* dst = static_cast<Uint8*>(out->pixels);
+  for (int y = 0; y < hh; ++y)
+    for (int x = 0; x < hw; ++x) {
+      // Colour weighted by coverage, so a soft edge keeps its colour instead of darkening towards
+      // the clear pixels beside it (they are black).
+      unsigned sum[3] = {0, 0, 0}, alpha = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const int sx = 2 * x + dx, sy = 2 * y + dy;
+          if (sx >= w || sy >= h) continue;
+          const Uint8* px = src + std::size_t(sy) * in->pitch + std::size_t(sx) * 4;
+          for (int c = 0; c < 3; ++c) sum[c] += unsigned(px[c]) * px[3];
+          alpha += px[3];
+        }
+      Uint8* o = dst + std::size_t(y) * out->pitch + std::size_t(x) * 4;
+      for (int c = 0; c < 3; ++c) o[c] = alpha ? Uint8((sum[c] + alpha / 2) / alpha) : 0;
+      o[3] = Uint8((alpha + 2) / 4);
+    }
+  SDL_FreeSurface(in);
+  return out;
 }
 
 TTF_Font* SdlDraw::font(int px) {
@@ -232,7 +274,7 @@ void SdlDraw::forget_unused_text() {
   }
 }
 
-void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c) {
+void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c) {
   int tw = 1, th = 1;
   if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
@@ -250,7 +292,9 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c)
     SDL_Color col = sdl_color(c);
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
-    SDL_RenderCopyExF(r_, tex, &src, &dst, std::atan2(axis.y, axis.x) * 57.29578, nullptr,
+    const SDL_Rect whole{static_cast<int>(src.x + 0.5f), static_cast<int>(src.y + 0.5f), static_cast<int>(src.w + 0.5f),
+                         static_cast<int>(src.h + 0.5f)};
+    SDL_RenderCopyExF(r_, tex, &whole, &dst, std::atan2(axis.y, axis.x) * 57.29578, nullptr,
                       mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -260,8 +304,8 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c)
     flush();
     batch_tex_ = tex;
   }
-  float u0 = static_cast<float>(src.x) / tw, v0 = static_cast<float>(src.y) / th;
-  float u1 = static_cast<float>(src.x + src.w) / tw, v1 = static_cast<float>(src.y + src.h) / th;
+  float u0 = src.x / tw, v0 = src.y / th;
+  float u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
   SDL_Color col = sdl_color(c);
   Vec2 br = q.br();
   int base = static_cast<int>(verts_.size());
@@ -297,6 +341,24 @@ void SdlDraw::render(const DrawList& list) {
   SDL_RenderSetClipRect(r_, &view);
   bool clipped = true;
 
+  // The largest scale each page is drawn at this frame, screen pixels per art pixel: a page drawn
+  // only at half size or less is held at half size (a quarter of the memory, and smoother than
+  // the full page squeezed).
+  quads_.clear();
+  page_scale_.assign(atlas_files_.size(), 0.0f);
+  for (const DrawItem& item : list.items) {
+    if (item.kind != DrawItem::Kind::Sprite || !item.sprite) continue;
+    const ScreenQuad q = item_quad(list, item, v);
+    quads_.push_back(q);
+    const SpriteDef& s = *item.sprite;
+    if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) continue;
+    const Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
+    const float scale = std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+    float& most = page_scale_[std::size_t(s.atlas)];
+    most = std::max(most, scale);
+  }
+  std::size_t next_quad = 0;
+
   for (const DrawItem& item : list.items) {
     if (item.bleed == clipped) {
       flush();
@@ -306,15 +368,18 @@ void SdlDraw::render(const DrawList& list) {
     switch (item.kind) {
       case DrawItem::Kind::Sprite: {
         if (!item.sprite) break;
-        SDL_Texture* tex = atlas(item.sprite->atlas);
-        if (!tex) break;
+        const ScreenQuad& q = quads_[next_quad++];
         const SpriteDef& s = *item.sprite;
-        quad(tex, item_quad(list, item, v), SDL_Rect{s.x, s.y, s.w, s.h}, item.color);
+        const std::size_t at = static_cast<std::size_t>(s.atlas);
+        Page* page = atlas(s.atlas, s.atlas >= 0 && at < page_scale_.size() ? page_scale_[at] : 1.0f);
+        if (!page) break;
+        const float k = page->shift ? 0.5f : 1.0f;
+        quad(page->texture, q, SDL_FRect{s.x * k, s.y * k, s.w * k, s.h * k}, item.color);
         break;
       }
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
-        quad(nullptr, item_quad(list, item, v), SDL_Rect{0, 0, 0, 0}, item.color);
+        quad(nullptr, item_quad(list, item, v), SDL_FRect{0, 0, 0, 0}, item.color);
         break;
       case DrawItem::Kind::Text: {
         if (item.text.empty()) break;
@@ -322,7 +387,7 @@ void SdlDraw::render(const DrawList& list) {
         const TextRaster* t = text(item.text, static_cast<int>(px));
         if (!t) break;
         quad(t->texture, text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h)),
-             SDL_Rect{0, 0, t->w, t->h}, item.color);
+             SDL_FRect{0, 0, float(t->w), float(t->h)}, item.color);
         break;
       }
     }

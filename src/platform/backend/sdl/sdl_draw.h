@@ -64,6 +64,8 @@ class SdlDraw {
   void use_atlases(const std::vector<int>& pages);
   // Pages held as textures now (for tests and the memory benchmark).
   int loaded_atlases() const;
+  // 0 for a page held whole, 1 for one held at half size, -1 for one not held.
+  int atlas_shift(int index) const;
 
  private:
   struct TextRaster {
@@ -71,10 +73,17 @@ class SdlDraw {
     int w = 0, h = 0;
     long used = 0;
   };
-  SDL_Texture* atlas(int index);
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    int shift = 0;     // held at 1 / 2^shift of its size
+    bool tried = false;
+    long drawn = 0;    // the frame that last drew from it
+  };
+  // The page, loaded (or read again whole) for drawing at `scale` screen pixels per art pixel.
+  Page* atlas(int index, float scale);
   TTF_Font* font(int px);
   const TextRaster* text(const std::string& s, int px);
-  void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_Rect src, Color c);
+  void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
   void forget_unused_text();
   void forget_atlas(std::size_t index);
@@ -84,9 +93,9 @@ class SdlDraw {
   std::filesystem::path assets_;
   std::unique_ptr<AtlasPreloader> preload_;
   std::vector<std::string> atlas_files_;
-  std::vector<SDL_Texture*> atlases_;
-  std::vector<bool> atlas_tried_;
-  std::vector<long> atlas_drawn_;  // the frame that last drew from each page
+  std::vector<Page> pages_;  // by atlas index
+  std::vector<ScreenQuad> quads_;    // this frame's sprite quads, in drawing order
+  std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextRaster> texts_;
   bool ttf_ready_ = false, ttf_failed_ = false;
@@ -97,6 +106,10 @@ class SdlDraw {
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };
+
+// An RGBA image at half the size (rounded up), each pixel the 2x2 it covers with colour weighted
+// by coverage. Null when out of memory. The caller owns both.
+SDL_Surface* half_size(SDL_Surface* image);
 
 // The rounded font: $SALON_FONT, else Quicksand from fonts-quicksand.
 std::filesystem::path game_font_path();
