@@ -3,9 +3,10 @@
 
     tools/scene_pages.py [-v] [ASSETS [SCENE.json...]]   (default build/release/assets, scenes/*.json)
 
-"shown": the pages of the scene's Sprite components; "named": the pages of every sprite id the
-scene file names anywhere (item lists, particle art too), which is what a scene load hands the
-backend. -v lists each shown page with its sprites.
+"ready": the pages of the enabled Sprite components on active objects, which a scene load has
+decoded ahead; "shown": of all its Sprite components; "named": of every sprite id the scene file
+names anywhere (item lists, particle art), each page loaded when first drawn. -v lists each shown
+page with its sprites.
 """
 import glob
 import json
@@ -20,17 +21,21 @@ def page_size(path):
     return struct.unpack('>II', head[16:24])
 
 
-def walk(node, by_id, shown, named):
+def walk(node, by_id, found, active=True):
     if isinstance(node, dict):
+        if 'components' in node or 'children' in node:  # an object
+            active = active and node.get('active', True) is not False
         if node.get('type') == 'Sprite' and node.get('sprite') in by_id:
-            shown.add(node['sprite'])
+            found['shown'].add(node['sprite'])
+            if active and node.get('enabled', True) is not False:
+                found['ready'].add(node['sprite'])
         for v in node.values():
-            walk(v, by_id, shown, named)
+            walk(v, by_id, found, active)
     elif isinstance(node, list):
         for v in node:
-            walk(v, by_id, shown, named)
+            walk(v, by_id, found, active)
     elif isinstance(node, str) and node in by_id:
-        named.add(node)
+        found['named'].add(node)
 
 
 def main(argv):
@@ -43,14 +48,19 @@ def main(argv):
     sizes = [page_size(os.path.join(assets, p)) for p in pages]
     by_id = {s['id']: s for s in manifest['sprites']}
     mib = lambda ps: sum(sizes[p][0] * sizes[p][1] * 4 for p in ps) / 2**20
-    print(f"{'scene':26s} {'shown':>16s} {'named':>16s}")
+    columns = ('ready', 'shown', 'named')
+    print(f"{'scene':26s}" + ''.join(f"{c:>19s}" for c in columns))
     for scene in scenes:
-        shown, named = set(), set()
-        walk(json.load(open(scene)), by_id, shown, named)
+        found = {c: set() for c in columns}
+        walk(json.load(open(scene)), by_id, found)
+        found['named'] |= found['shown']
+        line = f"{os.path.basename(scene):26s}"
+        for c in columns:
+            ps = {by_id[s]['atlas'] for s in found[c]}
+            line += f" {len(ps):3d} pages {mib(ps):5.1f} MiB"
+        print(line)
+        shown = found['shown']
         shown_pages = sorted({by_id[s]['atlas'] for s in shown})
-        named_pages = sorted({by_id[s]['atlas'] for s in shown | named})
-        print(f"{os.path.basename(scene):26s} {len(shown_pages):3d} pages {mib(shown_pages):5.1f} MiB"
-              f" {len(named_pages):3d} pages {mib(named_pages):5.1f} MiB")
         if verbose:
             for p in shown_pages:
                 ids = sorted(s for s in shown if by_id[s]['atlas'] == p)
