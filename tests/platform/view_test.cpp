@@ -150,4 +150,33 @@ TEST(OpenableLink, OnlyPlainWebLinksOpen) {
   for (const auto& [url, ok] : cases) EXPECT_EQ(openable_link(url), ok) << url;
 }
 
+// A drawing order that brings runs of one texture together may move an item back only past items
+// it does not touch: the picture must stay exactly the same.
+TEST(BatchedOrder, ItemsJoinTheirTexturesRunOnlyPastWhatTheyDoNotOverlap) {
+  auto at = [](long key, float x, float y, float size = 10) {
+    return OrderedQuad{key, ScreenQuad{{x, y}, {x + size, y}, {x, y + size}}};
+  };
+  struct Case {
+    const char* what;
+    std::vector<OrderedQuad> items;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"two cards: the second's pieces join the first's runs",
+       {at(1, 0, 0), at(2, 0, 0), at(1, 100, 0), at(2, 100, 0)}, {0, 2, 1, 3}},
+      {"an overlapping piece in between keeps the order",
+       {at(1, 0, 0), at(2, 5, 5), at(1, 8, 8)}, {0, 1, 2}},
+      {"touching within the filtered edge counts as overlapping",
+       {at(1, 0, 0), at(2, 10.5f, 0), at(1, 21, 0)}, {0, 1, 2}},
+      {"text (no key) never joins, and blocks what it covers",
+       {at(-1, 0, 0), at(1, 50, 0), at(-1, 100, 0), at(1, 100, 0)}, {0, 1, 2, 3}},
+      {"text elsewhere does not block",
+       {at(1, 0, 0), at(-1, 100, 0), at(1, 50, 0)}, {0, 2, 1}},
+      {"overlapping the run it joins is fine: it is drawn after all of it",
+       {at(1, 0, 0), at(2, 100, 0), at(1, 5, 5)}, {0, 2, 1}},
+      {"nothing to draw", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(batched_order(c.items), c.order) << c.what;
+}
+
 }  // namespace

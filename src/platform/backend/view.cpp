@@ -62,4 +62,55 @@ ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMappi
   return {m.apply({x0, -h * 0.5f}), m.apply({x0 + w, -h * 0.5f}), m.apply({x0, h * 0.5f})};
 }
 
+namespace {
+struct Box {
+  float x0, y0, x1, y1;
+  bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  void add(const Box& o) {
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+  }
+};
+// The quad's screen bounds, a pixel wider each way for its filtered edge.
+Box bounds(const ScreenQuad& q) {
+  const Vec2 br = q.br();
+  return {std::min({q.tl.x, q.tr.x, q.bl.x, br.x}) - 1, std::min({q.tl.y, q.tr.y, q.bl.y, br.y}) - 1,
+          std::max({q.tl.x, q.tr.x, q.bl.x, br.x}) + 1, std::max({q.tl.y, q.tr.y, q.bl.y, br.y}) + 1};
+}
+// How many runs back an item looks for its own: enough for a screen of cards, and bounded.
+constexpr std::size_t kLookBack = 48;
+}  // namespace
+
+std::vector<int> batched_order(const std::vector<OrderedQuad>& items) {
+  struct Run {
+    long key;
+    Box all;
+    std::vector<int> members;
+    std::vector<Box> boxes;
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    const OrderedQuad& it = items[static_cast<std::size_t>(i)];
+    const Box b = bounds(it.quad);
+    Run* join = nullptr;
+    for (std::size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
+      Run& r = runs[runs.size() - 1 - back];
+      if (it.key >= 0 && r.key == it.key) {
+        join = &r;
+        break;
+      }
+      if (!r.all.overlaps(b)) continue;
+      if (std::any_of(r.boxes.begin(), r.boxes.end(), [&](const Box& o) { return o.overlaps(b); })) break;
+    }
+    if (!join) join = &runs.emplace_back(Run{it.key, b, {}, {}});
+    join->all.add(b);
+    join->members.push_back(i);
+    join->boxes.push_back(b);
+  }
+  std::vector<int> order;
+  order.reserve(items.size());
+  for (const Run& r : runs) order.insert(order.end(), r.members.begin(), r.members.end());
+  return order;
+}
+
 }  // namespace eng

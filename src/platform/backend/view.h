@@ -2,6 +2,8 @@
 // Where the 1280 x 720 design view lands on a screen of any size, and where each drawn item's
 // corners land in screen pixels. Shared by every drawing backend so that they agree to the pixel.
 
+#include <vector>
+
 #include "platform/base/math.h"
 #include "platform/render/sprite.h"
 
@@ -40,5 +42,15 @@ float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapp
 // Maps raster pixels of text drawn at `px` (x right, y down, origin at the label's anchor) to the screen.
 Affine text_frame(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px);
 ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h);
+
+// Drawing in fewer runs of one texture: each item moves back to join the latest earlier run of its
+// key when nothing drawn in between overlaps it, so what overlaps keeps its order (and the picture
+// stays the same) while, say, twenty cards' dresses draw from their page in one go. `key` < 0
+// never joins a run. Returns the items' indices in drawing order.
+struct OrderedQuad {
+  long key = -1;
+  ScreenQuad quad;
+};
+std::vector<int> batched_order(const std::vector<OrderedQuad>& items);
 
 }  // namespace eng

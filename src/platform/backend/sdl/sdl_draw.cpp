@@ -362,25 +362,54 @@ void SdlDraw::render(const DrawList& list) {
   SDL_RenderSetClipRect(r_, &view);
   bool clipped = true;
 
-  // The largest scale each page is drawn at this frame, screen pixels per art pixel: a page drawn
-  // only at half size or less is held at half size (a quarter of the memory, and smoother than
-  // the full page squeezed).
-  quads_.clear();
+  // Every item's screen quad first: the largest scale each page is drawn at this frame (screen
+  // pixels per art pixel; a page drawn only at half size or less is held at half size, a quarter of
+  // the memory and smoother than the full page squeezed), and an order that draws each texture in
+  // as few runs as the overlaps allow (every run is a draw call, and the GL driver keeps memory
+  // for each call of a frame).
+  ordered_.clear();
+  texts_drawn_.assign(list.items.size(), nullptr);
   page_scale_.assign(atlas_files_.size(), 0.0f);
-  for (const DrawItem& item : list.items) {
-    if (item.kind != DrawItem::Kind::Sprite || !item.sprite) continue;
-    const ScreenQuad q = item_quad(list, item, v);
-    quads_.push_back(q);
-    const SpriteDef& s = *item.sprite;
-    if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) continue;
-    const Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
-    const float scale = std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
-    float& most = page_scale_[std::size_t(s.atlas)];
-    most = std::max(most, scale);
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    OrderedQuad o;
+    const long bleed = item.bleed ? 1 : 0;
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite: {
+        o.quad = item_quad(list, item, v);
+        if (!item.sprite) break;
+        const SpriteDef& s = *item.sprite;
+        o.key = (long(s.atlas) + 1) * 2 + bleed;
+        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) break;
+        const Vec2 x_axis = o.quad.tr - o.quad.tl, y_axis = o.quad.bl - o.quad.tl;
+        const float scale =
+            std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+        float& most = page_scale_[std::size_t(s.atlas)];
+        most = std::max(most, scale);
+        break;
+      }
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        o.quad = item_quad(list, item, v);
+        o.key = bleed;  // flat colour: one run for all
+        break;
+      case DrawItem::Kind::Text: {
+        if (item.text.empty()) break;
+        const float px = text_pixel_size(list, item, v);
+        const TextRaster* t = text(item.text, static_cast<int>(px));
+        if (!t) break;
+        texts_drawn_[i] = t;
+        o.quad = text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
+        break;  // each raster its own texture: never joins a run
+      }
+    }
+    ordered_.push_back(o);
   }
-  std::size_t next_quad = 0;
 
-  for (const DrawItem& item : list.items) {
+  for (int index : batched_order(ordered_)) {
+    const auto at_item = static_cast<std::size_t>(index);
+    const DrawItem& item = list.items[at_item];
+    const ScreenQuad& q = ordered_[at_item].quad;
     if (item.bleed == clipped) {
       flush();
       clipped = !item.bleed;
@@ -389,7 +418,6 @@ void SdlDraw::render(const DrawList& list) {
     switch (item.kind) {
       case DrawItem::Kind::Sprite: {
         if (!item.sprite) break;
-        const ScreenQuad& q = quads_[next_quad++];
         const SpriteDef& s = *item.sprite;
         const std::size_t at = static_cast<std::size_t>(s.atlas);
         Page* page = atlas(s.atlas, s.atlas >= 0 && at < page_scale_.size() ? page_scale_[at] : 1.0f);
@@ -400,17 +428,12 @@ void SdlDraw::render(const DrawList& list) {
       }
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
-        quad(nullptr, item_quad(list, item, v), SDL_FRect{0, 0, 0, 0}, item.color);
+        quad(nullptr, q, SDL_FRect{0, 0, 0, 0}, item.color);
         break;
-      case DrawItem::Kind::Text: {
-        if (item.text.empty()) break;
-        float px = text_pixel_size(list, item, v);
-        const TextRaster* t = text(item.text, static_cast<int>(px));
-        if (!t) break;
-        quad(t->texture, text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h)),
-             SDL_FRect{0, 0, float(t->w), float(t->h)}, item.color);
+      case DrawItem::Kind::Text:
+        if (const TextRaster* t = texts_drawn_[at_item])
+          quad(t->texture, q, SDL_FRect{0, 0, float(t->w), float(t->h)}, item.color);
         break;
-      }
     }
   }
   flush();

@@ -96,7 +96,8 @@ class SdlDraw {
   std::unique_ptr<AtlasPreloader> preload_;
   std::vector<std::string> atlas_files_;
   std::vector<Page> pages_;  // by atlas index
-  std::vector<ScreenQuad> quads_;    // this frame's sprite quads, in drawing order
+  std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
+  std::vector<const TextRaster*> texts_drawn_;  // this frame's text rasters, by item
   std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextRaster> texts_;
