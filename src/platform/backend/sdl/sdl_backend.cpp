@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -16,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/backend/backend_support.h"
+#include "platform/backend/sdl/mixer_library.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
 #include "platform/base/stop_signal.h"
@@ -57,8 +57,11 @@ constexpr const char* kNoDisplay =
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    if (audio_open_) Mix_CloseAudio();
+    if (audio_open_) {
+      for (auto& [name, chunk] : chunks_)
+        if (chunk) mix_->FreeChunk(chunk);
+      mix_->CloseAudio();
+    }
     draw_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -172,11 +175,11 @@ class SdlBackend final : public Backend {
   void forget_quiet_sounds() {
     if (!audio_open_) return;
     std::set<Mix_Chunk*> sounding;
-    for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
-      if (Mix_Playing(ch)) sounding.insert(Mix_GetChunk(ch));
+    for (int ch = 0, n = mix_->AllocateChannels(-1); ch < n; ++ch)
+      if (mix_->Playing(ch)) sounding.insert(mix_->GetChunk(ch));
     std::erase_if(chunks_, [&](const auto& p) {
       if (!p.second || sounding.count(p.second)) return false;
-      Mix_FreeChunk(p.second);
+      mix_->FreeChunk(p.second);
       return true;
     });
   }
@@ -194,20 +197,20 @@ class SdlBackend final : public Backend {
         Mix_Chunk* chunk = load_chunk(c.name);
         if (!chunk) return;
         int ch = mixer_channel(c.channel);
-        Mix_Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        Mix_PlayChannel(ch, chunk, c.loop ? -1 : 0);
+        mix_->Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        mix_->play(ch, chunk, c.loop ? -1 : 0);
         break;
       }
       case SoundCommand::Op::Stop:
-        if (auto it = channels_.find(c.channel); it != channels_.end()) Mix_HaltChannel(it->second);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) mix_->HaltChannel(it->second);
         break;
       case SoundCommand::Op::Pause:
         paused_by_game_.insert(c.channel);
-        if (auto it = channels_.find(c.channel); it != channels_.end()) Mix_Pause(it->second);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) mix_->Pause(it->second);
         break;
       case SoundCommand::Op::Resume:
         paused_by_game_.erase(c.channel);
-        if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) Mix_Resume(it->second);
+        if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
     }
   }
@@ -336,12 +339,12 @@ class SdlBackend final : public Backend {
   void pause(bool on) {
     if (on == paused_) return;
     paused_ = on;
-    if (audio_open_) on ? Mix_Pause(-1) : resume_audio();
+    if (audio_open_) on ? mix_->Pause(-1) : resume_audio();
   }
 
   void resume_audio() {
     for (auto& [engine_ch, ch] : channels_)
-      if (!paused_by_game_.count(engine_ch)) Mix_Resume(ch);
+      if (!paused_by_game_.count(engine_ch)) mix_->Resume(ch);
   }
 
   bool wait_for_focus(std::vector<PointerSample>& out) {
@@ -373,15 +376,22 @@ class SdlBackend final : public Backend {
   bool open_audio() {
     if (audio_open_ || audio_failed_) return audio_open_;
     quiet_alsa(true);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string no_mixer;
+    mix_ = mixer_library(&no_mixer);
+    if (!mix_) {
+      std::fprintf(stderr, "salon: no sound (%s); playing on silently\n", no_mixer.c_str());
+      audio_failed_ = true;
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       // This line says it all; ALSA's own lines for every device it tried stay unsaid.
       std::fprintf(stderr, "salon: no sound device (%s); playing on silently\n", SDL_GetError());
       audio_failed_ = true;
       return false;
     }
     quiet_alsa(false);
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(16);
+    mix_->Init(MIX_INIT_OGG);
+    mix_->AllocateChannels(16);
     audio_open_ = true;
     return true;
   }
@@ -390,8 +400,8 @@ class SdlBackend final : public Backend {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (auto it = files_.sounds.find(name); it != files_.sounds.end()) {
-      chunk = Mix_LoadWAV((opts_.assets / it->second).c_str());
-      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), Mix_GetError());
+      chunk = mix_->load_file((opts_.assets / it->second).c_str());
+      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), SDL_GetError());
     }
     chunks_[name] = chunk;  // a missing one is not looked for again
     return chunk;
@@ -401,13 +411,13 @@ class SdlBackend final : public Backend {
   int mixer_channel(int engine_ch) {
     paused_by_game_.erase(engine_ch);
     if (auto it = channels_.find(engine_ch); it != channels_.end()) return it->second;
-    int count = Mix_AllocateChannels(-1);
+    int count = mix_->AllocateChannels(-1);
     int free_ch = -1;
     for (int i = 0; i < count && free_ch < 0; ++i)
-      if (!Mix_Playing(i)) free_ch = i;
+      if (!mix_->Playing(i)) free_ch = i;
     if (free_ch < 0) {
       free_ch = count;
-      Mix_AllocateChannels(count * 2);
+      mix_->AllocateChannels(count * 2);
     }
     for (auto it = channels_.begin(); it != channels_.end();)
       it = it->second == free_ch ? channels_.erase(it) : std::next(it);
@@ -434,6 +444,7 @@ class SdlBackend final : public Backend {
   void (*gl_finish_)() = nullptr;
   bool paused_ = false;
   bool audio_open_ = false, audio_failed_ = false;
+  const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
