@@ -15,6 +15,7 @@
 #include "app/monkey.h"
 #include "app/game_runner.h"
 #include "ads/AdSettings.h"
+#include "photo/PhotoSaver.h"
 #include "app/scenario.h"
 #include "platform/base/random.h"
 #include "platform/base/stop_signal.h"
@@ -270,10 +271,10 @@ fs::path find_assets(const Flags& f, const fs::path& exe_dir) {
 // A fresh folder that only this user can enter, removed again at exit.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const char* what = "prefs") {
     fs::path base = "/tmp";
     if (auto t = env_path("TMPDIR"); t && t->is_absolute()) base = *t;
-    std::string pattern = (base / "salon-prefs-XXXXXX").string();
+    std::string pattern = (base / ("salon-" + std::string(what) + "-XXXXXX")).string();
     if (char* made = mkdtemp(pattern.data())) path_ = made;
   }
   ~TempDir() {
@@ -394,6 +395,13 @@ int play(const Flags& f, const fs::path& exe_dir) {
     return 128 + sig;
   };
   if (f.monkey) {
+    // The random player presses the camera too: its photos never go to the player's own pictures.
+    TempDir photos("photos");
+    if (photos.path().empty()) return fail("cannot make a temporary folder for the random player's photos");
+    Photo::set_pictures_override(photos.path());
+    struct Unset {
+      ~Unset() { Photo::set_pictures_override({}); }
+    } unset;
     MonkeyOptions m;
     m.seconds = f.monkey_seconds.value_or(m.seconds);
     m.steps = f.monkey_steps.value_or(-1);
