@@ -7,7 +7,8 @@
 
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
-#include <dlfcn.h>
+
+#include "platform/base/loaded_library.h"
 #endif
 
 namespace eng::net {
@@ -38,26 +39,17 @@ struct Curl {
   std::string error;  // why it is not there
 };
 
-template <class F> bool bind(void* lib, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  return fn != nullptr;
-}
-
 const Curl& curl() {
+  static LoadedLibrary lib("libcurl.so.4");
   static const Curl loaded = [] {
     Curl c;
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      c.error = std::string("libcurl cannot be loaded (") + (why ? why : "not found") + ")";
-      return c;
-    }
-    if (!bind(lib, "curl_global_init", c.global_init) || !bind(lib, "curl_easy_init", c.easy_init) ||
-        !bind(lib, "curl_easy_cleanup", c.easy_cleanup) || !bind(lib, "curl_easy_setopt", c.easy_setopt) ||
-        !bind(lib, "curl_easy_perform", c.easy_perform) || !bind(lib, "curl_easy_getinfo", c.easy_getinfo) ||
-        !bind(lib, "curl_easy_strerror", c.easy_strerror)) {
+    const bool all = lib.bind("curl_global_init", c.global_init) && lib.bind("curl_easy_init", c.easy_init) &&
+                     lib.bind("curl_easy_cleanup", c.easy_cleanup) && lib.bind("curl_easy_setopt", c.easy_setopt) &&
+                     lib.bind("curl_easy_perform", c.easy_perform) && lib.bind("curl_easy_getinfo", c.easy_getinfo) &&
+                     lib.bind("curl_easy_strerror", c.easy_strerror);
+    if (!all || !lib.ok()) {
       Curl none;
-      none.error = "libcurl.so.4 lacks the functions the game uses";
+      none.error = lib.error();
       return none;
     }
     c.global_init(CURL_GLOBAL_DEFAULT);

@@ -1,40 +1,23 @@
 #include "platform/backend/sdl/mixer_library.h"
 
-#include <dlfcn.h>
+#include "platform/base/loaded_library.h"
 
 namespace eng {
 
-namespace {
-template <class F> bool bind(void* lib, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  return fn != nullptr;
-}
-}  // namespace
-
 const MixerLibrary* mixer_library(std::string* error) {
-  static std::string why;
+  static LoadedLibrary lib("libSDL2_mixer-2.0.so.0");
   static const MixerLibrary* loaded = []() -> const MixerLibrary* {
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* e = dlerror();
-      why = std::string("SDL_mixer cannot be loaded: ") + (e ? e : "not found");
-      return nullptr;
-    }
     static MixerLibrary m;
-    const bool all = bind(lib, "Mix_OpenAudio", m.OpenAudio) && bind(lib, "Mix_CloseAudio", m.CloseAudio) &&
-                     bind(lib, "Mix_Init", m.Init) && bind(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
-                     bind(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW) && bind(lib, "Mix_FreeChunk", m.FreeChunk) &&
-                     bind(lib, "Mix_Volume", m.Volume) && bind(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
-                     bind(lib, "Mix_HaltChannel", m.HaltChannel) && bind(lib, "Mix_Pause", m.Pause) &&
-                     bind(lib, "Mix_Resume", m.Resume) && bind(lib, "Mix_Playing", m.Playing) &&
-                     bind(lib, "Mix_GetChunk", m.GetChunk);
-    if (!all) {
-      why = "libSDL2_mixer-2.0.so.0 lacks a function the game uses";
-      return nullptr;
-    }
-    return &m;
+    const bool all = lib.bind("Mix_OpenAudio", m.OpenAudio) && lib.bind("Mix_CloseAudio", m.CloseAudio) &&
+                     lib.bind("Mix_Init", m.Init) && lib.bind("Mix_AllocateChannels", m.AllocateChannels) &&
+                     lib.bind("Mix_LoadWAV_RW", m.LoadWAV_RW) && lib.bind("Mix_FreeChunk", m.FreeChunk) &&
+                     lib.bind("Mix_Volume", m.Volume) && lib.bind("Mix_PlayChannelTimed", m.PlayChannelTimed) &&
+                     lib.bind("Mix_HaltChannel", m.HaltChannel) && lib.bind("Mix_Pause", m.Pause) &&
+                     lib.bind("Mix_Resume", m.Resume) && lib.bind("Mix_Playing", m.Playing) &&
+                     lib.bind("Mix_GetChunk", m.GetChunk);
+    return all && lib.ok() ? &m : nullptr;
   }();
-  if (!loaded && error) *error = why;
+  if (!loaded && error) *error = lib.error();
   return loaded;
 }
 

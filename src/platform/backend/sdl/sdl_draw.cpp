@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/backend/sdl/font_library.h"
 #include "platform/base/memory.h"
 #include "platform/render/sprite_manifest.h"
 
@@ -115,9 +116,9 @@ SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<
 
 SdlDraw::~SdlDraw() {
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [px, f] : fonts_) ttf_->CloseFont(f);
   for (Page& p : pages_) if (p.texture) SDL_DestroyTexture(p.texture);
-  if (ttf_ready_) TTF_Quit();
+  if (ttf_ready_) ttf_->Quit();
 }
 
 void SdlDraw::set_atlases(std::vector<std::string> files) {
@@ -242,8 +243,15 @@ SDL_Surface* half_size(SDL_Surface* image) {
 TTF_Font* SdlDraw::font(int px) {
   if (ttf_failed_) return nullptr;
   if (!ttf_ready_) {
-    if (TTF_Init() != 0) {
-      std::fprintf(stderr, "salon: cannot start SDL_ttf: %s; text is not drawn\n", TTF_GetError());
+    std::string missing;
+    ttf_ = font_library(&missing);
+    if (!ttf_) {
+      std::fprintf(stderr, "salon: %s; text is not drawn\n", missing.c_str());
+      ttf_failed_ = true;
+      return nullptr;
+    }
+    if (ttf_->Init() != 0) {
+      std::fprintf(stderr, "salon: cannot start SDL_ttf: %s; text is not drawn\n", SDL_GetError());
       ttf_failed_ = true;
       return nullptr;
     }
@@ -251,10 +259,10 @@ TTF_Font* SdlDraw::font(int px) {
   }
   if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
   std::filesystem::path file = game_font_path();
-  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
+  TTF_Font* f = file.empty() ? nullptr : ttf_->OpenFont(file.c_str(), px);
   if (!f) {
     std::fprintf(stderr, "salon: cannot open the font %s (%s); text is not drawn (fonts-quicksand has it, $SALON_FONT names another)\n",
-                 file.empty() ? "Quicksand" : file.c_str(), file.empty() ? "not installed" : TTF_GetError());
+                 file.empty() ? "Quicksand" : file.c_str(), file.empty() ? "not installed" : SDL_GetError());
     ttf_failed_ = true;
     return nullptr;
   }
@@ -269,7 +277,7 @@ const SdlDraw::TextRaster* SdlDraw::text(const std::string& s, int px) {
     TTF_Font* f = font(px);
     if (!f) return nullptr;
     // Rastered white; the item's colour tints it when drawn.
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surf = ttf_->RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surf) return nullptr;
     TextRaster t;
     t.w = surf->w;

@@ -3,7 +3,6 @@
 // with SDL_ttf and kept while it is shown, the design view letterboxed.
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <condition_variable>
 #include <deque>
@@ -17,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/sdl/font_library.h"
 #include "platform/backend/view.h"
 #include "platform/render/sprite.h"
 
@@ -99,6 +99,7 @@ class SdlDraw {
   std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
   std::vector<const TextRaster*> texts_drawn_;  // this frame's text rasters, by item
   std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
+  const FontLibrary* ttf_ = nullptr;  // set with the first text
   std::map<int, TTF_Font*> fonts_;
   std::unordered_map<std::string, TextRaster> texts_;
   bool ttf_ready_ = false, ttf_failed_ = false;
