@@ -51,8 +51,8 @@ class Backend {
   virtual void sound(const SoundCommand&) {}
   virtual void set_asset_files(const AssetFiles&) {}
   // After a scene load: the atlas pages (indices into AssetFiles::atlases) that the objects in play
-  // refer to. A drawing backend readies these and lets go of the others; a page drawn later all the
-  // same is loaded when it is first drawn.
+  // show. A drawing backend readies these and lets go of what the last scene held (the other pages,
+  // sounds no longer sounding); a page drawn later all the same is loaded when it is first drawn.
   virtual void use_atlases(const std::vector<int>&) {}
   // Saves what the screen shows; false with a reason when it cannot.
   virtual bool screenshot(const std::filesystem::path&, std::string* error) {

@@ -82,16 +82,19 @@ constexpr std::size_t kLookBack = 48;
 }  // namespace
 
 std::vector<int> batched_order(const std::vector<OrderedQuad>& items) {
+  // Runs chain their items through `next` (flat arrays, not a list per run: this is every frame).
   struct Run {
     long key;
     Box all;
-    std::vector<int> members;
-    std::vector<Box> boxes;
+    int first, last;
   };
+  const int n = static_cast<int>(items.size());
   std::vector<Run> runs;
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+  std::vector<Box> boxes(items.size());
+  std::vector<int> next(items.size(), -1);
+  for (int i = 0; i < n; ++i) {
     const OrderedQuad& it = items[static_cast<std::size_t>(i)];
-    const Box b = bounds(it.quad);
+    const Box b = boxes[static_cast<std::size_t>(i)] = bounds(it.quad);
     Run* join = nullptr;
     for (std::size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
       Run& r = runs[runs.size() - 1 - back];
@@ -100,16 +103,23 @@ std::vector<int> batched_order(const std::vector<OrderedQuad>& items) {
         break;
       }
       if (!r.all.overlaps(b)) continue;
-      if (std::any_of(r.boxes.begin(), r.boxes.end(), [&](const Box& o) { return o.overlaps(b); })) break;
+      bool blocked = false;
+      for (int m = r.first; m >= 0 && !blocked; m = next[static_cast<std::size_t>(m)])
+        blocked = boxes[static_cast<std::size_t>(m)].overlaps(b);
+      if (blocked) break;
     }
-    if (!join) join = &runs.emplace_back(Run{it.key, b, {}, {}});
+    if (!join) {
+      runs.push_back(Run{it.key, b, i, i});
+      continue;
+    }
     join->all.add(b);
-    join->members.push_back(i);
-    join->boxes.push_back(b);
+    next[static_cast<std::size_t>(join->last)] = i;
+    join->last = i;
   }
   std::vector<int> order;
   order.reserve(items.size());
-  for (const Run& r : runs) order.insert(order.end(), r.members.begin(), r.members.end());
+  for (const Run& r : runs)
+    for (int m = r.first; m >= 0; m = next[static_cast<std::size_t>(m)]) order.push_back(m);
   return order;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/net/http.h"
 
 #include <cctype>
-#include <mutex>
 #include <thread>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/base/memory.h"
 #include "platform/input/input.h"
 #include "platform/log/events.h"
 #include "platform/log/log.h"
@@ -492,8 +491,6 @@ bool Engine::load_file_now(const std::filesystem::path& file, int build_index) {
   }
   for (auto& def : result.tweens) scene_tweens_->add(std::move(def));
   hand_scene_atlases();
-  // The last scene's pages, sounds and parsed file are gone by now.
-  return_free_memory();
   for (Object* r : roots) {
     Ref<Object> keep(r);
     if (keep && r->active_in_hierarchy()) object_activated(*r);

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -18,6 +16,7 @@
 #include "platform/backend/sdl/mixer_library.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
+#include "platform/base/loaded_library.h"
 #include "platform/base/stop_signal.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -35,11 +34,10 @@ extern "C" void alsa_says_nothing(const char*, int, const char*, int, const char
 
 void quiet_alsa(bool quiet) {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(Handler);
-  static void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-  if (!lib) return;
-  static auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"));
-  if (set) set(quiet ? alsa_says_nothing : nullptr);
+  static LoadedLibrary lib("libasound.so.2");
+  static int (*set)(Handler) = nullptr;
+  if (!set && !lib.bind("snd_lib_error_set_handler", set)) return;
+  set(quiet ? alsa_says_nothing : nullptr);
 }
 
 // Where neither display variable is set there is nothing to open a window on; asking SDL anyway

@@ -146,6 +146,9 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
     return false;
   });
   if (preload_) preload_->request(files);
+  // A new scene: what the last one held (its pages, sounds and parsed file) goes back to the system
+  // once the driver has let go of it.
+  trim_at_frame_ = frame_ + 2;
 }
 
 void SdlDraw::forget_atlas(std::size_t i) {
