@@ -8,6 +8,7 @@
 #include "platform/base/json_nesting.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_compose.h"
 #include "platform/tween/ease.h"
 
 namespace eng {
@@ -276,13 +277,17 @@ SceneLoadResult read_scene_file(const std::filesystem::path& file, const TypeReg
   SceneDocument read = read_scene_document(file);
   if (!read.doc) {
     SceneLoadResult r;
+    r.errors = std::move(read.problems);
     r.errors.push_back(read.error);
     return r;
   }
-  return read_scene_json(*read.doc, label, types, sprites, kept);
+  SceneLoadResult r = read_scene_json(*read.doc, label, types, sprites, kept);
+  r.errors.insert(r.errors.begin(), read.problems.begin(), read.problems.end());
+  return r;
 }
 
-SceneDocument read_scene_document(const std::filesystem::path& file) {
+namespace {
+SceneDocument read_document(const std::filesystem::path& file, int depth) {
   const std::string label = file.string();
   SceneDocument out;
   std::ifstream in(file, std::ios::binary);
@@ -305,8 +310,32 @@ SceneDocument read_scene_document(const std::filesystem::path& file) {
   } catch (const json::exception& e) {  // a number out of range
     out.error = label + ": malformed JSON: " + e.what();
   }
+  if (!out.doc) return out;
+  auto read_base = [&](const std::string& base, std::string& error) -> std::optional<json> {
+    if (depth >= kMaxSceneBaseDepth) {
+      error = label + ": /base: bases nest deeper than " + std::to_string(kMaxSceneBaseDepth) +
+              " (a scene built on itself?)";
+      return std::nullopt;
+    }
+    SceneDocument b = read_document(file.parent_path() / base, depth + 1);
+    out.problems.insert(out.problems.end(), b.problems.begin(), b.problems.end());
+    if (!b.doc) error = b.error;
+    return std::move(b.doc);
+  };
+  const bool built_on_another = out.doc->is_object() && out.doc->contains("base");
+  if (std::optional<json> composed = compose_scene(*out.doc, label, read_base, out.problems)) {
+    out.doc = std::move(composed);
+  } else if (built_on_another) {
+    // Without its base the file describes nothing that can be loaded.
+    out.doc.reset();
+    out.error = out.problems.back();
+    out.problems.pop_back();
+  }
   return out;
 }
+}  // namespace
+
+SceneDocument read_scene_document(const std::filesystem::path& file) { return read_document(file, 0); }
 
 namespace {
 // Replaces "{i}" in every string of a template with the piece number.
