@@ -165,6 +165,20 @@ TEST_F(SceneFiles, BasesOfBasesComposeAndTheSceneCheckSeesTheComposedScene) {
       << r.problems[0];
 }
 
+// The loader keeps a composed scene for the next load: a change to the base, even one of the
+// same length made at once, must reach it.
+TEST_F(SceneFiles, ALoadAfterTheBaseChangedSeesTheChange) {
+  write("00_a.json", R"({"name": "a", "objects": [{"name": "Girl"}]})");
+  write("01_b.json", R"({"name": "b", "base": "00_a.json", "changes": [{"add": {"name": "Btn"}}]})");
+  auto first_root = [&] {
+    return read_scene_file(dir / "01_b.json", TypeRegistry::instance(), SpriteManifest{}, {}).roots.at(0)->name;
+  };
+  EXPECT_EQ(first_root(), "Girl");
+  EXPECT_EQ(first_root(), "Girl");
+  write("00_a.json", R"({"name": "a", "objects": [{"name": "Lady"}]})");
+  EXPECT_EQ(first_root(), "Lady");
+}
+
 TEST_F(SceneFiles, ABaseThatCannotBeReadIsReportedNamingTheFile) {
   struct Case {
     const char* file;

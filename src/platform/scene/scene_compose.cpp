@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/scene/registry.h"
 
@@ -133,13 +134,29 @@ void follow_rename(json& value, const std::string& from, const std::string& to) 
     value = to + s.substr(from.size());
 }
 
-void rename_references(json& doc, const std::string& from, const std::string& to) {
+// The fields of each component type that hold objects, looked up once a type.
+class ReferenceFields {
+ public:
+  const std::vector<std::string>& of(const std::string& type) {
+    auto [it, fresh] = by_type_.try_emplace(type);
+    if (fresh)
+      if (const TypeInfo* t = TypeRegistry::instance().find(type))
+        for (const FieldDesc& f : t->fields)
+          if (is_reference(f.kind)) it->second.push_back(f.name);
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> by_type_;
+};
+
+void rename_references(json& doc, const std::string& from, const std::string& to, ReferenceFields& references) {
   for_each_component(doc["objects"], [&](json& c) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) return;
-    const TypeInfo* t = TypeRegistry::instance().find(c["type"].get<std::string>());
-    if (!t) return;
-    for (auto& [key, value] : c.items())
-      if (const FieldDesc* f = t->field(key); f && is_reference(f->kind)) follow_rename(value, from, to);
+    if (!c.is_object()) return;
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) return;
+    for (const std::string& field : references.of(type->get_ref<const std::string&>()))
+      if (auto value = c.find(field); value != c.end()) follow_rename(*value, from, to);
   });
   if (auto tw = doc.find("tweens"); tw != doc.end() && tw->is_array())
     for (json& t : *tw) {
@@ -244,7 +261,7 @@ class Composer {
     json& entry = found.front().entry();
     std::string from = name_of(entry) ? *name_of(entry) : std::string();
     entry["name"] = *to;
-    if (!from.empty()) rename_references(doc_, from, *to);
+    if (!from.empty()) rename_references(doc_, from, *to, references_);
   }
 
   void edit(const json& change) {
@@ -331,6 +348,7 @@ class Composer {
   std::string label_;
   std::vector<std::string>& problems_;
   std::string path_;
+  ReferenceFields references_;
 };
 
 }  // namespace

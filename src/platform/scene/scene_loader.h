@@ -37,6 +37,7 @@ struct SceneDocument {
   std::optional<nlohmann::json> doc;
   std::string error;
   std::vector<std::string> problems;
+  std::vector<std::filesystem::path> sources;  // the file, then the bases it was composed from
 };
 SceneDocument read_scene_document(const std::filesystem::path& file);
 
