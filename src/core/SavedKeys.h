@@ -16,7 +16,7 @@ inline constexpr std::string_view sound_info = "sound_info";          // 0 music
 inline constexpr std::string_view sound_play = "sound_play";          // home's track: 0, 1 or 2
 inline constexpr std::string_view voiceover_info = "voiceover_info";  // 0 on, 1 off
 inline constexpr std::string_view rate_done = "rate_done";            // 1: rate popup done
-inline constexpr std::string_view marzi_remove_ads = "marzi_remove_ads";  // game's remove-ads item
+inline constexpr std::string_view marzi_remove_ads = VantorStudio::GAME_REMOVE_ADS_KEY;  // game's remove-ads item
 inline constexpr std::string_view REMOVE_ADS = VantorStudio::REMOVE_ADS_KEY;  // the ad facade's own
 
 // Activity hub unlock chain.
