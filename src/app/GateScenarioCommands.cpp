@@ -1,6 +1,7 @@
-// Scenario command "gate right|wrong|close": answers the grown-up gate that is up by tapping its
-// keys (the right number, or another one) or its close button, then runs frames until the card has
-// gone. Subject "gate": the number the card asks, or null when no card is up.
+// Scenario command "gate right|wrong|close": answers the grown-up gate by tapping its keys (the
+// right number, or another one) or its close button, then runs frames until the card has gone. A
+// card still coming (a scene button calls its page after its press animation) is waited for.
+// Subject "gate": the number the card asks, or null when no card is up.
 //   tap ~rate_btn
 //   expect gate != null
 //   gate right
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr double kCardGoes = 2.0;  // at most this long from the answer to the card's going
+constexpr double kCardComes = 1.0;  // at most this long from the press to the card
+constexpr double kCardGoes = 2.0;   // at most this long from the answer to the card's going
 
 void tap_number(salon::GameDriver& d, int n) {
   for (char c : std::to_string(n)) d.tap(GrownUpGate::key_name(c - '0'));
@@ -23,6 +25,7 @@ void tap_number(salon::GameDriver& d, int n) {
 
 void run_gate(salon::GameDriver& d, const std::vector<std::string>& args) {
   if (args.size() != 1) throw std::runtime_error("gate needs one of: right, wrong, close");
+  for (double waited = 0; !GrownUpGate::up() && waited < kCardComes; waited += d.step_seconds()) d.frame();
   std::optional<int> asked = GrownUpGate::asked();
   if (!asked) throw std::runtime_error("gate " + args[0] + ": no grown-up gate is up");
   if (args[0] == "right") tap_number(d, *asked);
