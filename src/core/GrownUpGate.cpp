@@ -42,6 +42,7 @@ constexpr int kDigits = 2;
 constexpr int kCanvasOrder = 950;  // above the game and the banner strip (900), below an ad (1000)
 constexpr float kKeySize = 112, kKeyGap = 14;
 constexpr float kKeysTop = -98;
+constexpr eng::Vec2 kPanelPos{0, 8};  // a little up, clear of a banner strip at the bottom
 constexpr eng::Vec2 kClosePos{352, 250};
 constexpr float kSlotX = 54, kSlotY = 34;
 constexpr double kPopIn = 0.25;
@@ -107,7 +108,7 @@ class GateCard : public eng::Behaviour {
     SoundCues::play(right ? kRightSound : kWrongSound);
     if (!right) {
       if (eng::Object* p = panel.get()) {
-        eng::engine().tweens().move_local(*p, eng::Vec2{kShake, 0}, kWrongPause / 6, eng::Ease::Linear).loops(5, true);
+        eng::engine().tweens().move_local(*p, eng::Vec2{kPanelPos.x + kShake, kPanelPos.y}, kWrongPause / 6, eng::Ease::Linear).loops(5, true);
       }
     }
     co_await eng::wait(right ? kRightPause : kWrongPause);
@@ -165,6 +166,7 @@ void build(std::function<void()> passed) {
   art(blocker, "dim", {1700, 980});
 
   eng::Object& panel = root.create_child("Gate_Panel");
+  panel.set_local_position(kPanelPos);
   art(panel.create_child("Gate_Panel_Art"), "gate_panel");
   text(panel, "Gate_Title", kTitleText, {0, 274}, 44, kWhite);
   text(panel, "Gate_Question", kQuestionText, {0, 196}, 36, kTextColour);
@@ -173,6 +175,7 @@ void build(std::function<void()> passed) {
   gate.passed = std::move(passed);
   gate.panel = eng::Ref<eng::Object>(&panel);
   text(panel, "Gate_Number", number_words(gate.number), {0, 134}, 56, kTitleColour);
+  eng::log().write("grown-up gate: asks for " + number_words(gate.number) + " (" + std::to_string(gate.number) + ")");
 
   for (int i = 0; i < kDigits; ++i) {
     eng::Object& slot = panel.create_child("Gate_Slot" + std::to_string(i + 1));
