@@ -12,9 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/SavedKeys.h"
+
 namespace GrownUpGate {
 
-inline constexpr std::string_view kSavedKey = "gate_info";
+inline constexpr std::string_view kSavedKey = SavedKeys::gate_info;
 inline constexpr int kLowest = 21;  // two different digits, and no teen a child may know by heart
 inline constexpr int kHighest = 98;
 
