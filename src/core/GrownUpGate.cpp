@@ -1,7 +1,6 @@
 #include "core/GrownUpGate.h"
 
 #include <array>
-#include <vector>
 
 #include "core/PressFeedback.h"
 #include "core/SoundCues.h"
@@ -12,7 +11,6 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
-#include "platform/scene/registry.h"
 #include "platform/time/routine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
@@ -67,7 +65,7 @@ class GateCard : public eng::Behaviour {
   eng::Ref<eng::Object> panel;
   std::array<eng::Ref<eng::Object>, kDigits> slots;
 
-  void start() override { start_routine(pop_in()); }
+  void start() override { pop_in(); }
 
   void press_digit(int digit) {
     if (done || static_cast<int>(typed.size()) >= kDigits) return;
@@ -86,13 +84,12 @@ class GateCard : public eng::Behaviour {
   }
 
  private:
-  eng::Routine pop_in() {
+  void pop_in() {
     SoundCues::play(kOpenSound);
     if (eng::Object* p = panel.get()) {
       p->set_local_scale({0.82f, 0.82f});
       eng::engine().tweens().scale_to(*p, {1, 1}, kPopIn, eng::Ease::OutBack);
     }
-    co_return;
   }
 
   void tint_slots(eng::Color c) {
@@ -210,7 +207,7 @@ void build(std::function<void()> passed) {
   cb.handlers.push_back([handle] {
     if (GateCard* c = handle.get()) c->press_close();
   });
-  close.add<PressFeedback>().cue = kCloseSound;
+  close.add<PressFeedback>().cue = kKeySound;  // the close cue follows on the release
 }
 
 bool show(std::function<void()> passed) {
