@@ -2,8 +2,9 @@
 // (format in docs/art.md) with sox, Festival, espeak-ng and FluidSynth, brings every cue to one
 // loudness, and writes sounds.json.
 //
-//   sound_builder [--jobs N] [--soundfont SF2] SOUND_DIR OUT_DIR
-//   sound_builder --report [--music-volume V] OUT_DIR   loudness, peaks and a mix of the built cues
+//   sound_builder [--jobs N] [--soundfont SF2] [--cache DIR] SOUND_DIR OUT_DIR
+//   sound_builder --report [--check] [--music-volume V] SOUND_DIR OUT_DIR
+//                 loudness and peak of every built cue, and the peak of the loudest mix
 //
 // Tools are started with argument vectors (posix_spawnp), never through a shell,
 // and sox runs in repeatable mode so the same recipes give the same files. A cue whose recipe
@@ -203,7 +204,7 @@ uint64_t fnv1a(std::string_view s, uint64_t h = 1469598103934665603ull) {
 // Each writes its sound, before levelling, to `raw`.
 
 struct Context {
-  fs::path sound_dir, soundfont;
+  fs::path sound_dir, soundfont, cache;  // cache: what each cue was made from, outside the assets
   std::string builder;  // a digest of this program
 };
 
@@ -429,7 +430,7 @@ sound::Level level_and_encode(const fs::path& raw, const fs::path& out, bool mus
 // --- building, with the cues made last time kept --------------------------------
 
 struct Built {
-  double length = 0, loudness = 0, peak = 0;
+  double length = 0;
 };
 
 // What the cue is made from: the builder itself (a change in how sounds are made or levelled
@@ -445,13 +446,13 @@ std::string cache_key(const Recipe& r, const Context& ctx) {
 
 Built build(const Recipe& r, const fs::path& out_dir, const Context& ctx) {
   const fs::path out = out_dir / "sound" / (r.name + ".ogg");
-  const fs::path stamp = out_dir / "sound" / (".made-" + r.name);
+  const fs::path stamp = ctx.cache / (r.name + ".made");
   const std::string key = cache_key(r, ctx);
   Built b;
   if (fs::exists(out)) {
     std::ifstream in(stamp);
     std::string old;
-    if (in >> old >> b.length >> b.loudness >> b.peak && old == key) return b;
+    if (in >> old >> b.length && old == key) return b;
   }
   const fs::path work = out_dir / "sound" / (".work-" + r.name);
   fs::remove_all(work);
@@ -461,13 +462,11 @@ Built build(const Recipe& r, const fs::path& out_dir, const Context& ctx) {
   static const std::map<std::string, Maker> makers = {
       {"sox", make_sox}, {"speak", make_speak}, {"tune", make_tune}, {"music", make_music}, {"laugh", make_laugh}};
   makers.at(r.kind)(r, raw, work, ctx);
-  const sound::Level made = level_and_encode(raw, out, r.kind == "music", r.where);
+  level_and_encode(raw, out, r.kind == "music", r.where);
   fs::remove_all(work);
   const std::string len = run({"soxi", "-D", out.string()}, r.where, true);
   b.length = parse_number(len.substr(0, len.find_last_not_of(" \n\r") + 1), r.where + ": soxi");
-  b.loudness = made.loudness;
-  b.peak = made.peak;
-  std::ofstream(stamp) << key << " " << fmt(b.length) << " " << fmt(b.loudness) << " " << fmt(b.peak) << "\n";
+  std::ofstream(stamp) << key << " " << fmt(b.length) << "\n";
   return b;
 }
 
@@ -478,7 +477,7 @@ std::string role(const Recipe& r) {
   return "effect";
 }
 
-int build_all(const fs::path& src, const fs::path& out_dir, unsigned jobs, const fs::path& soundfont) {
+std::vector<Recipe> read_all(const fs::path& src) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(src))
     if (e.path().extension() == ".sounds") files.push_back(e.path());
@@ -492,18 +491,25 @@ int build_all(const fs::path& src, const fs::path& out_dir, unsigned jobs, const
         throw BuildError(r.where + ": " + r.name + " is already made at " + it->second);
       recipes.push_back(std::move(r));
     }
+  return recipes;
+}
 
-  const Context ctx{src, soundfont, std::to_string(fnv1a(tools::read_text("/proc/self/exe", "sound_builder")))};
+int build_all(const fs::path& src, const fs::path& out_dir, const fs::path& cache, unsigned jobs,
+              const fs::path& soundfont) {
+  const std::vector<Recipe> recipes = read_all(src);
+  std::set<std::string> seen;
+  for (const Recipe& r : recipes) seen.insert(r.name);
+  const Context ctx{src, soundfont, cache, std::to_string(fnv1a(tools::read_text("/proc/self/exe", "sound_builder")))};
   fs::create_directories(out_dir / "sound");
+  fs::create_directories(cache);
   std::vector<Built> built(recipes.size());
   tools::parallel_for(recipes.size(), jobs, [&](size_t i) { built[i] = build(recipes[i], out_dir, ctx); });
 
   // cues whose recipe is gone
-  for (const auto& e : fs::directory_iterator(out_dir / "sound")) {
-    const std::string stem = e.path().stem().string(), file = e.path().filename().string();
-    if (e.path().extension() == ".ogg" && !seen.count(stem)) fs::remove(e.path());
-    if (file.starts_with(".made-") && !seen.count(file.substr(6))) fs::remove(e.path());
-  }
+  for (const fs::path& dir : {out_dir / "sound", cache})
+    for (const auto& e : fs::directory_iterator(dir))
+      if ((e.path().extension() == ".ogg" || e.path().extension() == ".made") && !seen.count(e.path().stem().string()))
+        fs::remove(e.path());
 
   std::string text = "{\"sounds\":[";
   for (size_t i = 0; i < recipes.size(); ++i) {
@@ -511,9 +517,6 @@ int build_all(const fs::path& src, const fs::path& out_dir, unsigned jobs, const
     j["name"] = recipes[i].name;
     j["file"] = "sound/" + recipes[i].name + ".ogg";
     j["length"] = built[i].length;
-    j["role"] = role(recipes[i]);
-    j["loudness"] = std::round(built[i].loudness * 100) / 100;
-    j["peak"] = std::round(built[i].peak * 100) / 100;
     text += (i ? ",\n" : "\n") + j.dump();
   }
   text += "\n]}\n";
@@ -526,17 +529,21 @@ int build_all(const fs::path& src, const fs::path& out_dir, unsigned jobs, const
 // Prints every cue's loudness and peak, the spread, how far the voice sits over the music, and
 // the peak of a mix rendered with sox: each music track at its scene volume with the loudest
 // effects and voices starting together on top. With --check, a figure out of bounds fails.
-int report(const fs::path& out_dir, double music_volume, bool check) {
-  const nlohmann::json doc = nlohmann::json::parse(tools::read_text(out_dir / "sounds.json", "sounds.json"));
+int report(const fs::path& src, const fs::path& out_dir, double music_volume, bool check) {
   struct Cue {
     std::string name, role, file;
-    double loudness, peak, length;
+    double loudness = -70, peak = -120, length = 0;
   };
   std::vector<Cue> cues;
-  for (const auto& s : doc.at("sounds"))
-    cues.push_back({s.at("name"), s.value("role", "effect"), (out_dir / s.at("file").get<std::string>()).string(),
-                    s.value("loudness", -70.0), s.value("peak", 0.0), s.value("length", 0.0)});
-  if (cues.empty()) throw BuildError("no cues in " + (out_dir / "sounds.json").generic_string());
+  for (const Recipe& r : read_all(src)) cues.push_back({r.name, role(r), (out_dir / "sound" / (r.name + ".ogg")).string()});
+  if (cues.empty()) throw BuildError("no recipes in " + src.generic_string());
+  tools::parallel_for(cues.size(), tools::default_jobs(16), [&](size_t i) {
+    const Samples s = read_samples(cues[i].file, cues[i].name);
+    const sound::Level l = sound::measure(s.data, s.channels, 44100);
+    cues[i].loudness = l.loudness;
+    cues[i].peak = l.peak;
+    cues[i].length = double(s.data.size()) / s.channels / 44100;
+  });
 
   const double music_gain = 20 * std::log10(music_volume);
   double lo = 1e9, hi = -1e9, voice_hi = -1e9, music_lo = 1e9;
@@ -614,7 +621,7 @@ int report(const fs::path& out_dir, double music_volume, bool check) {
 
 int main_impl(int argc, char** argv) {
   unsigned jobs = tools::default_jobs(16);
-  fs::path soundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  fs::path soundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2", cache;
   bool want_report = false, check = false;
   double music_volume = 0.8;  // the home scene's tracks
   Args pos;
@@ -622,19 +629,22 @@ int main_impl(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--jobs" && i + 1 < argc) jobs = unsigned(std::max(1.0, parse_number(argv[++i], a)));
     else if (a == "--soundfont" && i + 1 < argc) soundfont = argv[++i];
+    else if (a == "--cache" && i + 1 < argc) cache = argv[++i];
     else if (a == "--report") want_report = true;
     else if (a == "--check") check = true;
     else if (a == "--music-volume" && i + 1 < argc) music_volume = parse_number(argv[++i], a);
     else if (a.starts_with("--")) throw BuildError("unknown option " + a);
     else pos.push_back(a);
   }
-  if (want_report && pos.size() == 1) return report(pos[0], music_volume, check);
-  if (want_report || pos.size() != 2) {
-    std::cerr << "usage: sound_builder [--jobs N] [--soundfont SF2] SOUND_DIR OUT_DIR\n"
-                 "       sound_builder --report [--check] [--music-volume V] OUT_DIR\n";
+  if (pos.size() != 2) {
+    std::cerr << "usage: sound_builder [--jobs N] [--soundfont SF2] [--cache DIR] SOUND_DIR OUT_DIR\n"
+                 "       sound_builder --report [--check] [--music-volume V] SOUND_DIR OUT_DIR\n";
     return 2;
   }
-  return build_all(pos[0], pos[1], jobs, soundfont);
+  if (want_report) return report(pos[0], pos[1], music_volume, check);
+  // beside the assets by default, so the stamps are never packed with them
+  if (cache.empty()) cache = fs::absolute(pos[1]).parent_path() / "sound-cache";
+  return build_all(pos[0], pos[1], cache, jobs, soundfont);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 
 namespace SoundCues {
