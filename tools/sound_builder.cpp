@@ -516,7 +516,8 @@ int build_all(const fs::path& src, const fs::path& out_dir, const fs::path& cach
     nlohmann::ordered_json j;
     j["name"] = recipes[i].name;
     j["file"] = "sound/" + recipes[i].name + ".ogg";
-    j["length"] = built[i].length;
+    // to the millisecond: finer is below a frame, and the manifest is loaded before the first frame
+    j["length"] = std::round(built[i].length * 1000) / 1000;
     text += (i ? ",\n" : "\n") + j.dump();
   }
   text += "\n]}\n";
