@@ -369,9 +369,10 @@ void make_laugh(const Recipe& r, const fs::path& raw, const fs::path& work, cons
 // --- levels -------------------------------------------------------------------
 
 // Every cue and track is brought to this loudness, so none stands out or gets lost, and kept
-// under the peak ceiling, so the loudest cues together over the music still do not clip.
-constexpr double kTargetLoudness = -23;  // LUFS
-constexpr double kPeakCeiling = -10;     // dBFS
+// under the peak ceiling, so the loudest cues together over the music still do not clip (the
+// report's mix stays about a decibel under full scale).
+constexpr double kTargetLoudness = -21;  // LUFS
+constexpr double kPeakCeiling = -8;      // dBFS
 
 struct Samples {
   std::vector<float> data;  // interleaved
