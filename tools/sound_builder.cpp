@@ -458,7 +458,8 @@ Built build(const Recipe& r, const fs::path& out_dir, const Context& ctx) {
     std::string old;
     if (in >> old >> b.length && old == key) return b;
   }
-  const fs::path work = out_dir / "sound" / (".work-" + r.name);
+  // scratch files beside the stamps, so a failed build leaves nothing among the assets
+  const fs::path work = ctx.cache / ("work-" + r.name);
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path raw = work / "raw.wav";
