@@ -216,6 +216,50 @@ async function grownUpGate(p, cdp) {
   check(!!opened && String(opened.url).includes('details?id='), `the right answer opens the store page${opened ? ` (${opened.url})` : ''}`);
 }
 
+// WebGL draws the picture Canvas2D draws: each scene opened both ways (`?draw=2d`), the two
+// screenshots compared pixel by pixel, decoded by the browser. What moves on its own (sparkles,
+// bobbing) differs a little between two runs; a wrong blend, tint, clip or text differs widely.
+const kPictureScenes = [2, 6, 7, 9];
+const kMostOffPixels = 0.03, kMostMeanDifference = 3;  // share of pixels off by > 48 of 255; mean of 255
+async function webglMatchesCanvas2d() {
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  for (const scene of kPictureScenes) {
+    const shots = [];
+    for (const query of ['', '&draw=2d']) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      const p = await context.newPage();
+      const said = [];
+      p.on('console', (m) => said.push(m.text()));
+      await p.goto(`${base}?boot=${scene}${query}`);
+      await p.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
+      await p.waitForTimeout(3000);  // pages in, the entrance over
+      shots.push({ png: await p.screenshot(), webgl: !said.some((t) => t.includes('drawing with Canvas2D')), p, context });
+    }
+    check(shots[0].webgl && !shots[1].webgl, `scene ${scene}: drawn with WebGL, and with Canvas2D when the address asks`);
+    const d = await shots[1].p.evaluate(async (pngs) => {
+      const pixels = async (b64) => {
+        const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        c.drawImage(bitmap, 0, 0);
+        return c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [a, b] = await Promise.all(pngs.map(pixels));
+      let off = 0, sum = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        const most = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+        sum += most;
+        if (most > 48) ++off;
+      }
+      return { off: off / (a.length / 4), mean: sum / (a.length / 4) };
+    }, shots.map((s) => s.png.toString('base64')));
+    fs.writeFileSync(path.join(outDir, `browser-scene${scene}-webgl.png`), shots[0].png);
+    fs.writeFileSync(path.join(outDir, `browser-scene${scene}-canvas2d.png`), shots[1].png);
+    check(d.off <= kMostOffPixels && d.mean <= kMostMeanDifference,
+          `scene ${scene}: the WebGL picture matches Canvas2D's (${(d.off * 100).toFixed(2)} % of pixels off, mean difference ${d.mean.toFixed(2)})`);
+    for (const s of shots) await s.context.close();
+  }
+}
+
 try {
   // With the mouse.
   const page = await openGame('mouse');
@@ -296,6 +340,7 @@ try {
   // Offline: once the page has been opened, a reload without network still starts the game, with
   // the saved keys from before, and it still answers a tap.
   const offline = await offlineRun();
+  await webglMatchesCanvas2d();
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));

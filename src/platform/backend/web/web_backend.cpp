@@ -8,17 +8,15 @@
 
 #include "platform/backend/backend_support.h"
 #include "platform/backend/view.h"
+#include "platform/backend/web/web_draw.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 
 // ---- the page side -------------------------------------------------------------------------
-// Module.salonGfx keeps the 2D context, the atlas images (decoded by the browser from the
-// preloaded files) and tinted copies of sprites; Module.salonAudio the WebAudio graph.
+// Module.salonAudio keeps the WebAudio graph (the drawing's side is in web_draw.cpp).
 
-EM_JS(void, salon_js_init, (const char* selector), {
-  var canvas = document.querySelector(UTF8ToString(selector));
-  Module.salonGfx = {canvas : canvas, ctx : canvas.getContext('2d'), images : [], tints : new Map()};
+EM_JS(void, salon_js_init, (), {
   var audio = {ctx : null, buffers : new Map(), channels : new Map()};
   Module.salonAudio = audio;
   // Browsers start sound only from a person's gesture: the first tap or key makes the context.
@@ -43,135 +41,6 @@ EM_JS(int, salon_js_take_resumed, (), {
   var r = Module.salonResumed;
   Module.salonResumed = false;
   return r ? 1 : 0;
-});
-
-// Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
-// Pages come when a scene asks for them, so the first frame waits only for its own.
-EM_JS(void, salon_js_load_image, (int index, const char* url), {
-  var g = Module.salonGfx;
-  if (g.images[index] !== undefined) return;
-  g.images[index] = null;
-  g.pending = (g.pending || 0) + 1;
-  var file = UTF8ToString(url);
-  var img = new Image();
-  var settle = function() {
-    if (--g.pending === 0 && g.onSettled) {
-      var f = g.onSettled;
-      g.onSettled = null;
-      f();
-    }
-  };
-  img.onload = function() {
-    if (g.images[index] === null) g.images[index] = img;  // not let go of meanwhile
-    settle();
-  };
-  img.onerror = function() { console.error('salon: cannot load ' + file); settle(); };
-  img.src = file;
-});
-
-// Lets go of a page no scene in play shows (and of its tinted copies).
-EM_JS(void, salon_js_drop_image, (int index), {
-  var g = Module.salonGfx;
-  if (g.images[index] === undefined) return;
-  g.images[index] = undefined;
-  g.tints.clear();
-});
-
-// EM_JS takes parameter names from its declaration: a function pointer needs a plain type name.
-typedef void (*salon_ready_fn)();
-EM_JS(void, salon_js_when_images_settled, (salon_ready_fn ready), {
-  var g = Module.salonGfx;
-  var go = function() { (typeof getWasmTableEntry === 'function' ? getWasmTableEntry(ready) : wasmTable.get(ready))(); };
-  if (!g.pending) setTimeout(go, 0);
-  else g.onSettled = go;
-});
-
-EM_JS(void, salon_js_begin, (float bar_r, float bar_g, float bar_b, float bg_r, float bg_g, float bg_b, float vx, float vy, float vw, float vh), {
-  var g = Module.salonGfx;
-  var ctx = g.ctx;
-  var css = function(r, gg, b) { return 'rgb(' + Math.round(r * 255) + ',' + Math.round(gg * 255) + ',' + Math.round(b * 255) + ')'; };
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.globalAlpha = 1;
-  ctx.fillStyle = css(bar_r, bar_g, bar_b);
-  ctx.fillRect(0, 0, g.canvas.width, g.canvas.height);
-  ctx.fillStyle = css(bg_r, bg_g, bg_b);
-  ctx.fillRect(vx, vy, vw, vh);
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(vx, vy, vw, vh);
-  ctx.clip();
-  ctx.imageSmoothingEnabled = true;
-});
-
-EM_JS(void, salon_js_end, (), { Module.salonGfx.ctx.restore(); });
-
-// Drawing inside the view only (on) or over the whole canvas, letterbox included (off).
-EM_JS(void, salon_js_clip, (int on, float vx, float vy, float vw, float vh), {
-  var ctx = Module.salonGfx.ctx;
-  ctx.restore();
-  ctx.save();
-  if (on) {
-    ctx.beginPath();
-    ctx.rect(vx, vy, vw, vh);
-    ctx.clip();
-  }
-  ctx.imageSmoothingEnabled = true;
-});
-
-// Quads of 16 floats: kind (0 sprite, 1 flat), atlas, source x y w h, the transform of the unit
-// square onto the screen (a b c d e f), colour r g b a.
-EM_JS(void, salon_js_quads, (const float* data, int count), {
-  var g = Module.salonGfx;
-  var ctx = g.ctx;
-  var f = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
-  for (var i = 0; i < count; ++i) {
-    var o = i * 16;
-    var r = f[o + 12], gr = f[o + 13], b = f[o + 14], a = f[o + 15];
-    if (a <= 0) continue;
-    ctx.setTransform(f[o + 6], f[o + 7], f[o + 8], f[o + 9], f[o + 10], f[o + 11]);
-    ctx.globalAlpha = Math.min(1, a);
-    if (f[o] === 1) {
-      ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(gr * 255) + ',' + Math.round(b * 255) + ')';
-      ctx.fillRect(0, 0, 1, 1);
-      continue;
-    }
-    var img = g.images[f[o + 1]];
-    if (!img) continue;
-    var sx = f[o + 2], sy = f[o + 3], sw = f[o + 4], sh = f[o + 5];
-    if (r < 0.999 || gr < 0.999 || b < 0.999) {
-      // Canvas2D cannot tint an image: a tinted copy of the sprite is made once and kept.
-      var key = f[o + 1] + ':' + sx + ':' + sy + ':' + sw + ':' + sh + ':' + Math.round(r * 255) + ':' + Math.round(gr * 255) + ':' + Math.round(b * 255);
-      var t = g.tints.get(key);
-      if (!t) {
-        if (g.tints.size > 512) g.tints.clear();
-        t = document.createElement('canvas');
-        t.width = sw;
-        t.height = sh;
-        var tc = t.getContext('2d');
-        tc.drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
-        tc.globalCompositeOperation = 'multiply';
-        tc.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(gr * 255) + ',' + Math.round(b * 255) + ')';
-        tc.fillRect(0, 0, sw, sh);
-        tc.globalCompositeOperation = 'destination-in';
-        tc.drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
-        g.tints.set(key, t);
-      }
-      ctx.drawImage(t, 0, 0, sw, sh, 0, 0, 1, 1);
-    } else {
-      ctx.drawImage(img, sx, sy, sw, sh, 0, 0, 1, 1);
-    }
-  }
-});
-
-EM_JS(void, salon_js_text, (const char* text, float px, const char* align, float a, float b, float c, float d, float e, float f, float r, float g, float bl, float alpha), {
-  var ctx = Module.salonGfx.ctx;
-  ctx.setTransform(a, b, c, d, e, f);
-  ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
-  ctx.font = 'bold ' + px + 'px Quicksand, "Varela Round", sans-serif';
-  ctx.textAlign = UTF8ToString(align);
-  ctx.textBaseline = 'middle';
-  ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(bl * 255) + ')';
-  ctx.fillText(UTF8ToString(text), 0, 0);
 });
 
 // op: 0 play, 1 stop, 2 pause, 3 resume. A paused buffer source cannot resume, so pause keeps
@@ -243,8 +112,9 @@ namespace {
 
 class WebBackend final : public Backend {
  public:
-  WebBackend(std::filesystem::path assets, std::string selector) : assets_(std::move(assets)), selector_(std::move(selector)) {
-    salon_js_init(selector_.c_str());
+  WebBackend(std::filesystem::path assets, std::string selector)
+      : assets_(std::move(assets)), selector_(std::move(selector)), draw_(selector_) {
+    salon_js_init();
     const char* target = selector_.c_str();
     emscripten_set_mousedown_callback(target, this, true, &WebBackend::on_mouse);
     // Releases and moves are watched on the whole window, so a drag that leaves the canvas ends.
@@ -285,53 +155,15 @@ class WebBackend final : public Backend {
     // second, for a web font that finished loading after its text was drawn.
     const double now = emscripten_get_now();
     const bool same = shown_complete_ && w == shown_w_ && h == shown_h_ && same_picture(list, shown_);
-    if (same && now - last_drawn_ < 1000) return;
-    if (!same && shown_complete_ && w == shown_w_ && h == shown_h_ &&
+    if (same && now - last_drawn_ < 1000 && !draw_.every_frame()) return;
+    if (!same && !draw_.every_frame() && shown_complete_ && w == shown_w_ && h == shown_h_ &&
         !StillScreen::draw_changed((now - last_input_) / 1000, (now - last_drawn_) / 1000))
       return;
     shown_ = list;
     shown_w_ = w;
     shown_h_ = h;
-    shown_complete_ = true;
     last_drawn_ = now;
-    ViewMapping v = letterbox(w, h);
-    Color bar = letterbox_bar_color(list.clear);
-    salon_js_begin(bar.r, bar.g, bar.b, list.clear.r, list.clear.g, list.clear.b, v.left, v.top, v.width(), v.height());
-    quads_.clear();
-    bool clipped = true;
-    for (const DrawItem& item : list.items) {
-      if (item.bleed == clipped) {
-        flush();
-        clipped = !item.bleed;
-        salon_js_clip(clipped ? 1 : 0, v.left, v.top, v.width(), v.height());
-      }
-      switch (item.kind) {
-        case DrawItem::Kind::Sprite:
-          if (item.sprite && !ensure_atlas(item.sprite->atlas)) shown_complete_ = false;
-          else if (item.sprite) {
-            const SpriteDef& s = *item.sprite;
-            add_quad(0, s.atlas, {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w), static_cast<float>(s.h)},
-                     item_quad(list, item, v), item.color);
-          }
-          break;
-        case DrawItem::Kind::Rect:
-        case DrawItem::Kind::Particle:
-          add_quad(1, 0, {0, 0, 0, 0}, item_quad(list, item, v), item.color);
-          break;
-        case DrawItem::Kind::Text: {
-          if (item.text.empty()) break;
-          flush();
-          float px = text_pixel_size(list, item, v);
-          Affine t = text_frame(list, item, v, px);
-          const char* align = item.align == "left" ? "left" : item.align == "right" ? "right" : "center";
-          salon_js_text(item.text.c_str(), px, align, t.a, t.b, t.c, t.d, t.tx, t.ty, item.color.r, item.color.g,
-                        item.color.b, item.color.a);
-          break;
-        }
-      }
-    }
-    flush();
-    salon_js_end();
+    shown_complete_ = draw_.draw(list, w, h, [this](int page) { return ensure_atlas(page); });
   }
 
   void set_asset_files(const AssetFiles& files) override {
@@ -348,7 +180,7 @@ class WebBackend final : public Backend {
       }
     for (std::size_t i = 0; i < atlas_asked_.size(); ++i)
       if (atlas_asked_[i] && !wanted[i]) {
-        salon_js_drop_image(static_cast<int>(i));
+        web_drop_page(static_cast<int>(i));
         atlas_asked_[i] = false;
       }
     for (int p : pages) ensure_atlas(p);
@@ -380,10 +212,6 @@ class WebBackend final : public Backend {
   }
 
  private:
-  struct Src {
-    float x, y, w, h;
-  };
-
   bool ensure_atlas(int index) {
     if (index < 0) return false;
     auto i = static_cast<std::size_t>(index);
@@ -392,21 +220,9 @@ class WebBackend final : public Backend {
       // Decoded by the browser on first use; drawn from the frame it is ready.
       atlas_asked_[i] = true;
       if (i >= files_.atlases.size()) return false;
-      salon_js_load_image(index, (std::string(kAssetUrl) + files_.atlases[i]).c_str());
+      web_load_page(index, std::string(kAssetUrl) + files_.atlases[i]);
     }
     return true;
-  }
-
-  void add_quad(int kind, int atlas, Src s, const ScreenQuad& q, Color c) {
-    Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
-    float f[16] = {static_cast<float>(kind), static_cast<float>(atlas), s.x, s.y, s.w, s.h,
-                   x_axis.x, x_axis.y, y_axis.x, y_axis.y, q.tl.x, q.tl.y, c.r, c.g, c.b, c.a};
-    quads_.insert(quads_.end(), f, f + 16);
-  }
-
-  void flush() {
-    if (!quads_.empty()) salon_js_quads(quads_.data(), static_cast<int>(quads_.size() / 16));
-    quads_.clear();
   }
 
   // CSS pixels of the canvas to canvas units.
@@ -456,13 +272,13 @@ class WebBackend final : public Backend {
   std::filesystem::path assets_;
   AssetFiles files_;
   std::string selector_;
+  WebDraw draw_;
   double last_ = 0;
   DrawList shown_;  // what the canvas shows
   int shown_w_ = 0, shown_h_ = 0;
   bool shown_complete_ = false;  // every page it needed was there
   double last_drawn_ = 0, last_input_ = 0;
   std::vector<PointerSample> pending_;
-  std::vector<float> quads_;
   std::vector<bool> atlas_asked_;
   TouchRouter touches_;
 };
@@ -473,6 +289,6 @@ std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::str
   return std::make_unique<WebBackend>(std::move(assets), std::move(canvas_selector));
 }
 
-void web_when_atlases_ready(void (*ready)()) { salon_js_when_images_settled(ready); }
+void web_when_atlases_ready(void (*ready)()) { web_when_pages_settled(ready); }
 
 }  // namespace eng

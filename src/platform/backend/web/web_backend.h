@@ -1,5 +1,5 @@
 #pragma once
-// The browser backend (Emscripten): Canvas2D drawing, mouse and touch from the page, WebAudio
+// The browser backend (Emscripten): WebGL drawing (Canvas2D without it; web_draw.h), mouse and touch from the page, WebAudio
 // sound, and saved keys in the browser's local storage. Nothing of the browser leaks out.
 
 #include <filesystem>

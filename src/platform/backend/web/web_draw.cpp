@@ -1,0 +1,550 @@
+#include "platform/backend/web/web_draw.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/render/sprite_manifest.h"
+
+// ---- the page side -------------------------------------------------------------------------
+// Module.salonGfx keeps the canvas, its context (WebGL, or Canvas2D without it) and the atlas
+// pages: WebGL textures, or for Canvas2D the images and tinted copies of sprites.
+
+// Returns 1 when drawing with WebGL, plus 2 when every frame is to be drawn. In the address
+// (for comparing and measuring the two) `draw=2d` asks for Canvas2D, `frames=all` for every frame.
+EM_JS(int, salon_gfx_init, (const char* selector), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var every = new URLSearchParams(location.search).get('frames') === 'all' ? 2 : 0;
+  var g = {canvas : canvas, gl : null, ctx : null, images : [], urls : [], tints : new Map(), pending : 0};
+  Module.salonGfx = g;
+  var why = 'the browser has no WebGL';
+  if (new URLSearchParams(location.search).get('draw') === '2d') {
+    why = 'asked for by the address';
+  } else {
+    try {
+      g.gl = canvas.getContext('webgl', {alpha : false, antialias : false, depth : false, stencil : false,
+                                         premultipliedAlpha : true, preserveDrawingBuffer : false});
+    } catch (e) {
+      why = String(e);
+    }
+  }
+  var fontsChanged = function() {
+    if (g.text) g.text.reset();
+  };
+  if (document.fonts && document.fonts.addEventListener) document.fonts.addEventListener('loadingdone', fontsChanged);
+  if (!g.gl) {
+    g.ctx = canvas.getContext('2d');
+    console.log('salon: drawing with Canvas2D (' + why + ')');
+    return every;
+  }
+  var gl = g.gl;
+  // Everything the GL holds, made again after a lost context comes back.
+  g.setUp = function() {
+    var shader = function(type, src) {
+      var s = gl.createShader(type);
+      gl.shaderSource(s, src);
+      gl.compileShader(s);
+      if (!gl.getShaderParameter(s, gl.COMPILE_STATUS) && !gl.isContextLost()) console.error('salon: shader: ' + gl.getShaderInfoLog(s));
+      return s;
+    };
+    // Pixel positions and atlas pixels in, premultiplied colour out; u < 0 marks a flat quad.
+    var vs = 'attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col;' +
+             'uniform vec2 u_screen; uniform vec2 u_texel;' +
+             'varying vec2 v_uv; varying vec4 v_col; varying float v_flat;' +
+             'void main() {' +
+             '  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);' +
+             '  v_flat = a_uv.x < 0.0 ? 1.0 : 0.0; v_uv = a_uv * u_texel; v_col = vec4(a_col.rgb * a_col.a, a_col.a);' +
+             '}';
+    // (EM_JS code is one C string: its escapes such as a line break would become the characters.)
+    var nl = String.fromCharCode(10);
+    var fs = ['#ifdef GL_FRAGMENT_PRECISION_HIGH', 'precision highp float;', '#else', 'precision mediump float;', '#endif'].join(nl) + nl +
+             'uniform sampler2D u_tex; varying vec2 v_uv; varying vec4 v_col; varying float v_flat;' +
+             'void main() { gl_FragColor = (v_flat > 0.5 ? vec4(1.0) : texture2D(u_tex, v_uv)) * v_col; }';
+    var p = gl.createProgram();
+    gl.attachShader(p, shader(gl.VERTEX_SHADER, vs));
+    gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fs));
+    gl.bindAttribLocation(p, 0, 'a_pos');
+    gl.bindAttribLocation(p, 1, 'a_uv');
+    gl.bindAttribLocation(p, 2, 'a_col');
+    gl.linkProgram(p);
+    gl.useProgram(p);
+    g.uScreen = gl.getUniformLocation(p, 'u_screen');
+    g.uTexel = gl.getUniformLocation(p, 'u_texel');
+    gl.uniform1i(gl.getUniformLocation(p, 'u_tex'), 0);
+    // Quads of four vertices share one index buffer: 16384 quads fill 16-bit indices.
+    var idx = new Uint16Array(16384 * 6);
+    for (var q = 0; q < 16384; ++q) {
+      var o = q * 6, v = q * 4;
+      idx[o] = v; idx[o + 1] = v + 1; idx[o + 2] = v + 2; idx[o + 3] = v + 1; idx[o + 4] = v + 3; idx[o + 5] = v + 2;
+    }
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    for (var a = 0; a < 3; ++a) gl.enableVertexAttribArray(a);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
+    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    gl.activeTexture(gl.TEXTURE0);
+    g.text.make();
+  };
+  g.texture = function(source, w, h) {
+    var t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    if (source) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    return {tex : t, w : w, h : h};
+  };
+  // The text page: each string drawn once, white, by the canvas's own text drawing, into shelves
+  // of one texture, so that texts join the runs of the frame. A full page starts over.
+  var text = {w : 2048, h : 1024, map : new Map(), x : 0, y : 0, row : 0, scratch : document.createElement('canvas')};
+  text.make = function() { text.page = g.texture(null, text.w, text.h); text.reset(); };
+  text.reset = function() { text.map.clear(); text.x = text.y = text.row = 0; text.wasReset = true; };
+  text.slot = function(str, px) {
+    var key = px + '|' + str;
+    var s = text.map.get(key);
+    if (s) return s;
+    var sc = text.scratch, c = sc.getContext('2d');
+    var font = 'bold ' + px + 'px Quicksand, "Varela Round", sans-serif';
+    c.font = font;
+    var pad = Math.ceil(px * 0.25) + 2;
+    var w = Math.min(text.w, Math.ceil(c.measureText(str).width) + 2 * pad), h = Math.min(text.h, Math.ceil(px * 1.6) + 4);
+    if (text.x + w > text.w) { text.x = 0; text.y += text.row; text.row = 0; }
+    if (text.y + h > text.h) {
+      text.reset();
+      return text.slot(str, px);
+    }
+    sc.width = w;
+    sc.height = h;
+    c.font = font;
+    c.textAlign = 'left';
+    c.textBaseline = 'middle';
+    c.fillStyle = '#fff';
+    c.fillText(str, pad, h / 2);
+    gl.bindTexture(gl.TEXTURE_2D, text.page.tex);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, text.x, text.y, gl.RGBA, gl.UNSIGNED_BYTE, sc);
+    s = {x : text.x, y : text.y, w : w, h : h, pad : pad};
+    text.x += w;
+    text.row = Math.max(text.row, h);
+    text.map.set(key, s);
+    return s;
+  };
+  g.text = text;
+  g.setUp();
+  canvas.addEventListener('webglcontextlost', function(e) { e.preventDefault(); }, false);
+  canvas.addEventListener('webglcontextrestored', function() {
+    g.setUp();
+    for (var i = 0; i < g.urls.length; ++i)
+      if (g.images[i] !== undefined) {
+        g.images[i] = undefined;
+        g.load(i, g.urls[i]);
+      }
+  }, false);
+  return 1 + every;
+});
+
+// Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
+// Pages come when a scene asks for them, so the first frame waits only for its own.
+EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
+  var g = Module.salonGfx;
+  if (!g.load) {
+    g.load = function(index, file) {
+      if (g.images[index] !== undefined) return;
+      g.images[index] = null;
+      g.urls[index] = file;
+      g.pending++;
+      var img = new Image();
+      var settle = function() {
+        if (--g.pending === 0 && g.onSettled) {
+          var f = g.onSettled;
+          g.onSettled = null;
+          f();
+        }
+      };
+      img.onload = function() {
+        // Not let go of meanwhile: a WebGL page goes to its texture now, before it is drawn.
+        if (g.images[index] === null) g.images[index] = g.gl ? g.texture(img, img.width, img.height) : img;
+        settle();
+      };
+      img.onerror = function() {
+        console.error('salon: cannot load ' + file);
+        if (g.images[index] === null) g.images[index] = false;  // not waited for again
+        settle();
+      };
+      img.src = file;
+    };
+  }
+  g.load(index, UTF8ToString(url));
+});
+
+// Lets go of a page no scene in play shows (and of its tinted copies).
+EM_JS(void, salon_gfx_drop_page, (int index), {
+  var g = Module.salonGfx;
+  var page = g.images[index];
+  if (page === undefined) return;
+  if (page && g.gl) g.gl.deleteTexture(page.tex);
+  g.images[index] = undefined;
+  g.tints.clear();
+});
+
+// EM_JS takes parameter names from its declaration: a function pointer needs a plain type name.
+typedef void (*salon_ready_fn)();
+EM_JS(void, salon_gfx_when_pages_settled, (salon_ready_fn ready), {
+  var g = Module.salonGfx;
+  var go = function() { (typeof getWasmTableEntry === 'function' ? getWasmTableEntry(ready) : wasmTable.get(ready))(); };
+  if (!g.pending) setTimeout(go, 0);
+  else g.onSettled = go;
+});
+
+// ---- WebGL ----
+
+EM_JS(void, salon_gl_begin, (int w, int h, float bar_r, float bar_g, float bar_b, float bg_r, float bg_g, float bg_b, float vx, float vy, float vw, float vh), {
+  var g = Module.salonGfx;
+  var gl = g.gl;
+  gl.viewport(0, 0, w, h);
+  gl.uniform2f(g.uScreen, w, h);
+  gl.disable(gl.SCISSOR_TEST);
+  gl.clearColor(bar_r, bar_g, bar_b, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  var x0 = Math.round(vx), y0 = Math.round(vy), x1 = Math.round(vx + vw), y1 = Math.round(vy + vh);
+  gl.scissor(x0, h - y1, x1 - x0, y1 - y0);
+  gl.enable(gl.SCISSOR_TEST);
+  gl.clearColor(bg_r, bg_g, bg_b, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  g.page = undefined;
+  g.clipped = 1;
+});
+
+// Quads of 4 vertices (x y u v r g b a; u < 0 for a flat colour) and runs of 4 ints: page (-2 the
+// text page, -1 flat quads only), clipped to the view, first quad, quads. Returns the quads whose
+// page was not there yet.
+EM_JS(int, salon_gl_quads, (const float* vertices, int quads, const int* runs, int run_count), {
+  var g = Module.salonGfx;
+  var gl = g.gl;
+  gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + quads * 32), gl.STREAM_DRAW);
+  var r = HEAP32.subarray(runs >> 2, (runs >> 2) + run_count * 4);
+  var missing = 0;
+  for (var i = 0; i < run_count; ++i) {
+    var o = i * 4, page = r[o];
+    if (page !== -1 && page !== g.page) {
+      var p = page === -2 ? g.text.page : g.images[page];
+      if (!p) {
+        if (p === null) missing += r[o + 3];
+        continue;
+      }
+      gl.bindTexture(gl.TEXTURE_2D, p.tex);
+      gl.uniform2f(g.uTexel, 1 / p.w, 1 / p.h);
+      g.page = page;
+    }
+    if (r[o + 1] !== g.clipped) {
+      g.clipped = r[o + 1];
+      g.clipped ? gl.enable(gl.SCISSOR_TEST) : gl.disable(gl.SCISSOR_TEST);
+    }
+    gl.drawElements(gl.TRIANGLES, r[o + 3] * 6, gl.UNSIGNED_SHORT, r[o + 2] * 12);
+  }
+  return missing;
+});
+
+// Where a string's white raster at `px` pixels lies on the text page: x y w h and its padding.
+// Returns 2 when the page started over for it (texts placed before it this frame are gone).
+EM_JS(int, salon_gl_text, (const char* str, float px, float* out), {
+  var text = Module.salonGfx.text;
+  text.wasReset = false;
+  var s = text.slot(UTF8ToString(str), px);
+  var f = HEAPF32.subarray(out >> 2, (out >> 2) + 5);
+  f[0] = s.x; f[1] = s.y; f[2] = s.w; f[3] = s.h; f[4] = s.pad;
+  return text.wasReset ? 2 : 1;
+});
+
+// ---- Canvas2D ----
+
+EM_JS(void, salon_2d_begin, (float bar_r, float bar_g, float bar_b, float bg_r, float bg_g, float bg_b, float vx, float vy, float vw, float vh), {
+  var g = Module.salonGfx;
+  var ctx = g.ctx;
+  var css = function(r, gg, b) { return 'rgb(' + Math.round(r * 255) + ',' + Math.round(gg * 255) + ',' + Math.round(b * 255) + ')'; };
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = css(bar_r, bar_g, bar_b);
+  ctx.fillRect(0, 0, g.canvas.width, g.canvas.height);
+  ctx.fillStyle = css(bg_r, bg_g, bg_b);
+  ctx.fillRect(vx, vy, vw, vh);
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(vx, vy, vw, vh);
+  ctx.clip();
+  ctx.imageSmoothingEnabled = true;
+});
+
+EM_JS(void, salon_2d_end, (), { Module.salonGfx.ctx.restore(); });
+
+// Drawing inside the view only (on) or over the whole canvas, letterbox included (off).
+EM_JS(void, salon_2d_clip, (int on, float vx, float vy, float vw, float vh), {
+  var ctx = Module.salonGfx.ctx;
+  ctx.restore();
+  ctx.save();
+  if (on) {
+    ctx.beginPath();
+    ctx.rect(vx, vy, vw, vh);
+    ctx.clip();
+  }
+  ctx.imageSmoothingEnabled = true;
+});
+
+// Quads of 16 floats: kind (0 sprite, 1 flat), atlas, source x y w h, the transform of the unit
+// square onto the screen (a b c d e f), colour r g b a. Returns the quads whose page was not there.
+EM_JS(int, salon_2d_quads, (const float* data, int count), {
+  var g = Module.salonGfx;
+  var ctx = g.ctx;
+  var f = HEAPF32.subarray(data >> 2, (data >> 2) + count * 16);
+  var missing = 0;
+  for (var i = 0; i < count; ++i) {
+    var o = i * 16;
+    var r = f[o + 12], gr = f[o + 13], b = f[o + 14], a = f[o + 15];
+    if (a <= 0) continue;
+    ctx.setTransform(f[o + 6], f[o + 7], f[o + 8], f[o + 9], f[o + 10], f[o + 11]);
+    ctx.globalAlpha = Math.min(1, a);
+    if (f[o] === 1) {
+      ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(gr * 255) + ',' + Math.round(b * 255) + ')';
+      ctx.fillRect(0, 0, 1, 1);
+      continue;
+    }
+    var img = g.images[f[o + 1]];
+    if (!img) {
+      if (img === null) ++missing;
+      continue;
+    }
+    var sx = f[o + 2], sy = f[o + 3], sw = f[o + 4], sh = f[o + 5];
+    if (r < 0.999 || gr < 0.999 || b < 0.999) {
+      // Canvas2D cannot tint an image: a tinted copy of the sprite is made once and kept.
+      var key = f[o + 1] + ':' + sx + ':' + sy + ':' + sw + ':' + sh + ':' + Math.round(r * 255) + ':' + Math.round(gr * 255) + ':' + Math.round(b * 255);
+      var t = g.tints.get(key);
+      if (!t) {
+        if (g.tints.size > 512) g.tints.clear();
+        t = document.createElement('canvas');
+        t.width = sw;
+        t.height = sh;
+        var tc = t.getContext('2d');
+        tc.drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
+        tc.globalCompositeOperation = 'multiply';
+        tc.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(gr * 255) + ',' + Math.round(b * 255) + ')';
+        tc.fillRect(0, 0, sw, sh);
+        tc.globalCompositeOperation = 'destination-in';
+        tc.drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
+        g.tints.set(key, t);
+      }
+      ctx.drawImage(t, 0, 0, sw, sh, 0, 0, 1, 1);
+    } else {
+      ctx.drawImage(img, sx, sy, sw, sh, 0, 0, 1, 1);
+    }
+  }
+  return missing;
+});
+
+EM_JS(void, salon_2d_text, (const char* text, float px, const char* align, float a, float b, float c, float d, float e, float f, float r, float g, float bl, float alpha), {
+  var ctx = Module.salonGfx.ctx;
+  ctx.setTransform(a, b, c, d, e, f);
+  ctx.globalAlpha = Math.min(1, Math.max(0, alpha));
+  ctx.font = 'bold ' + px + 'px Quicksand, "Varela Round", sans-serif';
+  ctx.textAlign = UTF8ToString(align);
+  ctx.textBaseline = 'middle';
+  ctx.fillStyle = 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(bl * 255) + ')';
+  ctx.fillText(UTF8ToString(text), 0, 0);
+});
+
+namespace eng {
+
+namespace {
+constexpr int kTextPage = -2, kFlat = -1;
+constexpr std::size_t kMostQuads = 16384;  // what one index buffer of 16-bit indices reaches
+constexpr long kTextKey = 1L << 24;
+}  // namespace
+
+void web_load_page(int index, const std::string& url) { salon_gfx_load_page(index, url.c_str()); }
+void web_drop_page(int index) { salon_gfx_drop_page(index); }
+void web_when_pages_settled(void (*ready)()) { salon_gfx_when_pages_settled(ready); }
+
+WebDraw::WebDraw(const std::string& selector) {
+  const int how = salon_gfx_init(selector.c_str());
+  webgl_ = how & 1;
+  every_frame_ = how & 2;
+}
+
+bool WebDraw::draw(const DrawList& list, int w, int h, const std::function<bool(int)>& page_ready) {
+  ViewMapping v = letterbox(w, h);
+  Color bar = letterbox_bar_color(list.clear);
+  missing_ = 0;
+  if (webgl_) {
+    salon_gl_begin(w, h, bar.r, bar.g, bar.b, list.clear.r, list.clear.g, list.clear.b, v.left, v.top, v.width(), v.height());
+    return draw_gl(list, v, page_ready);
+  }
+  salon_2d_begin(bar.r, bar.g, bar.b, list.clear.r, list.clear.g, list.clear.b, v.left, v.top, v.width(), v.height());
+  return draw_2d(list, v, page_ready);
+}
+
+// ---- WebGL: the frame's quads in as few runs of one page as the overlaps allow ----
+
+namespace {
+struct TextSlot {
+  float x = 0, y = 0, w = 0, h = 0, pad = 0;
+};
+}  // namespace
+
+bool WebDraw::draw_gl(const DrawList& list, const ViewMapping& v, const std::function<bool(int)>& page_ready) {
+  bool complete = true;
+  ordered_.clear();
+  std::vector<TextSlot> slots(list.items.size());
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    OrderedQuad o;
+    const long bleed = item.bleed ? 1 : 0;
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite:
+        o.quad = item_quad(list, item, v);
+        if (item.sprite) o.key = (long(item.sprite->atlas) + 1) * 2 + bleed;
+        break;
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        o.quad = item_quad(list, item, v);
+        o.key = bleed;
+        break;
+      case DrawItem::Kind::Text: {
+        if (item.text.empty() || item.color.a <= 0) break;
+        const float px = text_pixel_size(list, item, v);
+        float f[5] = {};
+        // A page that started over lost this frame's earlier texts: they come back next frame.
+        if (salon_gl_text(item.text.c_str(), px, f) == 2 && i > 0) complete = false;
+        TextSlot& s = slots[i];
+        s = {f[0], f[1], f[2], f[3], f[4]};
+        const Affine m = text_frame(list, item, v, px);
+        const float x0 = item.align == "left" ? -s.pad : item.align == "right" ? s.pad - s.w : -s.w * 0.5f;
+        o.quad = {m.apply({x0, -s.h * 0.5f}), m.apply({x0 + s.w, -s.h * 0.5f}), m.apply({x0, s.h * 0.5f})};
+        o.key = kTextKey * 2 + bleed;
+        break;
+      }
+    }
+    ordered_.push_back(o);
+  }
+  vertices_.clear();
+  runs_.clear();
+  for (int index : batched_order(ordered_)) {
+    const auto at = static_cast<std::size_t>(index);
+    const DrawItem& item = list.items[at];
+    const ScreenQuad& q = ordered_[at].quad;
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite:
+        if (!item.sprite) break;
+        if (!page_ready(item.sprite->atlas)) {
+          complete = false;
+          break;
+        }
+        add_gl_quad(item.sprite->atlas, !item.bleed, q,
+                    {float(item.sprite->x), float(item.sprite->y), float(item.sprite->w), float(item.sprite->h)}, item.color);
+        break;
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        add_gl_quad(kFlat, !item.bleed, q, {-1, -1, 0, 0}, item.color);
+        break;
+      case DrawItem::Kind::Text:
+        if (ordered_[at].key < 0) break;
+        add_gl_quad(kTextPage, !item.bleed, q, {slots[at].x, slots[at].y, slots[at].w, slots[at].h}, item.color);
+        break;
+    }
+  }
+  flush_gl();
+  return complete && !missing_;
+}
+
+void WebDraw::add_gl_quad(int page, bool clipped, const ScreenQuad& q, Src s, Color c) {
+  if (c.a <= 0) return;
+  if (vertices_.size() / 32 >= kMostQuads) flush_gl();
+  const int quad = static_cast<int>(vertices_.size() / 32);
+  // A flat quad ignores the page: it joins whatever run it follows, and a run of flat quads takes
+  // the page of what follows.
+  const std::size_t n = runs_.size();
+  if (n && runs_[n - 3] == int(clipped) && (runs_[n - 4] == page || page == kFlat || runs_[n - 4] == kFlat)) {
+    if (runs_[n - 4] == kFlat) runs_[n - 4] = page;
+    ++runs_[n - 1];
+  } else {
+    runs_.insert(runs_.end(), {page, int(clipped), quad, 1});
+  }
+  const float r = std::clamp(c.r, 0.0f, 1.0f), g = std::clamp(c.g, 0.0f, 1.0f), b = std::clamp(c.b, 0.0f, 1.0f),
+              a = std::min(c.a, 1.0f);
+  const bool flat = s.x < 0;
+  const float u0 = s.x, v0 = s.y, u1 = flat ? -1 : s.x + s.w, v1 = flat ? -1 : s.y + s.h;
+  const Vec2 br = q.br();
+  const float corners[4][4] = {{q.tl.x, q.tl.y, u0, v0}, {q.tr.x, q.tr.y, u1, v0}, {q.bl.x, q.bl.y, u0, v1}, {br.x, br.y, u1, v1}};
+  for (const auto& k : corners) vertices_.insert(vertices_.end(), {k[0], k[1], k[2], k[3], r, g, b, a});
+}
+
+void WebDraw::flush_gl() {
+  if (!runs_.empty())
+    missing_ += salon_gl_quads(vertices_.data(), static_cast<int>(vertices_.size() / 32), runs_.data(),
+                               static_cast<int>(runs_.size() / 4));
+  vertices_.clear();
+  runs_.clear();
+}
+
+// ---- Canvas2D: in the list's own order, one call per run of quads and one per text ----
+
+bool WebDraw::draw_2d(const DrawList& list, const ViewMapping& v, const std::function<bool(int)>& page_ready) {
+  bool complete = true;
+  quads_.clear();
+  bool clipped = true;
+  for (const DrawItem& item : list.items) {
+    if (item.bleed == clipped) {
+      flush_2d();
+      clipped = !item.bleed;
+      salon_2d_clip(clipped ? 1 : 0, v.left, v.top, v.width(), v.height());
+    }
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite:
+        if (!item.sprite) break;
+        if (!page_ready(item.sprite->atlas)) {
+          complete = false;
+          break;
+        }
+        add_2d_quad(0, item.sprite->atlas,
+                    {float(item.sprite->x), float(item.sprite->y), float(item.sprite->w), float(item.sprite->h)},
+                    item_quad(list, item, v), item.color);
+        break;
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        add_2d_quad(1, 0, {0, 0, 0, 0}, item_quad(list, item, v), item.color);
+        break;
+      case DrawItem::Kind::Text: {
+        if (item.text.empty()) break;
+        flush_2d();
+        float px = text_pixel_size(list, item, v);
+        Affine t = text_frame(list, item, v, px);
+        const char* align = item.align == "left" ? "left" : item.align == "right" ? "right" : "center";
+        salon_2d_text(item.text.c_str(), px, align, t.a, t.b, t.c, t.d, t.tx, t.ty, item.color.r, item.color.g,
+                      item.color.b, item.color.a);
+        break;
+      }
+    }
+  }
+  flush_2d();
+  salon_2d_end();
+  return complete && !missing_;
+}
+
+void WebDraw::add_2d_quad(int kind, int atlas, Src s, const ScreenQuad& q, Color c) {
+  Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
+  float f[16] = {static_cast<float>(kind), static_cast<float>(atlas), s.x, s.y, s.w, s.h,
+                 x_axis.x, x_axis.y, y_axis.x, y_axis.y, q.tl.x, q.tl.y, c.r, c.g, c.b, c.a};
+  quads_.insert(quads_.end(), f, f + 16);
+}
+
+void WebDraw::flush_2d() {
+  if (!quads_.empty()) missing_ += salon_2d_quads(quads_.data(), static_cast<int>(quads_.size() / 16));
+  quads_.clear();
+}
+
+}  // namespace eng
