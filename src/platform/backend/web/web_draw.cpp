@@ -39,6 +39,7 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     return every;
   }
   var gl = g.gl;
+  g.units = Math.max(1, Math.min(8, gl.getParameter(gl.MAX_TEXTURE_IMAGE_UNITS)));
   // Everything the GL holds, made again after a lost context comes back.
   g.setUp = function() {
     var shader = function(type, src) {
@@ -48,30 +49,40 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
       if (!gl.getShaderParameter(s, gl.COMPILE_STATUS) && !gl.isContextLost()) console.error('salon: shader: ' + gl.getShaderInfoLog(s));
       return s;
     };
-    // Pixel positions and atlas pixels in, premultiplied colour out; u < 0 marks a flat quad.
-    var vs = 'attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col;' +
-             'uniform vec2 u_screen; uniform vec2 u_texel;' +
-             'varying vec2 v_uv; varying vec4 v_col; varying float v_flat;' +
+    // Pixel positions and atlas pixels in, premultiplied colour out. One draw call takes quads from
+    // up to g.units pages, one on each texture unit: a vertex names its unit (slot), -1 is flat colour.
+    var n = g.units;
+    var vs = 'attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col; attribute float a_slot;' +
+             'uniform vec2 u_screen; uniform vec2 u_texel[' + n + '];' +
+             'varying vec2 v_uv; varying vec4 v_col; varying float v_slot;' +
              'void main() {' +
              '  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);' +
-             '  v_flat = a_uv.x < 0.0 ? 1.0 : 0.0; v_uv = a_uv * u_texel; v_col = vec4(a_col.rgb * a_col.a, a_col.a);' +
+             '  v_slot = a_slot; v_uv = a_uv * u_texel[int(max(a_slot, 0.0))]; v_col = vec4(a_col.rgb * a_col.a, a_col.a);' +
              '}';
+    // Samplers are chosen by constant index only: a chain of tests, the slot made integral first.
+    var slots = ' float k = floor(v_slot + 0.5);';
+    for (var u = 0; u < n; ++u) slots += (u ? ' else if (k == ' : ' if (k == ') + u + '.0) t = texture2D(u_tex[' + u + '], v_uv);';
     // (EM_JS code is one C string: its escapes such as a line break would become the characters.)
     var nl = String.fromCharCode(10);
     var fs = ['#ifdef GL_FRAGMENT_PRECISION_HIGH', 'precision highp float;', '#else', 'precision mediump float;', '#endif'].join(nl) + nl +
-             'uniform sampler2D u_tex; varying vec2 v_uv; varying vec4 v_col; varying float v_flat;' +
-             'void main() { gl_FragColor = (v_flat > 0.5 ? vec4(1.0) : texture2D(u_tex, v_uv)) * v_col; }';
+             'uniform sampler2D u_tex[' + n + ']; varying vec2 v_uv; varying vec4 v_col; varying float v_slot;' +
+             'void main() { vec4 t = vec4(1.0);' + slots + ' gl_FragColor = t * v_col; }';
     var p = gl.createProgram();
     gl.attachShader(p, shader(gl.VERTEX_SHADER, vs));
     gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fs));
     gl.bindAttribLocation(p, 0, 'a_pos');
     gl.bindAttribLocation(p, 1, 'a_uv');
     gl.bindAttribLocation(p, 2, 'a_col');
+    gl.bindAttribLocation(p, 3, 'a_slot');
     gl.linkProgram(p);
     gl.useProgram(p);
     g.uScreen = gl.getUniformLocation(p, 'u_screen');
     g.uTexel = gl.getUniformLocation(p, 'u_texel');
-    gl.uniform1i(gl.getUniformLocation(p, 'u_tex'), 0);
+    var units = [];
+    for (var u = 0; u < n; ++u) units.push(u);
+    gl.uniform1iv(gl.getUniformLocation(p, 'u_tex'), units);
+    g.texels = new Float32Array(2 * n);
+    g.bound = [];
     // Quads of four vertices share one index buffer: 16384 quads fill 16-bit indices.
     var idx = new Uint16Array(16384 * 6);
     for (var q = 0; q < 16384; ++q) {
@@ -81,17 +92,19 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-    for (var a = 0; a < 3; ++a) gl.enableVertexAttribArray(a);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
-    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
-    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
+    for (var a = 0; a < 4; ++a) gl.enableVertexAttribArray(a);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 36, 0);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 36, 8);
+    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 36, 16);
+    gl.vertexAttribPointer(3, 1, gl.FLOAT, false, 36, 32);
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.activeTexture(gl.TEXTURE0);
+    g.empty = g.texture(null, 1, 1);  // stands for a page still on its way: draws nothing
     g.text.make();
   };
   g.texture = function(source, w, h) {
+    g.bound = [];  // what each unit holds is known no longer
     var t = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, t);
     if (source) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
@@ -128,6 +141,7 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     c.textBaseline = 'middle';
     c.fillStyle = '#fff';
     c.fillText(str, pad, h / 2);
+    g.bound = [];
     gl.bindTexture(gl.TEXTURE_2D, text.page.tex);
     gl.texSubImage2D(gl.TEXTURE_2D, 0, text.x, text.y, gl.RGBA, gl.UNSIGNED_BYTE, sc);
     s = {x : text.x, y : text.y, w : w, h : h, pad : pad};
@@ -147,7 +161,7 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
         g.load(i, g.urls[i]);
       }
   }, false);
-  return 1 + every;
+  return 1 + every + 4 * g.units;
 });
 
 // Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
@@ -218,36 +232,43 @@ EM_JS(void, salon_gl_begin, (int w, int h, float bar_r, float bar_g, float bar_b
   gl.enable(gl.SCISSOR_TEST);
   gl.clearColor(bg_r, bg_g, bg_b, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
-  g.page = undefined;
   g.clipped = 1;
 });
 
-// Quads of 4 vertices (x y u v r g b a; u < 0 for a flat colour) and runs of 4 ints: page (-2 the
-// text page, -1 flat quads only), clipped to the view, first quad, quads. Returns the quads whose
-// page was not there yet.
+// Quads of 4 vertices (x y u v r g b a slot; slot -1 for a flat colour) and runs of 3 + units
+// ints: clipped to the view, first quad, quads, and the page on each unit (-2 the text page, -3
+// none). Returns how many runs had a page that was not there yet.
 EM_JS(int, salon_gl_quads, (const float* vertices, int quads, const int* runs, int run_count), {
   var g = Module.salonGfx;
   var gl = g.gl;
-  gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + quads * 32), gl.STREAM_DRAW);
-  var r = HEAP32.subarray(runs >> 2, (runs >> 2) + run_count * 4);
+  var n = g.units, size = 3 + n;
+  gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + quads * 36), gl.STREAM_DRAW);
+  var r = HEAP32.subarray(runs >> 2, (runs >> 2) + run_count * size);
   var missing = 0;
   for (var i = 0; i < run_count; ++i) {
-    var o = i * 4, page = r[o];
-    if (page !== -1 && page !== g.page) {
+    var o = i * size, changed = false;
+    for (var u = 0; u < n; ++u) {
+      var page = r[o + 3 + u];
+      if (page === -3) continue;
       var p = page === -2 ? g.text.page : g.images[page];
       if (!p) {
-        if (p === null) missing += r[o + 3];
-        continue;
+        if (p === null) ++missing;
+        p = g.empty;
       }
+      if (g.bound[u] === p.tex) continue;
+      gl.activeTexture(gl.TEXTURE0 + u);
       gl.bindTexture(gl.TEXTURE_2D, p.tex);
-      gl.uniform2f(g.uTexel, 1 / p.w, 1 / p.h);
-      g.page = page;
+      g.bound[u] = p.tex;
+      g.texels[2 * u] = 1 / p.w;
+      g.texels[2 * u + 1] = 1 / p.h;
+      changed = true;
     }
-    if (r[o + 1] !== g.clipped) {
-      g.clipped = r[o + 1];
+    if (changed) gl.uniform2fv(g.uTexel, g.texels);
+    if (r[o] !== g.clipped) {
+      g.clipped = r[o];
       g.clipped ? gl.enable(gl.SCISSOR_TEST) : gl.disable(gl.SCISSOR_TEST);
     }
-    gl.drawElements(gl.TRIANGLES, r[o + 3] * 6, gl.UNSIGNED_SHORT, r[o + 2] * 12);
+    gl.drawElements(gl.TRIANGLES, r[o + 2] * 6, gl.UNSIGNED_SHORT, r[o + 1] * 12);
   }
   return missing;
 });
@@ -361,7 +382,7 @@ EM_JS(void, salon_2d_text, (const char* text, float px, const char* align, float
 namespace eng {
 
 namespace {
-constexpr int kTextPage = -2, kFlat = -1;
+constexpr int kTextPage = -2, kFlat = -1, kNoPage = -3;
 constexpr std::size_t kMostQuads = 16384;  // what one index buffer of 16-bit indices reaches
 constexpr long kTextKey = 1L << 24;
 }  // namespace
@@ -374,6 +395,7 @@ WebDraw::WebDraw(const std::string& selector) {
   const int how = salon_gfx_init(selector.c_str());
   webgl_ = how & 1;
   every_frame_ = how & 2;
+  units_ = std::clamp(how >> 2, 1, kMostUnits);
 }
 
 bool WebDraw::draw(const DrawList& list, int w, int h, const std::function<bool(int)>& page_ready) {
@@ -433,6 +455,8 @@ bool WebDraw::draw_gl(const DrawList& list, const ViewMapping& v, const std::fun
   }
   vertices_.clear();
   runs_.clear();
+  slots_.fill(kNoPage);
+  slot_used_.fill(-1);
   for (int index : batched_order(ordered_)) {
     const auto at = static_cast<std::size_t>(index);
     const DrawItem& item = list.items[at];
@@ -449,7 +473,7 @@ bool WebDraw::draw_gl(const DrawList& list, const ViewMapping& v, const std::fun
         break;
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
-        add_gl_quad(kFlat, !item.bleed, q, {-1, -1, 0, 0}, item.color);
+        add_gl_quad(kFlat, !item.bleed, q, {0, 0, 0, 0}, item.color);
         break;
       case DrawItem::Kind::Text:
         if (ordered_[at].key < 0) break;
@@ -463,32 +487,48 @@ bool WebDraw::draw_gl(const DrawList& list, const ViewMapping& v, const std::fun
 
 void WebDraw::add_gl_quad(int page, bool clipped, const ScreenQuad& q, Src s, Color c) {
   if (c.a <= 0) return;
-  if (vertices_.size() / 32 >= kMostQuads) flush_gl();
-  const int quad = static_cast<int>(vertices_.size() / 32);
-  // A flat quad ignores the page: it joins whatever run it follows, and a run of flat quads takes
-  // the page of what follows.
-  const std::size_t n = runs_.size();
-  if (n && runs_[n - 3] == int(clipped) && (runs_[n - 4] == page || page == kFlat || runs_[n - 4] == kFlat)) {
-    if (runs_[n - 4] == kFlat) runs_[n - 4] = page;
-    ++runs_[n - 1];
+  if (vertices_.size() / 36 >= kMostQuads) flush_gl();
+  const int quad = static_cast<int>(vertices_.size() / 36);
+  const std::size_t run_size = 3 + static_cast<std::size_t>(units_);
+  // The open run goes on while it is clipped alike and its units hold the page, or one can take
+  // it: a free one, else the one longest unused, when no quad of this run draws from it.
+  bool open = !runs_.empty() && runs_[runs_.size() - run_size] == int(clipped);
+  const int run_first = open ? runs_[runs_.size() - run_size + 1] : quad;
+  int slot = -1;
+  if (page != kFlat) {
+    for (int u = 0; u < units_ && slot < 0; ++u)
+      if (slots_[std::size_t(u)] == page) slot = u;
+    if (slot < 0) {
+      slot = 0;
+      for (int u = 1; u < units_; ++u)
+        if (slot_used_[std::size_t(u)] < slot_used_[std::size_t(slot)]) slot = u;
+      if (slot_used_[std::size_t(slot)] >= run_first) open = false;
+      slots_[std::size_t(slot)] = page;
+      if (open) runs_[runs_.size() - run_size + 3 + std::size_t(slot)] = page;
+    }
+    slot_used_[std::size_t(slot)] = quad;
+  }
+  if (open) {
+    ++runs_[runs_.size() - run_size + 2];
   } else {
-    runs_.insert(runs_.end(), {page, int(clipped), quad, 1});
+    runs_.insert(runs_.end(), {int(clipped), quad, 1});
+    runs_.insert(runs_.end(), slots_.begin(), slots_.begin() + units_);
   }
   const float r = std::clamp(c.r, 0.0f, 1.0f), g = std::clamp(c.g, 0.0f, 1.0f), b = std::clamp(c.b, 0.0f, 1.0f),
-              a = std::min(c.a, 1.0f);
-  const bool flat = s.x < 0;
-  const float u0 = s.x, v0 = s.y, u1 = flat ? -1 : s.x + s.w, v1 = flat ? -1 : s.y + s.h;
+              a = std::min(c.a, 1.0f), k = static_cast<float>(slot);
+  const float u0 = s.x, v0 = s.y, u1 = s.x + s.w, v1 = s.y + s.h;
   const Vec2 br = q.br();
   const float corners[4][4] = {{q.tl.x, q.tl.y, u0, v0}, {q.tr.x, q.tr.y, u1, v0}, {q.bl.x, q.bl.y, u0, v1}, {br.x, br.y, u1, v1}};
-  for (const auto& k : corners) vertices_.insert(vertices_.end(), {k[0], k[1], k[2], k[3], r, g, b, a});
+  for (const auto& p : corners) vertices_.insert(vertices_.end(), {p[0], p[1], p[2], p[3], r, g, b, a, k});
 }
 
 void WebDraw::flush_gl() {
   if (!runs_.empty())
-    missing_ += salon_gl_quads(vertices_.data(), static_cast<int>(vertices_.size() / 32), runs_.data(),
-                               static_cast<int>(runs_.size() / 4));
+    missing_ += salon_gl_quads(vertices_.data(), static_cast<int>(vertices_.size() / 36), runs_.data(),
+                               static_cast<int>(runs_.size() / (3 + std::size_t(units_))));
   vertices_.clear();
   runs_.clear();
+  slot_used_.fill(-1);
 }
 
 // ---- Canvas2D: in the list's own order, one call per run of quads and one per text ----

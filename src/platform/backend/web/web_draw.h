@@ -2,6 +2,7 @@
 // The browser's drawing: WebGL where the browser has it (the frame's quads in one vertex buffer,
 // one draw call per run of one page), Canvas2D where it has not. Both draw the same picture.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +42,12 @@ class WebDraw {
 
   bool webgl_ = false, every_frame_ = false;
   std::vector<float> quads_;     // Canvas2D: 16 floats a quad
-  std::vector<float> vertices_;  // WebGL: 4 vertices of 8 floats a quad
-  std::vector<int> runs_;        // WebGL: page, clipped, first quad, quads
+  static constexpr int kMostUnits = 8;
+  int units_ = 1;                // WebGL: texture units a draw call takes pages from
+  std::vector<float> vertices_;  // WebGL: 4 vertices of 9 floats a quad
+  std::vector<int> runs_;        // WebGL: clipped, first quad, quads, the page on each unit
+  std::array<int, kMostUnits> slots_{};      // the page on each unit
+  std::array<int, kMostUnits> slot_used_{};  // the last quad drawn from it
   std::vector<OrderedQuad> ordered_;
   int missing_ = 0;              // quads of the frame whose page was still on its way
 };
