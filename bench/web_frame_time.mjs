@@ -53,7 +53,7 @@ const watch = () => {
     const f = proto[n];
     proto[n] = function (...a) { ++w.count; return f.apply(this, a); };
   });
-  counted(WebGLRenderingContext.prototype, ['drawElements']);
+  for (const gl of [WebGLRenderingContext, window.WebGL2RenderingContext]) if (gl) counted(gl.prototype, ['drawElements']);
   counted(CanvasRenderingContext2D.prototype, ['drawImage', 'fillRect', 'fillText']);
 };
 

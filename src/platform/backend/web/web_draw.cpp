@@ -23,8 +23,13 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     why = 'asked for by the address';
   } else {
     try {
-      g.gl = canvas.getContext('webgl', {alpha : false, antialias : false, depth : false, stencil : false,
-                                         premultipliedAlpha : true, preserveDrawingBuffer : false});
+      // WebGL 2 where there is one: its pages of any size have mipmaps, so a page drawn small (the
+      // level map's figures at an eighth) is as smooth as Canvas2D draws it.
+      var attrs = {alpha : false, antialias : false, depth : false, stencil : false, premultipliedAlpha : true,
+                   preserveDrawingBuffer : false, desynchronized : true};
+      g.gl = canvas.getContext('webgl2', attrs);
+      g.gl2 = !!g.gl;
+      if (!g.gl) g.gl = canvas.getContext('webgl', attrs);
     } catch (e) {
       why = String(e);
     }
@@ -52,21 +57,28 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     // Pixel positions and atlas pixels in, premultiplied colour out. One draw call takes quads from
     // up to g.units pages, one on each texture unit: a vertex names its unit (slot), -1 is flat colour.
     var n = g.units;
-    var vs = 'attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col; attribute float a_slot;' +
+    // (EM_JS code is one C string: its escapes such as a line break would become the characters.)
+    var nl = String.fromCharCode(10);
+    var gl2 = g.gl2, head = gl2 ? '#version 300 es' + nl : "", attr = gl2 ? 'in ' : 'attribute ';
+    var out = gl2 ? 'out ' : 'varying ', vary = gl2 ? 'in ' : 'varying ';
+    var vs = head + attr + 'vec2 a_pos; ' + attr + 'vec2 a_uv; ' + attr + 'vec4 a_col; ' + attr + 'float a_slot;' +
              'uniform vec2 u_screen; uniform vec2 u_texel[' + n + '];' +
-             'varying vec2 v_uv; varying vec4 v_col; varying float v_slot;' +
+             out + 'vec2 v_uv; ' + out + 'vec4 v_col; ' + out + 'float v_slot;' +
              'void main() {' +
              '  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);' +
              '  v_slot = a_slot; v_uv = a_uv * u_texel[int(max(a_slot, 0.0))]; v_col = vec4(a_col.rgb * a_col.a, a_col.a);' +
              '}';
     // Samplers are chosen by constant index only: a chain of tests, the slot made integral first.
+    // (The mipmap level comes from the slopes of v_uv, a varying every pixel of a 2x2 block has.)
     var slots = ' float k = floor(v_slot + 0.5);';
-    for (var u = 0; u < n; ++u) slots += (u ? ' else if (k == ' : ' if (k == ') + u + '.0) t = texture2D(u_tex[' + u + '], v_uv);';
-    // (EM_JS code is one C string: its escapes such as a line break would become the characters.)
-    var nl = String.fromCharCode(10);
-    var fs = ['#ifdef GL_FRAGMENT_PRECISION_HIGH', 'precision highp float;', '#else', 'precision mediump float;', '#endif'].join(nl) + nl +
-             'uniform sampler2D u_tex[' + n + ']; varying vec2 v_uv; varying vec4 v_col; varying float v_slot;' +
-             'void main() { vec4 t = vec4(1.0);' + slots + ' gl_FragColor = t * v_col; }';
+    var sample = gl2 ? function(u) { return 'texture(u_tex[' + u + '], v_uv)'; }
+                     : function(u) { return 'texture2D(u_tex[' + u + '], v_uv)'; };
+    for (var u = 0; u < n; ++u) slots += (u ? ' else if (k == ' : ' if (k == ') + u + '.0) t = ' + sample(u) + ';';
+    var fs = head + ['#ifdef GL_FRAGMENT_PRECISION_HIGH', 'precision highp float;', '#else', 'precision mediump float;', '#endif'].join(nl) + nl +
+             'uniform sampler2D u_tex[' + n + ']; ' + vary + 'vec2 v_uv; ' + vary + 'vec4 v_col; ' + vary + 'float v_slot;' +
+             (gl2 ? 'out vec4 o_colour;' : "") +
+             'void main() { vec4 t = vec4(1.0);' + slots +
+             (gl2 ? ' o_colour' : ' gl_FragColor') + ' = t * v_col; }';
     var p = gl.createProgram();
     gl.attachShader(p, shader(gl.VERTEX_SHADER, vs));
     gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fs));
@@ -109,7 +121,11 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     gl.bindTexture(gl.TEXTURE_2D, t);
     if (source) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
     else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    // Atlas pages (from an image) get mipmaps where the GL makes them for any size; the text page
+    // is drawn at its own size.
+    var mip = source && g.gl2;
+    if (mip) gl.generateMipmap(gl.TEXTURE_2D);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, mip ? gl.LINEAR_MIPMAP_LINEAR : gl.LINEAR);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
