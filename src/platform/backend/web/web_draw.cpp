@@ -426,9 +426,11 @@ bool WebDraw::draw(const DrawList& list, int w, int h, const std::function<bool(
   return draw_2d(list, v, page_ready);
 }
 
-// ---- WebGL: the frame's quads in as few runs of one page as the overlaps allow ----
+// ---- WebGL: the frame's quads in as few draw calls as the overlaps and the texture units allow ----
 
 namespace {
+WebDraw::Src source(const SpriteDef& s) { return {float(s.x), float(s.y), float(s.w), float(s.h)}; }
+
 struct TextSlot {
   float x = 0, y = 0, w = 0, h = 0, pad = 0;
 };
@@ -484,8 +486,7 @@ bool WebDraw::draw_gl(const DrawList& list, const ViewMapping& v, const std::fun
           complete = false;
           break;
         }
-        add_gl_quad(item.sprite->atlas, !item.bleed, q,
-                    {float(item.sprite->x), float(item.sprite->y), float(item.sprite->w), float(item.sprite->h)}, item.color);
+        add_gl_quad(item.sprite->atlas, !item.bleed, q, source(*item.sprite), item.color);
         break;
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
@@ -566,9 +567,7 @@ bool WebDraw::draw_2d(const DrawList& list, const ViewMapping& v, const std::fun
           complete = false;
           break;
         }
-        add_2d_quad(0, item.sprite->atlas,
-                    {float(item.sprite->x), float(item.sprite->y), float(item.sprite->w), float(item.sprite->h)},
-                    item_quad(list, item, v), item.color);
+        add_2d_quad(0, item.sprite->atlas, source(*item.sprite), item_quad(list, item, v), item.color);
         break;
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:

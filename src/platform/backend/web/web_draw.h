@@ -29,10 +29,11 @@ class WebDraw {
   // be drawn from; the result is false when a page the picture needs was not there yet.
   bool draw(const DrawList& list, int w, int h, const std::function<bool(int)>& page_ready);
 
- private:
-  struct Src {
+  struct Src {  // a rectangle of atlas pixels
     float x, y, w, h;
   };
+
+ private:
   bool draw_gl(const DrawList& list, const ViewMapping& v, const std::function<bool(int)>& page_ready);
   bool draw_2d(const DrawList& list, const ViewMapping& v, const std::function<bool(int)>& page_ready);
   void add_gl_quad(int page, bool clipped, const ScreenQuad& q, Src s, Color c);
