@@ -202,7 +202,7 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   if (op === 0) {
     halt(ch);
     var file = UTF8ToString(path);
-    ch = {src : null, buffer : null, loop : !!loop, volume : volume, offset : 0};
+    ch = {src : null, buffer : null, loop : !!loop, volume : volume, offset : 0, file : file};
     audio.channels.set(channel, ch);
     var mine = ch;
     var ready = audio.buffers.get(file);
@@ -225,6 +225,14 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   } else if (op === 1) {
     ch.stopped = true;
     halt(ch);
+    // A music track decodes to some 35 MB a 100 s: one that stops is let go (fetched and decoded
+    // again when next played); short cues stay decoded.
+    if (ch.buffer && ch.buffer.duration > 24) {
+      var used = false;
+      audio.channels.forEach(function(o) { if (o !== ch && o.buffer === ch.buffer && !o.stopped) used = true; });
+      if (!used) audio.buffers.delete(ch.file);
+      ch.buffer = null;
+    }
   } else if (op === 2) {
     ch.paused = true;
     if (ch.src && ch.buffer) ch.offset = ctx.currentTime - ch.startedAt;
