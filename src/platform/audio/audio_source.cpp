@@ -67,6 +67,11 @@ void AudioSource::resume() {
   events().emit("sound", "resume", {{"name", clip_name()}});
 }
 
+double AudioSource::played() const {
+  if (!playing_) return 0;
+  return micros_to_seconds((paused_ ? paused_at_ : now()) - started_);
+}
+
 bool AudioSource::is_playing() const {
   if (!playing_ || paused_) return false;
   if (loop) return true;

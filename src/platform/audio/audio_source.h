@@ -25,6 +25,8 @@ class AudioSource : public Component {
   void resume();
   bool is_playing() const;
   bool paused() const { return paused_; }
+  // Game seconds played since it started, pauses left out: where a paused source goes on from.
+  double played() const;
   const std::string& clip_name() const { return clip.empty() && owner() ? owner()->name : clip; }
   int channel() const { return channel_; }
 
