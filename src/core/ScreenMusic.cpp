@@ -5,13 +5,23 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/tween/tween.h"
 
 namespace {
 
 constexpr const char* kMusicHolder = "BackGround_Sound";  // home's, kept for the run
 constexpr const char* kPlayerName = "Screen_Music";
 
+// The track that comes in rises from silence; the one it replaces stops with the scene's cut.
+constexpr double kFadeIn = 0.8;
+
 bool music_off() { return eng::engine().prefs().get(SavedKeys::sound_info) == 1; }
+
+void fade_in(eng::AudioSource& a, bool resume) {
+  a.set_gain(0);
+  resume ? a.resume() : a.play();
+  eng::engine().tweens().fade_sound(a.object(), 1, kFadeIn);
+}
 
 }  // namespace
 
@@ -81,7 +91,7 @@ void ScreenMusicPlayer::play_own(const ScreenMusic& screen) {
   source.clip = screen.track;
   source.loop = true;
   source.volume = screen.volume;
-  source.play();
+  fade_in(source, false);
 }
 
 void ScreenMusicPlayer::stop_own() {
@@ -106,7 +116,7 @@ void ScreenMusicPlayer::pause_home() {
 void ScreenMusicPlayer::resume_home() {
   eng::AudioSource* a = paused_home_.get();
   paused_home_ = nullptr;
-  if (a && a->paused()) a->resume();
+  if (a && a->paused()) fade_in(*a, true);
 }
 
 void ScreenMusicPlayer::switch_music(bool on) {

@@ -48,6 +48,7 @@ TEST(ScreenMusic, TheMenusTakeUpHomesTrackWhereTheLevelMapPausedIt) {
   eng::AudioSource* track = ScreenMusic::home_track();
   ASSERT_NE(track, nullptr);
   EXPECT_TRUE(track->is_playing());
+  EXPECT_FLOAT_EQ(track->gain(), 1);  // faded back in
   const double before_map = events[1].t - events[0].t;
   const double since_back = eng::micros_to_seconds(h.engine().clock().now()) - events[4].t;
   EXPECT_NEAR(track->played(), before_map + since_back, 1e-6);

@@ -239,6 +239,10 @@ class SdlBackend final : public Backend {
         paused_by_game_.erase(c.channel);
         if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
+      case SoundCommand::Op::Volume:
+        if (auto it = channels_.find(c.channel); it != channels_.end())
+          mix_->Volume(it->second, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        break;
     }
   }
 

@@ -174,7 +174,7 @@ EM_JS(void, salon_js_text, (const char* text, float px, const char* align, float
   ctx.fillText(UTF8ToString(text), 0, 0);
 });
 
-// op: 0 play, 1 stop, 2 pause, 3 resume. A paused buffer source cannot resume, so pause keeps
+// op: 0 play, 1 stop, 2 pause, 3 resume, 4 volume. A paused buffer source cannot resume, so pause keeps
 // the offset and resume starts a new source there.
 EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, float volume), {
   var audio = Module.salonAudio;
@@ -194,6 +194,7 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
     var gain = ctx.createGain();
     gain.gain.value = c.volume;
     src.connect(gain).connect(ctx.destination);
+    c.gain = gain;
     src.onended = function() { if (c.src === src) c.src = null; };
     src.start(0, offset % c.buffer.duration);
     c.src = src;
@@ -240,6 +241,9 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   } else if (op === 3) {
     ch.paused = false;
     if (ch.buffer && !ch.stopped) start(ch, ch.offset);
+  } else if (op === 4) {
+    ch.volume = volume;
+    if (ch.gain) ch.gain.gain.value = volume;
   }
 });
 
