@@ -18,7 +18,7 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 using eng::Vec2;
 using eng::wait;

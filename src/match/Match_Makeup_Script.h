@@ -10,8 +10,8 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
-#include "studio/ApplicatorDrag.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/ItemIdentity.h"
 
 class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:

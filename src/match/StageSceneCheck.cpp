@@ -9,7 +9,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 namespace match {
 

@@ -16,7 +16,7 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;

@@ -12,9 +12,9 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
-#include "studio/Wardrobe.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;

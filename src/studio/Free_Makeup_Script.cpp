@@ -11,8 +11,8 @@
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "studio/Free_Makeup_Drag.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
 
 using eng::Vec2;
 using eng::wait;

@@ -14,8 +14,8 @@
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
 #include "studio/Free_Makeup_Script.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
 
 namespace {
 

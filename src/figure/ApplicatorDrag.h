@@ -13,7 +13,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/object.h"
-#include "spa/Drag.h"
+#include "figure/Drag.h"
 
 // The three counters a makeup controller keeps public; the drag adds 1 per piece wiped.
 struct ApplicatorCounters {

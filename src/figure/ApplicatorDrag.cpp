@@ -1,4 +1,4 @@
-#include "studio/ApplicatorDrag.h"
+#include "figure/ApplicatorDrag.h"
 
 #include "core/SoundCues.h"
 #include "platform/input/input.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the dress-up screens share beyond item matching (studio/ItemIdentity.h): a match dresses a
+// What the dress-up screens share beyond item matching (figure/ItemIdentity.h): a match dresses a
 // layer found by name, and the figure is reframed by tweening its position and scale together.
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 #include <set>
 
