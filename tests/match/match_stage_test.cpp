@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "harness/game_harness.h"
 #include "match/Match_Dressup_Script.h"
@@ -263,6 +264,24 @@ TEST_F(DressupStage, WrongItemsStayOnAndTheWornOneComesOffWithASecondPress) {
   h.pick("shoes-3");
   EXPECT_FALSE(h.visible("Shoes"));
   EXPECT_EQ(count_lines(h, "wrong"), 4);
+}
+
+// After hair, shoes and dress the enlarged card shrinks back with the default ease, fast at first
+// and settling at the end, not at a linear pace.
+TEST_F(DressupStage, TheCardShrinksBackWithTheDefaultEase) {
+  start("Level1");
+  h.pick("hair-2");
+  std::vector<float> shrinking;
+  float before = h.scale("Match_PopUp").x;
+  for (int i = 0; i < 240 && (shrinking.empty() || before > 0.4f + 1e-4f); ++i) {
+    h.frame();
+    float now = h.scale("Match_PopUp").x;
+    if (now < before - 1e-4f) shrinking.push_back(before - now);
+    before = now;
+  }
+  ASSERT_GE(shrinking.size(), 10u) << "a 0.3 s shrink at 60 frames a second";
+  EXPECT_NEAR(before, 0.4f, 1e-3f);
+  EXPECT_GT(shrinking.front(), 4 * shrinking.back()) << "each frame's step shrinks towards the end";
 }
 
 TEST_F(DressupStage, TheRightItemTappedAgainDuringItsFinishIsIgnored) {
