@@ -41,7 +41,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   void set_asset_files(const eng::AssetFiles& files) override { inner_->set_asset_files(files); }
   void use_atlases(const std::vector<int>& pages) override { inner_->use_atlases(pages); }
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
-  void open_link(const std::string& url) override { inner_->open_link(url); }
+  std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }

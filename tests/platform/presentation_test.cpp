@@ -221,6 +221,31 @@ TEST_F(EngineTest, OpenedLinksAreRecorded) {
   EXPECT_EQ(ev["url"], "https://example.org/more-games");
 }
 
+// A link the platform refuses is reported as refused, never as opened; and a long run that opens
+// links without end keeps only the latest.
+TEST(EngineLinks, ARefusedLinkIsReportedAsSuchAndTheRecordStaysBounded) {
+  struct Refusing : Backend {
+    std::string name() const override { return "refusing"; }
+    bool pump(std::vector<PointerSample>&) override { return true; }
+    std::string open_link(const std::string& url) override {
+      return url.rfind("market://", 0) == 0 ? "only http and https links are opened here" : "";
+    }
+  };
+  Engine engine(std::make_unique<Refusing>());
+  events().clear();
+  engine.open_link("market://details?id=com.example");
+  EXPECT_TRUE(engine.opened_links().empty());
+  ASSERT_FALSE(events().recorded().empty());
+  const auto& refused = events().recorded().back();
+  EXPECT_EQ(refused["op"], "refused");
+  EXPECT_EQ(refused["why"], "only http and https links are opened here");
+  EXPECT_TRUE(log().contains("link not opened: only http and https links are opened here"));
+  for (int i = 0; i < 1000; ++i) engine.open_link("https://example.org/" + std::to_string(i));
+  EXPECT_EQ(engine.opened_links().size(), Engine::kKeptLinks);
+  EXPECT_EQ(engine.opened_links().back(), "https://example.org/999");
+  EXPECT_EQ(events().recorded().back()["op"], "open");
+}
+
 TEST_F(EngineTest, LogLinesCarryGameTimeAndKeepTheirMarkup) {
   engine_.run_frames(30);
   log_line("<b>Coins</b> 5");

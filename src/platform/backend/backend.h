@@ -59,7 +59,9 @@ class Backend {
     if (error) *error = "the " + name() + " backend does not render";
     return false;
   }
-  virtual void open_link(const std::string&) {}
+  // Hands a link to the platform's opener (headless records it only): empty when it went, else why
+  // not, which the engine reports.
+  virtual std::string open_link(const std::string&) { return {}; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
 };

@@ -515,9 +515,16 @@ Camera* Engine::main_camera() {
 }
 
 void Engine::open_link(const std::string& url) {
+  const std::string refused = backend_->open_link(url);
+  if (!refused.empty()) {
+    events().emit("link", "refused", {{"url", url}, {"why", refused}});
+    log_line("link not opened: " + refused);
+    return;
+  }
+  // What automation reads; a long run opens links without end, so only the latest are kept.
+  if (links_.size() >= kKeptLinks) links_.erase(links_.begin());
   links_.push_back(url);
   events().emit("link", "open", {{"url", url}});
-  backend_->open_link(url);
 }
 
 }  // namespace eng

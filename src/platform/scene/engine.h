@@ -111,9 +111,11 @@ class Engine {
   const SceneInfo& scene() const { return scene_; }
   Camera* main_camera();
 
-  // Links opened by the game (recorded; the backend opens them for real when it can).
+  // Links opened by the game (the backend opens them for real when it can; one it refuses is
+  // reported as refused). opened_links() keeps the latest kKeptLinks.
   void open_link(const std::string& url);
   const std::vector<std::string>& opened_links() const { return links_; }
+  static constexpr std::size_t kKeptLinks = 64;
 
   // Lifecycle hooks used by Object (public for the object tree only).
   void object_activated(Object& o);

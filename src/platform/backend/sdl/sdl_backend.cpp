@@ -213,17 +213,15 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void open_link(const std::string& url) override {
-    if (!openable_link(url)) {
-      std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
-      return;
-    }
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
     // No shell: the opener gets the link as one argument.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
-    else std::fprintf(stderr, "salon: cannot start xdg-open for %s\n", url.c_str());
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return "xdg-open cannot be started";
+    children_.push_back(pid);
+    return {};
   }
 
   Vec2 screen_size() const override {
