@@ -1,5 +1,7 @@
 #include "app/game_runner.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -97,11 +99,12 @@ void GameRunner::boot(int index) {
     if (auto needs = eng::first_scene_using_sprites(scenes_dir_, eng::TypeRegistry::instance()))
       throw GameError("no sprite manifest at " + missing_sprites_->string() + ", and " + needs->string() +
                       " uses sprites (build the assets, or name their folder with --assets DIR)");
-  std::size_t seen = eng::log().lines().size();
+  const std::size_t seen = eng::log().written();
   if (!engine_->load_now(index)) {
+    const eng::Log& log = eng::log();
     std::string why;
-    for (std::size_t i = seen; i < eng::log().lines().size(); ++i)
-      why += (why.empty() ? "" : "; ") + eng::log().lines()[i].text;
+    for (std::size_t i = std::max(seen, log.dropped()); i < log.written(); ++i)
+      why += (why.empty() ? "" : "; ") + log.lines()[i - log.dropped()].text;
     throw GameError("cannot load scene " + std::to_string(index) + (why.empty() ? "" : ": " + why));
   }
   booted_ = true;

@@ -129,6 +129,23 @@ class SoundTest : public EngineTest {
   }
 };
 
+// A long run plays sounds and writes lines without end: what tests read stays, the latest of it.
+TEST_F(SoundTest, LongRunsKeepOnlyTheLatestSoundsAndLogLines) {
+  const std::size_t plays = 3 * HeadlessBackend::kKeptSounds + 7;
+  for (std::size_t i = 0; i < plays; ++i) source->play();
+  EXPECT_GE(backend_->sounds.size(), HeadlessBackend::kKeptSounds);
+  EXPECT_LT(backend_->sounds.size(), 2 * HeadlessBackend::kKeptSounds + 1);
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Play);
+
+  const std::size_t lines = 3 * Log::kKeptLines + 5;
+  for (std::size_t i = 0; i < lines; ++i) log_line("line " + std::to_string(i));
+  EXPECT_GE(log().lines().size(), Log::kKeptLines);
+  EXPECT_LE(log().lines().size(), 2 * Log::kKeptLines);
+  EXPECT_EQ(log().written(), lines);
+  EXPECT_EQ(log().lines()[lines - 1 - log().dropped()].text, "line " + std::to_string(lines - 1));
+  EXPECT_TRUE(log().contains("line " + std::to_string(lines - 1)));
+}
+
 TEST_F(SoundTest, PlaysOnceForTheClipsLength) {
   EXPECT_FALSE(source->is_playing());
   source->play();
