@@ -152,7 +152,7 @@ class Monkey {
     if (!o_.prefs_dir.empty()) {
       prefs.flush();
       std::string problem;
-      eng::PrefStore back(eng::make_file_storage(o_.prefs_dir), [&](const std::string& m) { problem = m; });
+      eng::PrefStore back(eng::make_file_storage(o_.prefs_dir, /*reader=*/true), [&](const std::string& m) { problem = m; });
       if (!problem.empty()) find("the saved keys do not read back: " + problem);
       else if (back.all() != prefs.all()) find("the saved keys read back differ from what the game holds");
     }
