@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Memory over long random play, outside ./test: runs `salon monkey` for MINUTES and prints the
-# resident size every minute, then the change from minute 5 to the end (the goal: within 5 %).
+# peak resident size of every minute, then the change from minute 5 to the end (the goal: within 5 %).
 # Usage: bench/long_play_memory.sh BUILD_DIR [MINUTES] [headless|window] [SEED]
 #   bench/long_play_memory.sh build/release 60 headless
 #   bench/long_play_memory.sh build/release 60 window     (rendered offscreen unless DISPLAY is set)
@@ -19,15 +19,20 @@ trap 'rm -rf "$prefs"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null' EXIT
 "$salon" monkey "${flags[@]}" --seconds $(( minutes * 60 + 30 )) --seed "$seed" --prefs "$prefs" >"$prefs/out" 2>"$prefs/err" &
 pid=$!
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null; }
+# Each minute's peak, sampled every 2 s: a single sample a minute sees whichever scene is loaded.
 at5=""
 for m in $(seq 1 "$minutes"); do
-  sleep 60
-  now=$(rss)
-  [ -n "$now" ] || { echo "long_play_memory: the game ended early (minute $m)"; tail -3 "$prefs/out" "$prefs/err"; exit 1; }
-  echo "minute $m: $now MiB"
-  [ "$m" -eq 5 ] && at5=$now
+  peak=0
+  for _ in $(seq 30); do
+    sleep 2
+    now=$(rss)
+    [ -n "$now" ] || { echo "long_play_memory: the game ended early (minute $m)"; tail -3 "$prefs/out" "$prefs/err"; exit 1; }
+    peak=$(awk -v a="$peak" -v b="$now" 'BEGIN { print (b > a ? b : a) }')
+  done
+  echo "minute $m: peak $peak MiB"
+  [ "$m" -eq 5 ] && at5=$peak
 done
-last=$now
+last=$peak
 wait "$pid"; rc=$?
 tail -1 "$prefs/out"
 if [ -n "$at5" ]; then

@@ -174,6 +174,19 @@ TEST_F(ManifestFile, MissingFileIsNamed) {
       std::runtime_error);
 }
 
+// A damaged manifest's bytes reach the terminal only as escapes.
+TEST_F(ManifestFile, RawBytesInAParseErrorAreEscaped) {
+  fs::path file = write("sprites.json", std::string("{\"sprites\": [\"\xff\xfe\x1b[31m", 16));
+  try {
+    eng::SpriteManifest::load(file);
+    FAIL() << "a damaged manifest loaded";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("\\xff"), std::string::npos) << what;
+    EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << what;
+  }
+}
+
 class Sounds : public TempDir {};
 
 TEST_F(Sounds, LoadsAndFindsByName) {

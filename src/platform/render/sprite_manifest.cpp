@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/printable.h"
+
 namespace eng {
 
 namespace {
@@ -22,7 +24,7 @@ json parse_file(const std::filesystem::path& file) {
   try {
     return json::parse(in);
   } catch (const json::exception& e) {
-    throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+    throw std::runtime_error(file.string() + ": not valid JSON: " + printable(e.what()));
   }
 }
 
