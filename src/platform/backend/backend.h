@@ -34,6 +34,7 @@ struct SoundCommand {
 // look for them.
 struct AssetFiles {
   std::vector<std::string> atlases;                        // by atlas index
+  std::vector<std::pair<int, int>> atlas_extents;           // by atlas index: how far its sprites reach
   std::map<std::string, std::string, std::less<>> sounds;  // sound name -> file
 };
 

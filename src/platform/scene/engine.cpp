@@ -72,6 +72,7 @@ void Engine::set_sounds(std::unique_ptr<SoundManifest> m) {
 void Engine::hand_asset_files() {
   AssetFiles files;
   files.atlases = sprites_->atlases();
+  files.atlas_extents = sprites_->atlas_extents();
   for (const SoundDef& d : sounds_->sounds()) files.sounds.emplace(d.name, d.file);
   backend_->set_asset_files(files);
 }

@@ -158,7 +158,7 @@ class SdlBackend final : public Backend {
 
   void set_asset_files(const AssetFiles& files) override {
     files_ = files;
-    if (draw_) draw_->set_atlases(files.atlases);
+    if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
