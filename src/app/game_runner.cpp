@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/damaged_screen.h"
 #include "core/GameManager.h"
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -81,6 +82,7 @@ GameRunner::GameRunner(GameOptions o)
   engine_->set_prefs(std::move(store));
 
   log_sink_ = eng::log().add_sink([](const eng::LogLine& l) { eng::events().emit("log", "line", {{"text", l.text}}); });
+  engine_->set_load_failure([this](int) { show_damaged_screen(*engine_); });
   engine_->set_scene_locator([this](int index) -> std::optional<fs::path> {
     for (const fs::path& f : eng::scene_files(scenes_dir_))
       if (eng::scene_file_index(f) == index) return f;

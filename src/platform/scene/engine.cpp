@@ -120,7 +120,10 @@ void Engine::frame() {
   if (pending_load_) {              // (9)
     int index = *pending_load_;
     pending_load_.reset();
-    load_now(index);
+    if (!load_now(index)) {
+      events().emit("scene", "failed", {{"index", index}});
+      if (load_failure_) load_failure_(index);
+    }
     loaded = true;
   }
   // A scene just loaded has not started yet (its starts run next frame): the screen keeps the last

@@ -103,6 +103,10 @@ class Engine {
 
   // Scenes.
   void set_scene_locator(SceneLocator l) { locator_ = std::move(l); }
+  // Called when a scene requested during play cannot be loaded (its file missing or damaged; the
+  // reasons are in the log), so that the game can say so instead of staying on the last screen.
+  using LoadFailure = std::function<void(int build_index)>;
+  void set_load_failure(LoadFailure f) { load_failure_ = std::move(f); }
   void request_load(int build_index);
   std::optional<int> pending_load() const { return pending_load_; }
   // Loads at once (used by boot and tests); false with a logged reason on failure.
@@ -159,6 +163,7 @@ class Engine {
   std::vector<Ref<Behaviour>> start_queue_;
   std::vector<std::string> links_;
   SceneLocator locator_;
+  LoadFailure load_failure_;
   std::optional<int> pending_load_;
   SceneInfo scene_;
   Ref<Camera> main_camera_;
