@@ -4,6 +4,7 @@
 
 #include "app/damaged_screen.h"
 #include "core/GameManager.h"
+#include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/base/random.h"
@@ -75,7 +76,8 @@ GameRunner::GameRunner(GameOptions o)
   auto storage = o.prefs_storage ? std::move(o.prefs_storage)
                  : o.prefs_dir   ? eng::make_file_storage(*o.prefs_dir)
                                  : eng::make_memory_storage();
-  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); });
+  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); },
+                                                eng::PrefStore::KeyBudget{SavedKeys::is_game_key});
   store->set_write_hook([](const std::string& key, std::int32_t value) {
     eng::events().emit("pref", "set", {{"key", key}, {"value", value}});
   });

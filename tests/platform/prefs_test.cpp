@@ -586,6 +586,36 @@ TEST_F(PrefStoreTest, ALinkedStoreIsReportedBeforeASaveReplacesIt) {
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(elsewhere)).values.at("Coins"), 40) << "the linked file is left as it was";
 }
 
+// A valid store padded with keys the game never writes: they are kept only up to the budget, the
+// whole store is set aside first (nothing lost), and what is written back stays small.
+TEST_F(PrefStoreTest, KeysTheGameDoesNotKnowAreRefusedBeyondTheBudget) {
+  eng::PrefStore::Map values{{"Coins", 2550}, {"accept", 1}};
+  for (int i = 0; i < 50'000; ++i) values.emplace("junk-" + std::to_string(100'000 + i), i);
+  fs::create_directories(dir_);
+  const std::string padded = eng::prefs_format::encode(values);
+  write_bytes(file(), padded);
+  auto known = [](std::string_view k) { return k == "Coins" || k == "accept"; };
+  eng::PrefStore s(eng::make_file_storage(dir_), [this](const std::string& m) { reports_.push_back(m); },
+                   eng::PrefStore::KeyBudget{known, 4096});
+  EXPECT_EQ(s.get("Coins"), 2550);
+  EXPECT_EQ(s.get("accept"), 1);
+  EXPECT_TRUE(s.has("junk-100000")) << "the first ones are kept";
+  EXPECT_FALSE(s.has("junk-149999"));
+  EXPECT_LT(s.all().size(), 300u);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("50000 keys the game does not use, more than the 4 KiB allowed"), std::string::npos)
+      << reports_[0];
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read_bytes(aside[0]), padded) << "set aside byte for byte";
+  auto written = eng::prefs_format::decode(read_bytes(file()));
+  EXPECT_TRUE(written.intact);
+  EXPECT_EQ(written.values, s.all());
+  reports_.clear();
+  EXPECT_EQ(open()->get("Coins"), 2550);  // a store within the budget opens quietly
+  EXPECT_TRUE(reports_.empty());
+}
+
 // --- storage failures (a scripted storage) -------------------------------------------
 
 struct ScriptedStorage : eng::PrefStorage {

@@ -7,8 +7,8 @@
 
 namespace eng {
 
-PrefStore::PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report)
-    : storage_(std::move(storage)), report_(std::move(report)) {
+PrefStore::PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report, KeyBudget budget)
+    : storage_(std::move(storage)), report_(std::move(report)), budget_(std::move(budget)) {
   open();
 }
 
@@ -52,8 +52,10 @@ void PrefStore::open() {
       if (dirty_) save_now();
       return;
     }
-    if (d.intact || loaded.in_use) return;  // a damaged store in another copy's use is left to it
-    problem = d.problem;
+    const std::string over_budget = trim_to_budget();
+    if (loaded.in_use) return;  // a store in another copy's use is left to it
+    if (d.intact && over_budget.empty()) return;
+    problem = d.intact ? over_budget : over_budget.empty() ? d.problem : d.problem + "; " + over_budget;
   } else {
     problem = loaded.error;
   }
@@ -178,6 +180,31 @@ void PrefStore::read_again() {
   report("prefs: store '" + storage_->name() + "' was replaced while the game ran; read it again (" +
          std::to_string(values_.size()) + " entries, with this run's " + std::to_string(unsaved_.size()) +
          " new writes on top)");
+}
+
+// Drops the keys the game does not know beyond the budget (in key order, the first ones kept) and
+// says what was dropped; empty when nothing was.
+std::string PrefStore::trim_to_budget() {
+  if (!budget_.known) return {};
+  std::size_t used = 0, unknown = 0, dropped = 0;
+  for (auto it = values_.begin(); it != values_.end();) {
+    if (budget_.known(it->first)) {
+      ++it;
+      continue;
+    }
+    ++unknown;
+    used += it->first.size() + 12;  // about an entry line: checksum, '=', value
+    if (used <= budget_.unknown_bytes) {
+      ++it;
+      continue;
+    }
+    it = values_.erase(it);
+    ++dropped;
+  }
+  if (dropped == 0) return {};
+  return "it holds " + std::to_string(unknown) + " keys the game does not use, more than the " +
+         std::to_string(budget_.unknown_bytes / 1024) + " KiB allowed for them; the first " +
+         std::to_string(unknown - dropped) + " are kept, " + std::to_string(dropped) + " refused";
 }
 
 }  // namespace eng

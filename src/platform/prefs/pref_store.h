@@ -76,15 +76,26 @@ inline constexpr const char* kPrefFileName = "prefs.store";
 // $HOME/.local/share/salon-game (HOME from the environment or the password database).
 std::filesystem::path default_pref_dir();
 
+// Keys the game does not know are kept only up to `unknown_bytes` of entry text: a store padded with
+// a million of them (23 MB) would make every write rewrite them all. With `known` unset, every key
+// is kept.
+struct PrefKeyBudget {
+  std::function<bool(std::string_view)> known;
+  std::size_t unknown_bytes = 64 * 1024;
+};
+
 class PrefStore {
  public:
   using Reporter = std::function<void(const std::string& message)>;              // log sink
   using WriteHook = std::function<void(const std::string& key, int32_t value)>;  // event log
   using Map = std::map<std::string, int32_t, std::less<>>;
 
+  using KeyBudget = PrefKeyBudget;
+
   // Loads the store at once. A damaged store is set aside, reported, and what can be recovered from
-  // it is kept (and saved anew); the store never fails visibly to the game.
-  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {});
+  // it is kept (and saved anew); the store never fails visibly to the game. A store over the key
+  // budget is handled the same way: set aside whole, the keys within the budget kept.
+  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {}, KeyBudget budget = {});
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
@@ -108,10 +119,12 @@ class PrefStore {
   void open();
   void save_now();
   void read_again();
+  std::string trim_to_budget();
   void report(const std::string& message) const;
 
   std::unique_ptr<PrefStorage> storage_;
   Reporter report_;
+  KeyBudget budget_;
   WriteHook hook_;
   Map values_;
   Map unsaved_;  // this run's writes since the last save, laid over a store read again
