@@ -261,6 +261,7 @@ TEST_F(PrefStoreTest, GarbageFileIsKeptAsideAndReported) {
 
   s->set("accept", 1);  // the game goes on
   EXPECT_EQ(read_bytes(aside[0]), garbage);
+  s.reset();  // the next start
   reports_.clear();
   EXPECT_EQ(open()->get("accept"), 1);
   EXPECT_TRUE(reports_.empty());
@@ -301,6 +302,7 @@ TEST_F(PrefStoreTest, FlippedByteLosesOnlyItsOwnEntry) {
   EXPECT_EQ(read_bytes(aside[0]), bytes);
 
   // What was recovered is saved anew: the next start is clean and keeps it.
+  s.reset();
   reports_.clear();
   auto again = open();
   EXPECT_TRUE(reports_.empty());
@@ -513,8 +515,8 @@ TEST_F(PrefStoreTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving) {
   auto first = open();
   first->set("Coins", 10);
   auto second = open();
-  EXPECT_EQ(second->get("Coins"), 10);
-  EXPECT_TRUE(reports_.empty()) << "reading is fine";
+  EXPECT_EQ(second->get("Coins"), 10) << "it reads the keys";
+  ASSERT_EQ(reports_.size(), 1u) << "and says so at its start";
   second->set("Coins", 99);
   second->set("Level2", 1);
   EXPECT_EQ(second->get("Coins"), 99) << "the game never sees the refusal";
@@ -526,6 +528,7 @@ TEST_F(PrefStoreTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving) {
             (eng::PrefStore::Map{{"Coins", 10}, {"first_time", 1}}));
   first.reset();
   second->set("Level3", 1);  // the lock is free now: the store is read again, then written
+  EXPECT_NE(reports_.back().find("works again"), std::string::npos) << reports_.back();
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
             (eng::PrefStore::Map{{"Coins", 99}, {"Level2", 1}, {"Level3", 1}, {"first_time", 1}}));
 }
@@ -595,13 +598,14 @@ TEST_F(PrefStoreTest, KeysTheGameDoesNotKnowAreRefusedBeyondTheBudget) {
   const std::string padded = eng::prefs_format::encode(values);
   write_bytes(file(), padded);
   auto known = [](std::string_view k) { return k == "Coins" || k == "accept"; };
-  eng::PrefStore s(eng::make_file_storage(dir_), [this](const std::string& m) { reports_.push_back(m); },
-                   eng::PrefStore::KeyBudget{known, 4096});
-  EXPECT_EQ(s.get("Coins"), 2550);
-  EXPECT_EQ(s.get("accept"), 1);
-  EXPECT_TRUE(s.has("junk-100000")) << "the first ones are kept";
-  EXPECT_FALSE(s.has("junk-149999"));
-  EXPECT_LT(s.all().size(), 300u);
+  auto s = std::make_unique<eng::PrefStore>(eng::make_file_storage(dir_),
+                                           [this](const std::string& m) { reports_.push_back(m); },
+                                           eng::PrefStore::KeyBudget{known, 4096});
+  EXPECT_EQ(s->get("Coins"), 2550);
+  EXPECT_EQ(s->get("accept"), 1);
+  EXPECT_TRUE(s->has("junk-100000")) << "the first ones are kept";
+  EXPECT_FALSE(s->has("junk-149999"));
+  EXPECT_LT(s->all().size(), 300u);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("50000 keys the game does not use, more than the 4 KiB allowed"), std::string::npos)
       << reports_[0];
@@ -610,7 +614,8 @@ TEST_F(PrefStoreTest, KeysTheGameDoesNotKnowAreRefusedBeyondTheBudget) {
   EXPECT_EQ(read_bytes(aside[0]), padded) << "set aside byte for byte";
   auto written = eng::prefs_format::decode(read_bytes(file()));
   EXPECT_TRUE(written.intact);
-  EXPECT_EQ(written.values, s.all());
+  EXPECT_EQ(written.values, s->all());
+  s.reset();
   reports_.clear();
   EXPECT_EQ(open()->get("Coins"), 2550);  // a store within the budget opens quietly
   EXPECT_TRUE(reports_.empty());

@@ -144,7 +144,9 @@ class FileStorage final : public PrefStorage {
   LoadResult load() override {
     LoadResult r;
     if (!reader_) {
-      r.in_use = !take_lock(nullptr) && busy_;
+      std::string why;
+      r.in_use = !take_lock(&why) && busy_;
+      if (r.in_use) r.in_use_why = why;
       if (!r.in_use) remove_leftover_temps();  // another copy's save may be in flight
     }
     seen_ = identity_of(file_);

@@ -27,6 +27,11 @@ void PrefStore::open() {
   }
   if (!loaded.error.empty()) loaded.exists = true;
   if (!loaded.notice.empty()) report("prefs: " + loaded.notice);
+  if (loaded.in_use) {
+    // Said at the start, once: the saves that then fail the same way add nothing.
+    last_error_ = loaded.in_use_why;
+    report("prefs: cannot save '" + storage_->name() + "': " + last_error_);
+  }
   if (!loaded.exists) return;  // fresh installation
 
   // A store that is out of reach, or written by a later version of the game, may be perfectly

@@ -23,6 +23,7 @@ struct LoadResult {
   bool inaccessible = false;
   // Another copy of the game holds the store (its folder's lock): read it, never set it aside.
   bool in_use = false;
+  std::string in_use_why = {};  // as a save would report it
   // The store itself is missing but an earlier start set a damaged one aside and did not get to
   // write the recovered store: `bytes` are that set-aside file's, named here.
   std::string set_aside_name = {};
