@@ -26,7 +26,7 @@ for m in $(seq 1 "$minutes"); do
   for _ in $(seq 30); do
     sleep 2
     now=$(rss)
-    [ -n "$now" ] || { echo "long_play_memory: the game ended early (minute $m)"; tail -3 "$prefs/out" "$prefs/err"; exit 1; }
+    [ -n "$now" ] || { echo "long_play_memory: the game ended early (minute $m)"; tail -n 3 "$prefs/out" "$prefs/err"; exit 1; }
     peak=$(awk -v a="$peak" -v b="$now" 'BEGIN { print (b > a ? b : a) }')
   done
   echo "minute $m: peak $peak MiB"
