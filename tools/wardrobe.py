@@ -448,7 +448,13 @@ def boy_body():
     # white vest and striped shorts underneath
     p.append(shaded("M110 196 Q160 180 210 196 L208 340 L112 340 Z", "#F4F4FA", "#D2D2E0"))
     p.append(f'<path d="M112 336 L208 336 L212 400 L166 400 L160 376 L154 400 L108 400 Z" fill="{MINT}" stroke="{MINT_D}" {SW}/>')
-    # head: ears, face, eyes like hers, nose, smile, cheeks
+    return "".join(p)
+
+
+def boy_head():
+    s, d = BOY_SKIN, BOY_SKIN_D
+    p = []
+    # ears, face, eyes like hers, nose, smile, cheeks
     p.append(f'<ellipse cx="102" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/><ellipse cx="218" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/>')
     p.append(shaded("M160 42 C230 42 218 168 160 168 C102 168 90 42 160 42 Z", s, d))
     for x in (138, 182):
@@ -665,33 +671,40 @@ BOY_PIVOT = [0.5, 0.41]     # local origin at (160, 425) of the boy's canvas
 # The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
 GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
 BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
+# Below the neck the bodies (and all they wear) are drawn smaller around the neck, so the head is
+# large beside them, as a child's is, and the feet stand clear above the banner in every framing.
+GIRL_BODY = "translate(180 150) scale(0.86) translate(-180 -150) " + GIRL_WIDEN
+BOY_NECK, BOY_BODY_SCALE = (160, 160), 0.84
+BOY_BODY = (f"translate({BOY_NECK[0]} {BOY_NECK[1]}) scale({BOY_BODY_SCALE}) translate({-BOY_NECK[0]} {-BOY_NECK[1]}) "
+            + BOY_WIDEN)
 
 
 def main():
     # the girl's figure: body canvas and head canvas
     body_canvas = (360, 720)
-    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_body()}</g>\n</svg>\n')
+    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_BODY}">{girl_body()}</g>\n</svg>\n')
     dresses = []
     for n, sk, top, top_d, s, s_d, kw in sorted(LONG + SHORT):
         box = (40, 170, 280, 550) if (n, sk) in [(x[0], x[1]) for x in LONG] else (50, 170, 260, 320)
         dresses.append((f"dress-{n}", dress_art(n, sk, top, top_d, s, s_d, **kw), box))
-    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1, GIRL_WIDEN)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1, GIRL_WIDEN)
+    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1, GIRL_BODY)
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1, GIRL_BODY)
     wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1.25)
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1.25)
     write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{boy_body()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_body()}</g><g transform="{BOY_WIDEN}">{boy_head()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
+        head = fam in ("hair", "brows")
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if fam in ("hair", "brows") else 1.25, BOY_WIDEN)
+                      2 if head else 1.25, BOY_WIDEN if head else BOY_BODY)
     wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_WIDEN)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
-    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{{{{&art}}}}</g>\n</svg>\n')
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_BODY}">{{{{&art}}}}</g>\n</svg>\n')
     write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
     frame = icon_frame(105, 630, 110, 100)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],

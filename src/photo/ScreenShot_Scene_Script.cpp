@@ -24,8 +24,8 @@ using S = ScreenShot_Scene_Script;
 
 namespace {
 
-constexpr Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
-constexpr Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
+using S = ScreenShot_Scene_Script;
+constexpr Vec2 kGirlLeft = S::kGirlLeft, kBoyRight = S::kBoyRight, kGirlRight = S::kGirlRight, kBoyLeft = S::kBoyLeft;
 constexpr double kSwapTime = 0.3;
 constexpr double kDressMove = 0.1;
 constexpr double kButtonWait = 0.2;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BannerClear.h"
 #include "photo/ScreenShot_Scene_Script.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -160,21 +161,146 @@ Problems photo_rules(const ScreenShot_Scene_Script& p) {
   return out;
 }
 
+// Framed figures: each category's framing shows its items in full, clear of the banner strip, and in
+// every framing (and standing as the scene builds them) the characters' shoes, which sit on their
+// feet, never lie under the strip.
+struct Framed {
+  const char* name;
+  eng::Vec2 pos;
+  float scale;
+};
+struct Wearable {
+  const char* layer;
+  const Sprites* list;
+  const Points* positions;  // null: the layer stays where the scene put it
+  int framing;              // index into the figure's framings; -1: shown in every one, checked only for the feet
+};
+
+eng::Object* descendant(eng::Object& root, std::string_view name) {
+  eng::Object* found = nullptr;
+  root.walk([&](eng::Object& o) {
+    if (!found && o.name == name) found = &o;
+  });
+  return found;
+}
+
+eng::Object* root_named(const eng::SceneLoadResult& scene, std::string_view name) {
+  for (auto& r : scene.roots)
+    if (eng::Object* o = descendant(*r, name)) return o;
+  return nullptr;
+}
+
+// One line per layer and framing: the first sprite that fails and how many more do.
+struct Failures {
+  std::string first, what;
+  int more = 0;
+  void add(const std::string& sprite, const std::string& why) {
+    if (first.empty()) {
+      first = sprite;
+      what = why;
+    } else {
+      ++more;
+    }
+  }
+  void report(const std::string& who, Problems& out) const {
+    if (first.empty()) return;
+    out.push_back(who + " '" + first + "'" + (more ? " (and " + std::to_string(more) + " more)" : "") + what);
+  }
+};
+
+std::string framing_words(const Framed& f) {
+  return f.name == std::string_view("standing") ? "as the scene stands it" : "in the " + std::string(f.name) + " framing";
+}
+
+void framed_rules(const eng::SceneLoadResult& scene, const char* figure_name, const std::vector<Framed>& framings,
+                  const std::vector<Wearable>& items, const char* shoes_layer, const Sprites& shoes, Problems& out) {
+  eng::Object* figure = root_named(scene, figure_name);
+  if (!figure) return;
+  const banner::SceneView view = banner::scene_view(scene);
+  std::vector<Framed> all = framings;
+  all.push_back({"standing", {figure->local_position().x, figure->local_position().y}, figure->local_scale().x});
+  for (const Wearable& w : items) {
+    eng::Object* layer = descendant(*figure, w.layer);
+    if (!layer || w.framing < 0) continue;
+    const Framed& f = all[static_cast<std::size_t>(w.framing)];
+    Failures failed;
+    for (std::size_t j = 0; j < w.list->size(); ++j) {
+      const eng::SpriteDef* s = (*w.list)[j];
+      if (!s) continue;
+      std::optional<eng::Vec2> at;
+      if (w.positions && j < w.positions->size()) at = (*w.positions)[j];
+      if (auto p = banner::hidden(banner::framed(view, *figure, f.pos, f.scale, *layer, *s, at), " " + framing_words(f)))
+        failed.add(s->name, *p);
+    }
+    failed.report(std::string(figure_name) + "'s", out);
+  }
+  eng::Object* feet = descendant(*figure, shoes_layer);
+  auto strip = banner::strip();
+  if (!feet || !strip) return;
+  for (const Framed& f : all) {
+    Failures failed;
+    for (const eng::SpriteDef* s : shoes) {
+      if (!s) continue;
+      eng::Rect r = banner::framed(view, *figure, f.pos, f.scale, *feet, *s);
+      if (r.overlaps(banner::kView) && strip->overlaps(r)) failed.add(s->name, " lie under the banner strip " + framing_words(f));
+    }
+    failed.report(std::string(figure_name) + "'s feet in", out);
+  }
+}
+
+void girl_framings(const eng::SceneLoadResult& scene, const Free_Dressup_Script& g, Problems& out) {
+  using G = Free_Dressup_Script;
+  const std::vector<Framed> framings = {{"head", G::kHead.pos, G::kHead.scale}, {"whole", G::kWhole.pos, G::kWhole.scale},
+                                        {"feet", G::kFeet.pos, G::kFeet.scale}, {"hair", G::kHair.pos, G::kHair.scale}};
+  framed_rules(scene, "Girl", framings,
+               {{"Hair", &g.hair_array, &g.hair_pos, 3}, {"Glasses", &g.glasses_array, &g.glasses_pos, 0},
+                {"Dress", &g.long_dress_array, &g.dress_pos, 1}, {"Shoes", &g.shoes_array, &g.shoes_pos, 2}},
+               "Shoes", g.shoes_array, out);
+}
+
+void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Script& b, Problems& out) {
+  std::vector<Framed> framings;
+  std::vector<Wearable> items;
+  for (const auto& c : Free_Boy_Dressup_Script::categories()) {
+    int at = -1;
+    for (std::size_t i = 0; i < framings.size(); ++i)
+      if (framings[i].pos == c.framing.pos && framings[i].scale == c.framing.scale) at = static_cast<int>(i);
+    if (at < 0) {
+      at = static_cast<int>(framings.size());
+      framings.push_back({c.name.data(), c.framing.pos, c.framing.scale});
+    }
+    items.push_back({c.layer.data(), &(b.*c.list), c.positions ? &(b.*c.positions) : nullptr, at});
+  }
+  framed_rules(scene, "Boy", framings, items, "Shoes", b.shoes_array, out);
+}
+
+void photo_framings(const eng::SceneLoadResult& scene, const ScreenShot_Scene_Script& p, Problems& out) {
+  using P = ScreenShot_Scene_Script;
+  eng::Object* girl = root_named(scene, "Girl");
+  eng::Object* boy = root_named(scene, "Boy");
+  const float gs = girl ? girl->local_scale().x : 1, bs = boy ? boy->local_scale().x : 1;
+  framed_rules(scene, "Girl", {{"left", P::kGirlLeft, gs}, {"right", P::kGirlRight, gs}}, {}, "Shoes", p.shoes_array, out);
+  framed_rules(scene, "Boy", {{"right", P::kBoyRight, bs}, {"left", P::kBoyLeft, bs}}, {}, "Boy_Shoes", p.boy_shoes_array, out);
+}
+
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
   Problems out;
   Scan s = scan(scene);
   if (s.girl) {
     needs(s, std::begin(kGirlObjects), std::end(kGirlObjects), "the girl's dress-up", out);
     for (auto& p : girl_rules(*s.girl)) out.push_back(p);
+    girl_framings(scene, *s.girl, out);
   }
   if (s.boy) {
     needs(s, std::begin(kBoyObjects), std::end(kBoyObjects), "the boy's dress-up", out);
     for (auto& p : boy_rules(*s.boy)) out.push_back(p);
+    boy_framings(scene, *s.boy, out);
   }
   if (s.photo) {
     needs(s, std::begin(kPhotoObjects), std::end(kPhotoObjects), "the photo scene", out);
     if (!s.names.count("Shutter_Sound")) out.push_back("the photo scene needs an object named 'Shutter_Sound'");
     for (auto& p : photo_rules(*s.photo)) out.push_back(p);
+    photo_framings(scene, *s.photo, out);
   }
   for (auto& p : out) p = label + ": " + p;
   return out;

@@ -29,6 +29,19 @@ class Free_Dressup_Script : public eng::Behaviour {
   bool main_bool = false;  // the celebration has run
   eng::Ref<eng::Object> obj11;  // the lock overlay whose video is pending
 
+  // Framings of the girl (the "Girl" object's local position and uniform scale): the head for
+  // glasses, the whole figure for dresses, the feet for shoes.
+  struct Framing {
+    eng::Vec2 pos;
+    float scale;
+  };
+  static constexpr Framing kHead{{1.14f, -14.14f}, 3.5f};
+  // Hair hangs below the chin, so the head's framing would cut long hair: its own framing steps
+  // back far enough to show the longest whole, above the banner.
+  static constexpr Framing kHair{{1.3f, -7.9f}, 2.3f};
+  static constexpr Framing kWhole{{-0.04f, -1.1f}, 1};
+  static constexpr Framing kFeet{{0.51f, 0.95f}, 1.5f};
+
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Floor-length dresses: the shoes view shows the shoes through them.
   static bool see_through(std::string_view dress);

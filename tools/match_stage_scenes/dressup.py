@@ -116,7 +116,8 @@ for o in objs:
                     c.pop('interactable', None)
                     if c.get('target') == 'Dressup': c['target'] = T
             kids.append(p)
-        kids.insert(0, obj("Bar", [0, -330], [spr(S + "ribbon")], [
+        # at the top, between home and the coins: the banner strip takes the bottom centre
+        kids.insert(0, obj("Bar", [15, 318], [spr(S + "ribbon")], scale=0.78, children=[
             obj("Bar_Text", [0, 2], [text("Match the look!", 26, "#FFFFFF")])]))
         kids.append(obj("Coin_Bar", [225, 306], [spr(M + "coin_bar")], [obj("Coins", [18, 2], [text("0", 32, "#B9782A")])]))
         kids.append(card)
