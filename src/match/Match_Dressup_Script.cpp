@@ -58,7 +58,9 @@ struct View {
 };
 constexpr View kFull{{-0.04f, -1.1f}, 1};
 constexpr View kCloseUp{{1.14f, -14.14f}, 3.5f};
-constexpr View kLow{{0.51f, 0.95f}, 1.5f};
+// The free dress-up's framings for hair (the longest whole) and shoes (her feet on the rug).
+constexpr View kHairView{{1.3f, -7.9f}, 2.3f};
+constexpr View kLow{{0.51f, -0.89f}, 1.5f};
 constexpr double kViewTime = 0.5;
 
 // The next card image after a category: placed at once, then brought to its place.
@@ -198,7 +200,7 @@ eng::Routine Match_Dressup_Script::scene_start() {
     if (auto* b = card->get<eng::UIButton>()) b->set_enabled(true);
   MatchStage::scale_card(MatchStage::kCardSmall);
   if (eng::Object* p = hair_panel.get()) p->set_active(true);
-  view(kCloseUp.pos, kCloseUp.scale);
+  view(kHairView.pos, kHairView.scale);
 }
 
 void Match_Dressup_Script::view(Vec2 pos, float scale) {

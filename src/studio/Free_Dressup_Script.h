@@ -40,7 +40,8 @@ class Free_Dressup_Script : public eng::Behaviour {
   // back far enough to show the longest whole, above the banner.
   static constexpr Framing kHair{{1.3f, -7.9f}, 2.3f};
   static constexpr Framing kWhole{{-0.04f, -1.1f}, 1};
-  static constexpr Framing kFeet{{0.51f, 0.95f}, 1.5f};
+  // Her legs and feet, standing on the rug as in the whole framing.
+  static constexpr Framing kFeet{{0.51f, -0.89f}, 1.5f};
 
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Floor-length dresses: the shoes view shows the shoes through them.

@@ -50,6 +50,7 @@ body = obj("Match_Card_Body", [0, 0], None, [
     obj("Match_Card_Figure", BODY, [spr("studio/dressup-girl/girl_figure")]),
     obj("Match_Shoes", BODY, [spr("studio/dressup-girl/shoes/shoes-1")]),
     obj("Match_Dress", BODY, [spr("studio/dressup-girl/dress/dress-1")]),
+    obj("Match_Card_Arms", BODY, [spr("studio/dressup-girl/girl_arms")]),
 ])
 head_images = [("Match_Card_Face", "spa/girl_face"), ("Match_Blushon", None), ("Match_EyeShade", None),
                ("Match_Card_Eyes", "studio/girl/eyes"), ("Match_Lens", "studio/girl/iris"),
