@@ -765,14 +765,18 @@ def main():
     for n, sk, top, top_d, s, s_d, kw in sorted(LONG + SHORT):
         box = (40, 170, 280, 550) if (n, sk) in [(x[0], x[1]) for x in LONG] else (50, 170, 260, 320)
         dresses.append((f"dress-{n}", dress_art(n, sk, top, top_d, s, s_d, **kw), box))
-    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1, GIRL_WIDEN,
+    # Every layer of her body at the body's own raster scale: the level map's previews and the match
+    # card show them on the UI canvas, which draws a sprite one pixel a canvas unit, so a layer at
+    # another scale would come out bigger or smaller than the body (shoes up on the shins).
+    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1.25, GIRL_WIDEN,
                   GIRL_LEGS.shorten)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1, GIRL_WIDEN,
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN,
                   lambda a: GIRL_LEGS.lift(a, 700))
     # the forearms and hands again, over every dress: skirts flare behind them, never over them
     write("studio/dressup-girl/girl_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_arms(start=232)}{girl_hands()}</g>\n</svg>\n')
-    wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1.25)
-    wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1.25)
+    # on the face's canvas at the face's own raster scale, for the same reason
+    wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1)
+    wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)
     write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
