@@ -269,7 +269,7 @@ def girl_scene():
     buttons = [category_button(n, i, ctl, op, [570, 250 - k * 125]) for k, (n, i, op) in enumerate(cats)]
     objects = [
         camera(),
-        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         girl_rig(face, 10),
         *effects(),
@@ -308,7 +308,7 @@ def boy_scene():
         buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-568 + col * 112, 266 - row * 120 - col * 60]))
     objects = [
         camera(),
-        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         boy_rig(names, 10),
         *effects(),
@@ -356,7 +356,7 @@ def photo_scene():
     ]
     objects = [
         camera(),
-        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10)]),
+        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         boy,
         girl,

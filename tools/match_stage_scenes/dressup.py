@@ -67,7 +67,7 @@ out = []
 for o in objs:
     n = o['name']
     if n == 'Room':
-        out.append(obj("Bg", [0, 0, 5], [spr(o['components'][0]['sprite'], order=-10)]))
+        out.append(obj("Bg", [0, 0, 5], [spr(o['components'][0]['sprite'], order=-10, mirror_beyond=True)]))
         continue
     if n == 'Dressup':
         out.append(obj(T, None, [fields]))
