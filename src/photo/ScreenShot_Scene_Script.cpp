@@ -24,8 +24,6 @@ using S = ScreenShot_Scene_Script;
 
 namespace {
 
-using S = ScreenShot_Scene_Script;
-constexpr Vec2 kGirlLeft = S::kGirlLeft, kBoyRight = S::kBoyRight, kGirlRight = S::kGirlRight, kBoyLeft = S::kBoyLeft;
 constexpr double kSwapTime = 0.3;
 constexpr double kDressMove = 0.1;
 constexpr double kButtonWait = 0.2;
@@ -114,8 +112,8 @@ void S::switch_character() {
   else if (character_no == 1) character_no = 0;
   else return;
   bool swapped = character_no == 1;
-  SceneObjects::move_local("Girl", swapped ? kGirlRight : kGirlLeft, kSwapTime);
-  SceneObjects::move_local("Boy", swapped ? kBoyLeft : kBoyRight, kSwapTime);
+  SceneObjects::move_local("Girl", swapped ? ScreenShot_Scene_Script::kGirlRight : ScreenShot_Scene_Script::kGirlLeft, kSwapTime);
+  SceneObjects::move_local("Boy", swapped ? ScreenShot_Scene_Script::kBoyLeft : ScreenShot_Scene_Script::kBoyRight, kSwapTime);
 }
 
 eng::Routine S::home() {

@@ -173,7 +173,7 @@ struct Wearable {
   const char* layer;
   const Sprites* list;
   const Points* positions;  // null: the layer stays where the scene put it
-  int framing;              // index into the figure's framings; -1: shown in every one, checked only for the feet
+  int framing;              // index into the figure's framings
 };
 
 eng::Object* descendant(eng::Object& root, std::string_view name) {
@@ -221,7 +221,7 @@ void framed_rules(const eng::SceneLoadResult& scene, const char* figure_name, co
   all.push_back({"standing", {figure->local_position().x, figure->local_position().y}, figure->local_scale().x});
   for (const Wearable& w : items) {
     eng::Object* layer = descendant(*figure, w.layer);
-    if (!layer || w.framing < 0) continue;
+    if (!layer) continue;
     const Framed& f = all[static_cast<std::size_t>(w.framing)];
     Failures failed;
     for (std::size_t j = 0; j < w.list->size(); ++j) {
