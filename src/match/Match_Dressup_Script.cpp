@@ -4,6 +4,7 @@
 
 #include "core/Coins.h"
 #include "core/GameManager.h"
+#include "core/GirlFramings.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
 #include "core/SavedKeys.h"
@@ -52,15 +53,12 @@ const Category kGlasses{3, &S::glasses_panel, &S::glasses_array, &S::glasses_pos
                         &S::glasses_save, "Match_Glasses", "glasses", "glasses_panel_work", "glasses_panel",
                         "glasses_array"};
 
-struct View {
-  Vec2 pos;
-  float scale;
-};
-constexpr View kFull{{-0.04f, -1.1f}, 1};
-constexpr View kCloseUp{{1.14f, -14.14f}, 3.5f};
-// The free dress-up's framings for hair (the longest whole) and shoes (her feet on the rug).
-constexpr View kHairView{{1.3f, -7.9f}, 2.3f};
-constexpr View kLow{{0.51f, -0.89f}, 1.5f};
+// The free dress-up's framings of the girl.
+using View = girl_framing::Framing;
+constexpr View kFull = girl_framing::kWhole;
+constexpr View kCloseUp = girl_framing::kHead;
+constexpr View kHairView = girl_framing::kHair;
+constexpr View kLow = girl_framing::kFeet;
 constexpr double kViewTime = 0.5;
 
 // The next card image after a category: placed at once, then brought to its place.
@@ -276,7 +274,7 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
     tweens().move_local(*image, r.end_pos.value_or(m_d_p), 0.3);
   }
   co_await wait(0.5);
-  MatchStage::scale_card(MatchStage::kCardSmall, 0.3);
+  MatchStage::scale_card(MatchStage::kCardSmall, MatchStage::kCardTime, eng::Ease::Default);
   co_await wait(0.3);
   view(r.view.pos, r.view.scale);
   if (eng::Object* p = (this->*r.next->panel).get()) p->set_active(true);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GirlFramings.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
@@ -29,19 +30,9 @@ class Free_Dressup_Script : public eng::Behaviour {
   bool main_bool = false;  // the celebration has run
   eng::Ref<eng::Object> obj11;  // the lock overlay whose video is pending
 
-  // Framings of the girl (the "Girl" object's local position and uniform scale): the head for
-  // glasses, the whole figure for dresses, the feet for shoes.
-  struct Framing {
-    eng::Vec2 pos;
-    float scale;
-  };
-  static constexpr Framing kHead{{1.14f, -14.14f}, 3.5f};
-  // Hair hangs below the chin, so the head's framing would cut long hair: its own framing steps
-  // back far enough to show the longest whole, above the banner.
-  static constexpr Framing kHair{{1.3f, -7.9f}, 2.3f};
-  static constexpr Framing kWhole{{-0.04f, -1.1f}, 1};
-  // Her legs and feet, standing on the rug as in the whole framing.
-  static constexpr Framing kFeet{{0.51f, -0.89f}, 1.5f};
+  using Framing = girl_framing::Framing;
+  static constexpr Framing kHead = girl_framing::kHead, kHair = girl_framing::kHair, kWhole = girl_framing::kWhole,
+                           kFeet = girl_framing::kFeet;
 
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Floor-length dresses: the shoes view shows the shoes through them.

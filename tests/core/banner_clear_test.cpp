@@ -50,6 +50,8 @@ std::vector<std::string> check(const json& doc, const std::string& file) {
   eng::register_engine_types();
   fs::path dir = fs::temp_directory_path() / ("banner_clear_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir);
+  // the whole folder, since a composed scene names the scene it is built on
+  fs::copy(fs::path(SALON_SOURCE_DIR) / "scenes", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::path path = dir / file;
   std::ofstream(path) << doc.dump();
   auto report = eng::validate_scene_file(path, eng::TypeRegistry::instance(), salon::GameHarness::built_sprites());
@@ -92,7 +94,12 @@ TEST(BannerClear, ButtonsAndPricesUnderTheStripAreRefused) {
        {"06_level_selection.json: level_selection's button 'Level18' lies under the banner strip",
         "06_level_selection.json: level_selection's button 'Level18_Lock_Button' lies under the banner strip",
         "06_level_selection.json: level_selection's text 'Level18_Price' lies under the banner strip"}},
-      {"a label", "12_level_dressup.json", [](json& d) { object(d, "Bar")["pos"] = {0, -330}; },
+      {"a label on a stage built on the studio", "12_level_dressup.json",
+       [](json& d) {
+         for (auto& change : d["changes"])
+           if (change.contains("add") && change["add"].is_object() && change["add"].value("name", "") == "Bar")
+             change["add"]["pos"] = {0, -330};
+       },
        {"12_level_dressup.json: level_dressup's text 'Bar_Text' lies under the banner strip"}},
   };
   for (const auto& c : cases) {
