@@ -165,7 +165,7 @@ Problems photo_rules(const ScreenShot_Scene_Script& p) {
 // every framing (and standing as the scene builds them) the characters' shoes, which sit on their
 // feet, never lie under the strip.
 struct Framed {
-  const char* name;
+  std::string name;
   eng::Vec2 pos;
   float scale;
 };
@@ -209,7 +209,7 @@ struct Failures {
 };
 
 std::string framing_words(const Framed& f) {
-  return f.name == std::string_view("standing") ? "as the scene stands it" : "in the " + std::string(f.name) + " framing";
+  return f.name == "standing" ? "as the scene stands it" : "in the " + f.name + " framing";
 }
 
 void framed_rules(const eng::SceneLoadResult& scene, const char* figure_name, const std::vector<Framed>& framings,
@@ -267,7 +267,9 @@ void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Scri
       if (framings[i].pos == c.framing.pos && framings[i].scale == c.framing.scale) at = static_cast<int>(i);
     if (at < 0) {
       at = static_cast<int>(framings.size());
-      framings.push_back({c.name.data(), c.framing.pos, c.framing.scale});
+      framings.push_back({std::string(c.name), c.framing.pos, c.framing.scale});
+    } else {
+      framings[static_cast<std::size_t>(at)].name += " and " + std::string(c.name);  // "pent and shoes"
     }
     items.push_back({c.layer.data(), &(b.*c.list), c.positions ? &(b.*c.positions) : nullptr, at});
   }

@@ -127,8 +127,8 @@ TEST(BannerClear, FramedItemsShowWholeAndFeetStayAboveTheStrip) {
        {"09_free_dressup.json: Girl's 'hair-1' runs off the view's edge in the hair framing"}},
       // The boy's shoes framing shows his feet as the girl's does.
       {"the boy's shoes sunk", "10_boy_dressup.json", [](json& d) { object(d, "Shoes")["pos"] = {0, -0.6}; },
-       {"10_boy_dressup.json: Boy's 'sneakers-1' (and 5 more) lies under the banner strip in the shoes framing",
-        "10_boy_dressup.json: Boy's feet in 'sneakers-1' (and 5 more) lie under the banner strip in the shoes framing"}},
+       {"10_boy_dressup.json: Boy's 'sneakers-1' (and 5 more) lies under the banner strip in the pent and shoes framing",
+        "10_boy_dressup.json: Boy's feet in 'sneakers-1' (and 5 more) lie under the banner strip in the pent and shoes framing"}},
       {"the photo's girl set low", "13_screenshot.json", [](json& d) { object(d, "Girl")["pos"] = {-0.1, -2.4, 0}; },
        {"13_screenshot.json: Girl's feet in 'shoes-1' (and 7 more) lie under the banner strip as the scene stands it"}},
   };
