@@ -369,7 +369,8 @@ void make_laugh(const Recipe& r, const fs::path& raw, const fs::path& work, cons
 // --- levels -------------------------------------------------------------------
 
 // Every cue and track is brought to this loudness, so none stands out or gets lost, and kept
-// under the peak ceiling, so the loudest cues together over the music still do not clip.
+// under the peak ceiling, so the loudest cues together over the music still do not clip (the
+// report's mix stays about two decibels under full scale).
 constexpr double kTargetLoudness = -23;  // LUFS
 constexpr double kPeakCeiling = -10;     // dBFS
 
@@ -405,10 +406,11 @@ sound::Level level_and_encode(const fs::path& raw, const fs::path& out, bool mus
   double gain_db = kTargetLoudness - before.loudness;
   const fs::path pcm = raw.parent_path() / "levelled.f32";
   sound::Level made;
+  // the encoder's ripple lifts peaks a little (more on noise): the limiter aims under the ceiling
+  double limit_db = kPeakCeiling - 0.5;
   for (int pass = 0; pass < 4; ++pass) {
     Samples s = source;
-    // the encoder's ripple lifts peaks a little: the limiter aims under the ceiling
-    sound::gain_and_limit(s.data, s.channels, 44100, std::pow(10, gain_db / 20), std::pow(10, (kPeakCeiling - 0.5) / 20));
+    sound::gain_and_limit(s.data, s.channels, 44100, std::pow(10, gain_db / 20), std::pow(10, limit_db / 20));
     {
       std::ofstream f(pcm, std::ios::binary);
       f.write(reinterpret_cast<const char*>(s.data.data()), std::streamsize(s.data.size() * sizeof(float)));
@@ -418,8 +420,10 @@ sound::Level level_and_encode(const fs::path& raw, const fs::path& out, bool mus
                        pcm.string(), "-C", music ? "0" : "4", out.string()}}),
         where);
     made = measure_file(out, where);
-    if (std::abs(made.loudness - kTargetLoudness) < 0.2) break;
+    const bool over = made.peak > kPeakCeiling;
+    if (std::abs(made.loudness - kTargetLoudness) < 0.2 && !over) break;
     gain_db += kTargetLoudness - made.loudness;
+    if (over) limit_db -= made.peak - kPeakCeiling;
   }
   if (std::abs(made.loudness - kTargetLoudness) > 1)
     std::cerr << "sound_builder: warning: " << where << ": reaches " << fmt(made.loudness) << " LUFS, not "
@@ -454,7 +458,8 @@ Built build(const Recipe& r, const fs::path& out_dir, const Context& ctx) {
     std::string old;
     if (in >> old >> b.length && old == key) return b;
   }
-  const fs::path work = out_dir / "sound" / (".work-" + r.name);
+  // scratch files beside the stamps, so a failed build leaves nothing among the assets
+  const fs::path work = ctx.cache / ("work-" + r.name);
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path raw = work / "raw.wav";
@@ -591,7 +596,9 @@ int report(const fs::path& src, const fs::path& out_dir, double music_volume, bo
     Args stereo_cues;
     for (size_t i = 0; i < loud.size(); ++i) {
       const fs::path st = work / (std::to_string(i) + ".wav");
-      run(concat({kSox, {loud[i]->file}, kStereo, {st.string(), "pad", "1"}}), "report");
+      // one frame (1/60 s) apart: cues set off by different presses start in different frames,
+      // and noise cues (made from the same noise) would otherwise add up sample for sample
+      run(concat({kSox, {loud[i]->file}, kStereo, {st.string(), "pad", fmt(1 + double(i) / 60)}}), "report");
       stereo_cues.push_back(st.string());
     }
     // mixed at half level, so a sum over full scale shows rather than being clipped by sox

@@ -101,7 +101,7 @@ TEST_F(SoundBuilder, EveryKindComesOutAtOneLoudnessUnderTheCeiling) {
   ASSERT_EQ(l.size(), 8u);
   for (const auto& [cue, level] : l) {
     EXPECT_NEAR(level.first, -23, 1) << cue;
-    EXPECT_LE(level.second, -9.3) << cue << " peaks over the ceiling";
+    EXPECT_LE(level.second, -9.5) << cue << " peaks over the ceiling";
   }
   // The loop is exactly its bars long (2 passes of 2 bars at 120 beats a minute), so it repeats in time.
   std::ifstream manifest(dir / "out" / "sounds.json");
