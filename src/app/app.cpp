@@ -48,6 +48,7 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
   --window                   a desktop window (same as --backend window)
   --backend NAME             headless, window or offscreen (rendered without a screen)
   --fullscreen               the window fills the screen
+  --size WxH                 the window's size in pixels (default 1280x720), as 960x720 for 4:3
   --scenario FILE            run a scenario and exit: 0 when every expectation held
   --events FILE              write one JSON object a line for every game event
   --seed N                   fix every random draw (default: a new seed each run)
@@ -74,6 +75,7 @@ constexpr int kHeadlessFrames = 600;
 struct Flags {
   std::string backend;
   bool fullscreen = false;
+  std::optional<std::pair<int, int>> size;
   std::optional<fs::path> scenario, events, prefs, scenes, assets;
   std::optional<std::uint64_t> seed;
   std::optional<std::pair<eng::Micros, eng::Micros>> dt;
@@ -174,6 +176,15 @@ Flags parse_flags(int argc, char** argv) {
       set_backend(name);
     }
     else if (arg == "--fullscreen") { flag_only(); f.fullscreen = true; }
+    else if (arg == "--size") {
+      std::string v = value();
+      auto x = v.find('x');
+      auto w = x == std::string::npos ? std::nullopt : whole(v.substr(0, x));
+      auto h = x == std::string::npos ? std::nullopt : whole(v.substr(x + 1));
+      if (!w || !h || *w < 16 || *h < 16 || *w > 16384 || *h > 16384)
+        throw UsageError{"--size: '" + v + "' is not a window size such as 960x720"};
+      f.size = std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+    }
     else if (arg == "--scenario") f.scenario = value();
     else if (arg == "--events") f.events = value();
     else if (arg == "--prefs") {
@@ -364,7 +375,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
   }
 
   std::string error;
-  o.backend = make_backend(backend_name, &error, f.fullscreen, assets);
+  o.backend = make_backend(backend_name, &error, f.fullscreen, assets, f.size);
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "platform/backend/headless/headless_backend.h"
 
@@ -21,15 +22,16 @@ bool have_window_backend() {
 }
 
 std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen,
-                                           const std::filesystem::path& assets) {
+                                           const std::filesystem::path& assets, std::optional<std::pair<int, int>> size) {
   if (name == "headless") return std::make_unique<eng::HeadlessBackend>();
   if (name != "window" && name != "offscreen") {
     if (error) *error = "unknown backend '" + name + "' (headless, window, offscreen)";
     return nullptr;
   }
 #ifdef SALON_WINDOW_BACKEND
-  if (assets.empty()) return eng::make_sdl_backend(name == "offscreen", fullscreen, error);
+  if (assets.empty() && !size) return eng::make_sdl_backend(name == "offscreen", fullscreen, error);
   eng::SdlOptions o;
+  if (size) std::tie(o.width, o.height) = *size;
   o.offscreen = name == "offscreen";
   o.fullscreen = fullscreen;
   o.assets = assets;
@@ -39,6 +41,7 @@ std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string*
 #else
   (void)fullscreen;
   (void)assets;
+  (void)size;
   if (error)
     *error = "this build has no " + name + " backend (it needs the SDL2 development packages; "
              "configure with -DSALON_SDL=ON), so run it with --headless";

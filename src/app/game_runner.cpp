@@ -47,6 +47,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
   std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
+  bool held() const override { return inner_->held(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
   bool closed() const { return closed_; }

@@ -247,6 +247,23 @@ try {
     }
   }
 
+  // A phone held upright: the page shows the turn-your-device picture and the game stands still;
+  // turned back to landscape, it goes on.
+  if (page) {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(400);
+    const upright = await page.evaluate(() => window.salon.frame);
+    await page.waitForTimeout(600);
+    const later = await page.evaluate(() => window.salon.frame);
+    check(later === upright, `held upright, the game stands still (frame ${upright}, then ${later})`);
+    await page.waitForTimeout(1200);  // its picture's page arrives and is drawn within a second
+    await page.screenshot({ path: path.join(outDir, 'browser-upright.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const goes = await page.waitForFunction((f) => window.salon.frame > f, later, { timeout: 5000, polling: 50 })
+      .then(() => true).catch(() => false);
+    check(goes, 'turned back to landscape, the game goes on');
+  }
+
   // With a finger, on a fresh start: it presses what the mouse pressed with the multi-touch switch
   // on (fingers are touches) and off (the first finger is the mouse, which scene buttons read
   // then), and the browser makes no mouse press of it.
@@ -299,7 +316,7 @@ try {
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${['before', 'after', 'touch', 'home', 'gate'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
+  console.log(`screenshots: ${['before', 'after', 'upright', 'touch', 'home', 'gate'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();

@@ -65,6 +65,10 @@ class Backend {
   virtual std::string open_link(const std::string&) { return {}; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
+  // True while the screen is taller than it is wide (wants_landscape): the game is a thin strip
+  // there, so the engine shows the turn-your-device picture instead and, where time follows the
+  // real clock, stands still until the screen is landscape again.
+  virtual bool held() const { return false; }
 };
 
 }  // namespace eng

@@ -121,8 +121,16 @@ class SdlBackend final : public Backend {
       if (!handle(e, paused_ ? ignored : out)) return false;
     }
     if (paused_) return wait_for_focus(out);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (bool tall = wants_landscape(w, h); tall != held_) {
+      held_ = tall;
+      if (audio_open_) tall ? mix_->Pause(-1) : resume_audio();
+    }
     return true;
   }
+
+  bool held() const override { return held_; }
 
   void present(const DrawList& list) override {
     if (presented_ == 0 || !same_picture(list, last_)) {
@@ -381,7 +389,7 @@ class SdlBackend final : public Backend {
   void pause(bool on) {
     if (on == paused_) return;
     paused_ = on;
-    if (audio_open_) on ? mix_->Pause(-1) : resume_audio();
+    if (audio_open_) on ? mix_->Pause(-1) : (held_ ? void() : resume_audio());
   }
 
   void resume_audio() {
@@ -506,6 +514,7 @@ class SdlBackend final : public Backend {
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;
   bool paused_ = false;
+  bool held_ = false;  // the window is taller than wide: the turn-your-device picture shows
   bool audio_open_ = false, audio_failed_ = false;
   const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
