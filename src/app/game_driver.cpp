@@ -154,6 +154,16 @@ void GameDriver::tap(std::string_view target) {
   click(aim(target));
 }
 
+void GameDriver::flick(std::string_view target) {
+  need_boot("flick");
+  if (held_) throw DriverError("flick while a press is held (release first)");
+  Vec2 at = aim(target);
+  queued_.push_back({PointerSample::Kind::TouchBegan, 0, at});
+  queued_.push_back({PointerSample::Kind::TouchEnded, 0, at});
+  pointer_ = at;
+  frame();
+}
+
 void GameDriver::press(std::string_view target) {
   need_boot("press");
   if (held_) throw DriverError("press while a press is held (release first)");
