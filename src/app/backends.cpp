@@ -21,7 +21,7 @@ bool have_window_backend() {
 }
 
 std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string* error, bool fullscreen,
-                                           const std::filesystem::path& assets) {
+                                           const std::filesystem::path& assets, const std::filesystem::path& window_place) {
   if (name == "headless") return std::make_unique<eng::HeadlessBackend>();
   if (name != "window" && name != "offscreen") {
     if (error) *error = "unknown backend '" + name + "' (headless, window, offscreen)";
@@ -33,12 +33,14 @@ std::unique_ptr<eng::Backend> make_backend(const std::string& name, std::string*
   o.offscreen = name == "offscreen";
   o.fullscreen = fullscreen;
   o.assets = assets;
+  o.place_file = window_place;
   // Offscreen runs draw only for screenshots; measuring what a player's frames hold needs them all.
   if (const char* every = std::getenv("SALON_DRAW_EVERY_FRAME")) o.draw_unseen = std::string(every) == "1";
   return eng::make_sdl_backend(o, error);
 #else
   (void)fullscreen;
   (void)assets;
+  (void)window_place;
   if (error)
     *error = "this build has no " + name + " backend (it needs the SDL2 development packages; "
              "configure with -DSALON_SDL=ON), so run it with --headless";

@@ -20,7 +20,7 @@ TEST(QuickTap, AFingerDownAndUpInOneFramePressesSceneButtons) {
   };
   for (const Case& c : cases) {
     GameHarness h;
-    h.pref("Consent", 1);
+    h.pref("accept", 1);
     h.boot(c.scene);
     h.wait(4);  // the buttons have slid in
     h.flick(c.button);

@@ -60,6 +60,9 @@ class Backend {
     return false;
   }
   virtual void open_link(const std::string&) {}
+  // The player asked to go back (Escape on the desktop), once per ask; the game presses the
+  // screen's back or home button.
+  virtual bool take_back_press() { return false; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
 };
