@@ -8,6 +8,9 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const [webDir, outDir] = process.argv.slice(2);
@@ -17,23 +20,20 @@ if (!webDir || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.webmanifest': 'application/manifest+json',
-                '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png' };
-
-// A static server for the build folder, on the loopback address only.
+// The game's own server (tools/web_serve.py) on a free port of the loopback address: the test
+// sees the headers a player's browser gets.
 function serve(root) {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.resolve(root, rel);
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const script = fileURLToPath(new URL('../../tools/web_serve.py', import.meta.url));
+  const child = spawn('python3', [script, root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const m = seen.match(/served at (http:\/\/[^ ]+\/)/);
+      if (m) resolve({ url: m[1], close: () => child.kill() });
+    });
+    child.on('exit', (code) => reject(new Error(`the server stopped (${code}): ${seen}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 let passed = 0, failed = 0;
@@ -45,7 +45,7 @@ function check(ok, what) {
 
 const server = await serve(webDir);
 const boot = process.env.SALON_WEB_BOOT;
-const url = `http://127.0.0.1:${server.address().port}/` + (boot ? `?boot=${encodeURIComponent(boot)}` : '');
+const url = server.url + (boot ? `?boot=${encodeURIComponent(boot)}` : '');
 let browser;
 try {
   browser = await chromium.launch({
@@ -175,6 +175,74 @@ async function offlineRun() {
   return page;
 }
 
+// The server sends what the build compressed, brotli before gzip, with the headers a browser and
+// a cache need; the bytes unpack to the file itself. The page's own load of the game is compressed.
+function get(file, encodings) {
+  return new Promise((resolve, reject) => {
+    http.get(server.url + file, { headers: { 'Accept-Encoding': encodings } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ headers: res.headers, status: res.statusCode, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+async function compressedResponses() {
+  for (const file of ['index.html', 'game.js', 'game.wasm', 'game.data']) {
+    const plain = fs.readFileSync(path.join(webDir, file));
+    for (const [asked, sent, unpack] of [['gzip, deflate, br', 'br', zlib.brotliDecompressSync], ['gzip', 'gzip', zlib.gunzipSync],
+                                         ['identity', undefined, (b) => b]]) {
+      const r = await get(file, asked);
+      const same = r.status === 200 && unpack(r.body).equals(plain);
+      check(r.headers['content-encoding'] === sent && /Accept-Encoding/i.test(r.headers.vary || '') && same &&
+            !/no-store/.test(r.headers['cache-control'] || ''),
+            `${file} asked with '${asked}' comes ${sent || 'as it is'} (${r.body.length} of ${plain.length} bytes; ` +
+            `encoding ${r.headers['content-encoding']}, vary ${r.headers.vary}, cache ${r.headers['cache-control']}${same ? '' : ', other bytes'})`);
+    }
+  }
+  const p = await openGame('compressed load');
+  if (!p) return;
+  const wasm = await p.evaluate(() => performance.getEntriesByType('resource').filter((e) => /game\.wasm$/.test(e.name))
+    .map((e) => ({ body: e.decodedBodySize, wire: e.encodedBodySize }))[0]);
+  check(!!wasm && wasm.wire > 0 && wasm.wire < wasm.body * 0.5, `the page loads game.wasm compressed (${wasm ? `${wasm.wire} of ${wasm.body} bytes` : 'not seen'})`);
+}
+
+// A tap whose press and release reach the page in the same frame (a quick finger, a slow phone)
+// presses a scene button: home's Play (a finger), then a mode card (the mouse). The events are
+// sent in one task, so no frame can come between them.
+async function oneFrameTaps() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const p = await context.newPage();
+  await p.goto(server.url + '?boot=2');
+  const steps = [{ scene: 2, button: 'Play_Button', finger: true, opens: 4 }, { scene: 4, button: 'FreeStyle', finger: false, opens: 5 }];
+  for (const step of steps) {
+    const target = await p.waitForFunction(({ scene, button }) => {
+      const s = window.salon;
+      if (!s || s.scene !== scene) return null;
+      const b = (s.pressables || []).find((x) => x.name === button);
+      // The buttons slide in: wait until it has stood still for a moment.
+      if (!b || !s.lastAt || s.lastAt.x !== b.x || s.lastAt.y !== b.y) { s.lastAt = b; s.stillSince = performance.now(); return null; }
+      return performance.now() - s.stillSince > 700 ? b : null;
+    }, step, { timeout: 20000, polling: 100 }).then((h) => h.jsonValue()).catch(() => null);
+    if (!check(!!target, `one-frame tap: '${step.button}' is offered on scene ${step.scene}`)) break;
+    await p.evaluate(({ x, y, finger }) => {
+      const canvas = document.getElementById('canvas');
+      if (finger) {
+        const touch = new Touch({ identifier: 7, target: canvas, clientX: x, clientY: y });
+        canvas.dispatchEvent(new TouchEvent('touchstart', { touches: [touch], targetTouches: [touch], changedTouches: [touch], bubbles: true, cancelable: true }));
+        canvas.dispatchEvent(new TouchEvent('touchend', { touches: [], targetTouches: [], changedTouches: [touch], bubbles: true, cancelable: true }));
+      } else {
+        canvas.dispatchEvent(new MouseEvent('mousedown', { clientX: x, clientY: y, button: 0, bubbles: true }));
+        window.dispatchEvent(new MouseEvent('mouseup', { clientX: x, clientY: y, button: 0, bubbles: true }));
+      }
+    }, { x: target.x, y: target.y, finger: step.finger });
+    const opened = await p.waitForFunction((n) => window.salon.scene === n, step.opens, { timeout: 5000, polling: 50 })
+      .then(() => true).catch(() => false);
+    check(opened, `one-frame tap: ${step.finger ? 'a finger' : 'the mouse'} pressing and lifting within a frame on '${step.button}' opens scene ${step.opens}`);
+    if (!opened) break;
+  }
+  await context.close();
+}
+
 try {
   // With the mouse.
   const page = await openGame('mouse');
@@ -251,6 +319,8 @@ try {
     }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
+  await compressedResponses();
+  await oneFrameTaps();
   // Offline: once the page has been opened, a reload without network still starts the game, with
   // the saved keys from before, and it still answers a tap.
   const offline = await offlineRun();
