@@ -28,6 +28,7 @@ fs::path numbered(const fs::path& dir, int n) {
   return dir / (n == 0 ? std::string("salon.log") : "salon." + std::to_string(n) + ".log");
 }
 
+#ifndef __EMSCRIPTEN__
 void write_all(int fd, const char* p, ssize_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, static_cast<size_t>(n));
@@ -36,6 +37,7 @@ void write_all(int fd, const char* p, ssize_t n) {
     n -= w;
   }
 }
+#endif
 
 }  // namespace
 
