@@ -243,7 +243,78 @@ async function oneFrameTaps() {
   await context.close();
 }
 
+// A new deployment while a page of the old one is open: the old worker keeps its cache as it was
+// (an offline start then gets the old version whole), the new worker fills a cache of its own
+// with every file and takes over, and the old cache goes.
+// Runs fn in the page (it may be async) until it gives something, or null after timeout ms.
+async function pollPage(p, fn, arg, timeout) {
+  for (const end = Date.now() + timeout; Date.now() < end; await new Promise((r) => setTimeout(r, 200))) {
+    const got = await p.evaluate(fn, arg).catch(() => null);
+    if (got) return got;
+  }
+  return null;
+}
+
+async function versionsNeverMix() {
+  const dir = fs.mkdtempSync(path.join(outDir, 'deploy-'));
+  fs.cpSync(webDir, dir, { recursive: true, filter: (f) => !/CMakeFiles|web-include/.test(f) });
+  const site = await serve(dir);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const p = await context.newPage();
+  try {
+    await p.goto(site.url);
+    const first = await pollPage(p, async () => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith('salon-'));
+      return navigator.serviceWorker.controller && keys.length === 1 ? keys[0] : null;
+    }, null, 60000);
+    if (!check(!!first, `new version: the first version is cached (${first})`)) return;
+    // The next version: another page and another worker.
+    const marker = '<!-- the next version -->';
+    fs.appendFileSync(path.join(dir, 'index.html'), marker);
+    for (const f of ['index.html.br', 'index.html.gz']) fs.rmSync(path.join(dir, f), { force: true });
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    fs.writeFileSync(path.join(dir, 'sw.js'), sw);
+    for (const f of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, f), { force: true });
+    await p.reload();
+    const state = () => p.evaluate(async (m) => {
+      const out = {};
+      for (const k of (await caches.keys()).filter((n) => n.startsWith('salon-'))) {
+        const c = await caches.open(k);
+        const page = await c.match('index.html');
+        const files = await Promise.all(['game.js', 'game.wasm', 'game.data', 'manifest.webmanifest', 'icon-maskable-512.png'].map((f) => c.match(f)));
+        out[k] = { next: page ? (await page.text()).includes(m) : null, whole: files.every(Boolean) };
+      }
+      return out;
+    }, marker);
+    // The reloaded page came from the network through the old worker.
+    const served = await p.evaluate(() => [...document.childNodes, ...document.body.childNodes]
+      .some((n) => n.nodeType === Node.COMMENT_NODE && n.nodeValue.includes('the next version')));
+    const during = await state();
+    check(served && (!during[first] || during[first].next === false),
+          `new version: the new page is served, and the old version's cache is not given it (${JSON.stringify(during)})`);
+    // Browsers look for a new worker on navigation, some only a while later: ask at once.
+    await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => null);
+    const after = await pollPage(p, async (old) => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith('salon-'));
+      return keys.length === 1 && keys[0] !== old ? keys[0] : null;
+    }, first, 60000);
+    const end = await state();
+    if (!after) console.log('service worker: ' + await p.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return JSON.stringify({ active: r && r.active && r.active.scriptURL, activeState: r && r.active && r.active.state,
+                              installing: !!(r && r.installing), waiting: !!(r && r.waiting) });
+    }).catch((e) => String(e)));
+    check(!!after && end[after] && end[after].next === true && end[after].whole,
+          `new version: it installs whole into a cache of its own, which replaces the old one (${JSON.stringify(end)})`);
+  } finally {
+    await context.close();
+    site.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 try {
+  await versionsNeverMix();
   // With the mouse.
   const page = await openGame('mouse');
   const target = page && await quietTarget(page);
