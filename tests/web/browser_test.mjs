@@ -1,7 +1,9 @@
 // Plays the browser build in headless Chromium: the page shows its first frame, a tap on something
 // the shown scene offers to press makes the game react (seen in its event log), so does a touch,
 // and screenshots of before, after and after the touch are kept. On a plain first start the touch
-// accepts the privacy notice, and the game goes on to home.
+// accepts the privacy notice, and the game goes on to home. Besides: the server's compressed
+// answers, taps pressed and lifted within one frame, a new version deployed under an open page,
+// and an offline reload.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
