@@ -14,10 +14,12 @@
 #include "app/game_driver.h"
 #include "app/install_check.h"
 #include "app/monkey.h"
+#include "app/run_log.h"
 #include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "photo/PhotoSaver.h"
 #include "app/scenario.h"
+#include "platform/base/product.h"
 #include "platform/base/random.h"
 #include "platform/base/stop_signal.h"
 #include "platform/log/events.h"
@@ -66,9 +68,17 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
                              authored ad configuration is used offline)
   --ad-config FILE           the authored ad configuration (default: $SALON_AD_CONFIG)
   --ad-profile PROFILE       how the simulated ad networks behave (docs/ads.md)
+  --version                  the version
   --help                     this text
-Reference: docs/automation.md
+
+Keys: F11 or Alt+Enter full screen; Escape leaves it, else the screen's back or home button.
+The log of the last runs: $XDG_STATE_HOME/salon/salon.log (default ~/.local/state/salon/).
+Reference: docs/automation.md, man salon
 )";
+
+#ifndef SALON_VERSION
+#define SALON_VERSION "0"
+#endif
 
 constexpr int kHeadlessFrames = 600;
 
@@ -89,7 +99,7 @@ struct Flags {
   std::optional<std::string> ads_sync;
   std::optional<fs::path> validate_dir;
   std::optional<fs::path> compose;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 struct UsageError {
@@ -161,6 +171,7 @@ Flags parse_flags(int argc, char** argv) {
       if (inline_value) throw UsageError{arg + " takes no value"};
     };
     if (arg == "--help" || arg == "-h") { flag_only(); f.help = true; }
+    else if (arg == "--version") { flag_only(); f.version = true; }
     else if (arg == "--reveal" && f.ads_config) { flag_only(); f.reveal = true; }
     else if (arg == "--ad-service" || arg == "--ad-config" || arg == "--ad-profile") {
       std::string error;
@@ -346,6 +357,10 @@ int play(const Flags& f, const fs::path& exe_dir) {
   eng::catch_stop_signals();
   std::string backend_name = f.backend.empty() ? (f.monkey ? "headless" : "window") : f.backend;
   bool window = backend_name == "window";
+  // A played window keeps its log (and its size and place) for the next time; scripted runs
+  // write nothing there.
+  std::optional<RunLog> run_log;
+  if (window && !f.scenario) run_log.emplace(state_dir());
 
   // A scenario may name its own scene folder.
   std::optional<fs::path> scenes = f.scenes ? f.scenes : find_scenes(exe_dir);
@@ -375,7 +390,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
   }
 
   std::string error;
-  o.backend = make_backend(backend_name, &error, f.fullscreen, assets, f.size);
+  o.backend = make_backend(backend_name, &error, f.fullscreen, assets,
+                           window && !f.scenario ? state_dir() / "window-place" : fs::path(), f.size);
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;
@@ -462,7 +478,11 @@ int run_app(int argc, char** argv) {
     return 2;
   }
   if (f.help) {
-    std::cout << kUsage;
+    std::cout << eng::kProductName << ' ' << SALON_VERSION << '\n' << kUsage;
+    return 0;
+  }
+  if (f.version) {
+    std::cout << "salon " << SALON_VERSION << '\n';
     return 0;
   }
   fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");

@@ -165,7 +165,7 @@ eng::Routine S::take_photo() {
           s.file = "salon-photo-" + stamp + ".png";
           return s;
         }
-        return Photo::save_new(Photo::pictures_dir(), stamp, png);
+        return Photo::save_new(Photo::photos_dir(), stamp, png);
       };
   co_await VantorStudio::OffLoop<Photo::Saved>(std::move(work), &saved);
   saving_ = false;
