@@ -68,7 +68,7 @@ struct Reveal {
   float start_scale;
   Vec2 start_pos;
   float end_scale;
-  std::optional<Vec2> end_pos;  // nullopt: the dress's own place, m_d_p
+  std::optional<Vec2> end_pos;  // nullopt: the dress's own place, card_dress_pos
   View view;
 };
 const Reveal kAfterHair{&kShoes, 2, {-42.9f, 119}, 1, Vec2{-42.9f, -299.7003f}, kLow};
@@ -165,9 +165,9 @@ eng::Routine Match_Dressup_Script::scene_start() {
   if (gm.hair)
     ItemIdentity::for_each_named(hair_array, *gm.hair, [&](std::size_t i, eng::SpriteRef s) {
       set_sprite(kHair.card_image, s);
-      if (const Vec2* p = at(match_hair_pos, i)) m_h_p = *p;
-      if (const Vec2* k = at(match_hair_scale, i)) m_h_s = *k;
-      place(kHair.card_image, m_h_p, m_h_s.x);
+      if (const Vec2* p = at(match_hair_pos, i)) card_hair_pos = *p;
+      if (const Vec2* k = at(match_hair_scale, i)) card_hair_scale = *k;
+      place(kHair.card_image, card_hair_pos, card_hair_scale.x);
     });
   if (gm.glasses)
     ItemIdentity::for_each_named(glasses_array, *gm.glasses, [&](std::size_t, eng::SpriteRef s) {
@@ -180,8 +180,8 @@ eng::Routine Match_Dressup_Script::scene_start() {
   if (gm.dress)
     ItemIdentity::for_each_named(long_dress_array, *gm.dress, [&](std::size_t j, eng::SpriteRef s) {
       set_sprite(kDress.card_image, s);
-      if (const Vec2* p = at(match_dress_pos, j)) m_d_p = *p;
-      place(kDress.card_image, m_d_p, std::nullopt);
+      if (const Vec2* p = at(match_dress_pos, j)) card_dress_pos = *p;
+      place(kDress.card_image, card_dress_pos, std::nullopt);
     });
   co_await wait(0.5);
   MatchStage::scale_card(kCardLarge);
@@ -191,8 +191,8 @@ eng::Routine Match_Dressup_Script::scene_start() {
   SceneObjects::show_sprite(kHair.card_image, true);
   co_await wait(0.8);
   if (eng::Object* h = SceneObjects::object(kHair.card_image)) {
-    tweens().scale_to(*h, m_h_s, 0.3, eng::Ease::OutBack);
-    tweens().move_local(*h, m_h_p, 0.3, eng::Ease::Linear);
+    tweens().scale_to(*h, card_hair_scale, 0.3, eng::Ease::OutBack);
+    tweens().move_local(*h, card_hair_pos, 0.3, eng::Ease::Linear);
   }
   co_await wait(0.5);
   if (eng::Object* card = SceneObjects::object(M::kMatchPopUp))
@@ -248,7 +248,7 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
   co_await wait(0.8);
   if (eng::Object* image = SceneObjects::object(r.next->card_image)) {
     tweens().scale_to(*image, {r.end_scale, r.end_scale}, 0.3, eng::Ease::Linear);
-    tweens().move_local(*image, r.end_pos.value_or(m_d_p), 0.3);
+    tweens().move_local(*image, r.end_pos.value_or(card_dress_pos), 0.3);
   }
   co_await wait(0.5);
   MatchStage::scale_card(MatchStage::kCardSmall, MatchStage::kCardTime, eng::Ease::Default);

@@ -23,8 +23,8 @@ namespace M = MatchObjects;
 struct Match_Makeup_Script::Tool {
   const MakeupTool* applicator;
   eng::Ref<eng::Object> Match_Makeup_Script::*group;
-  bool Match_Makeup_Script::*finishing;  // `*_helper`
-  bool Match_Makeup_Script::*right;      // `main_*_helper`
+  bool Match_Makeup_Script::*finishing;  // coverage reached, the finishing wait begun
+  bool Match_Makeup_Script::*right;      // the current pick matches the target
   int Match_Makeup_Script::*arming;
 };
 
@@ -47,11 +47,11 @@ using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
 
-const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_helper, &S::main_eyelash_helper,
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_right,
                         &S::eyelash_arming};
-const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_helper, &S::main_lips_helper,
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_right,
                          &S::lips_arming};
-const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_helper, &S::main_blushon_helper,
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_right,
                         &S::blushon_arming};
 
 const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::lens, "Match_Face_Lens", nullptr, 0.2,

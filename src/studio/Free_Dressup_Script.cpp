@@ -102,7 +102,7 @@ void Free_Dressup_Script::_shoes_btn() {
 
 void Free_Dressup_Script::hair_panel_work() {
   std::string worn;  // the hair is never taken off
-  wear(Wardrobe::kHair, hair_array, hair_pos, worn, hair_bool, GameManager::Instance().girl_hair);
+  wear(Wardrobe::kHair, hair_array, hair_pos, worn, hair_done, GameManager::Instance().girl_hair);
 }
 
 void Free_Dressup_Script::wear(const WearCategory& c, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
@@ -122,18 +122,18 @@ void Free_Dressup_Script::wear(const WearCategory& c, std::vector<eng::SpriteRef
 }
 
 void Free_Dressup_Script::long_dress_panel_work() {
-  wear(Wardrobe::kDress, long_dress_array, dress_pos, dress_save, dress_bool, GameManager::Instance().girl_dress);
+  wear(Wardrobe::kDress, long_dress_array, dress_pos, dress_save, dress_done, GameManager::Instance().girl_dress);
 }
 void Free_Dressup_Script::shoes_panel_work() {
-  wear(Wardrobe::kShoes, shoes_array, shoes_pos, shoes_save, shoes_bool, GameManager::Instance().girl_shoes);
+  wear(Wardrobe::kShoes, shoes_array, shoes_pos, shoes_save, shoes_done, GameManager::Instance().girl_shoes);
 }
 void Free_Dressup_Script::glasses_panel_work() {
-  wear(Wardrobe::kGlasses, glasses_array, glasses_pos, glasses_save, glasses_bool, GameManager::Instance().girl_glasses);
+  wear(Wardrobe::kGlasses, glasses_array, glasses_pos, glasses_save, glasses_done, GameManager::Instance().girl_glasses);
 }
 
 void Free_Dressup_Script::update() {
-  if (main_bool || !(hair_bool && dress_bool && shoes_bool && glasses_bool)) return;
-  main_bool = true;
+  if (celebrated || !(hair_done && dress_done && shoes_done && glasses_done)) return;
+  celebrated = true;
   start_routine(Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0, kConfettiTime}));
 }
 
@@ -143,9 +143,9 @@ eng::Routine Free_Dressup_Script::next() {
   SceneCatalogue::route_through_loading("selection");
 }
 
-void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(); }); }
+void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, pending_lock, [this] { CompleteMethod(); }); }
 
-void Free_Dressup_Script::CompleteMethod() { VideoLock::open(obj11.get(), SavedKeys::VideoLock::Girl); }
+void Free_Dressup_Script::CompleteMethod() { VideoLock::open(pending_lock.get(), SavedKeys::VideoLock::Girl); }
 
 SALON_REGISTER(Free_Dressup_Script) {
   FaceMakeupLists::register_fields(t);

@@ -27,25 +27,25 @@ using Tool = S::Tool;
 using GM = GameManager;
 using Lock = SavedKeys::VideoLock;
 
-const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_helper, &S::lips_arming};
-const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_helper, &S::blushon_arming};
-const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_helper, &S::eyelash_arming};
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_arming};
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_arming};
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_arming};
 // The per-frame test runs over the tools in this order.
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
 const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::girl_lips,
-                         &S::main_lips_helper, Lock::Lips, &kLipstickTool, "ShowRewardedVideo"};
+                         &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo"};
 const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::girl_lens,
-                     &S::main_lens_helper, Lock::Lens, nullptr, "ShowRewardedVideo2"};
+                     &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2"};
 const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::girl_eyeshade,
-                         &S::main_eyeshade_helper, Lock::EyeShade, nullptr, "ShowRewardedVideo3"};
+                         &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3"};
 const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::girl_eyelash,
-                        &S::main_eyelash_helper, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4"};
+                        &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4"};
 const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::girl_eyebrow,
-                        &S::main_eyebrow_helper, Lock::EyeBrow, nullptr, "ShowRewardedVideo5"};
+                        &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5"};
 const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::girl_blushon,
-                        &S::main_blushon_helper, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6"};
+                        &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
@@ -147,9 +147,9 @@ void Free_Makeup_Script::update() {
     if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
     start_routine(finish(*c, this->*t.arming));
   }
-  if (!main_helper && main_lips_helper && main_lens_helper && main_eyeshade_helper && main_eyelash_helper &&
-      main_eyebrow_helper && main_blushon_helper) {
-    main_helper = true;
+  if (!celebrated && lips_done && lens_done && eyeshade_done && eyelash_done &&
+      eyebrow_done && blushon_done) {
+    celebrated = true;
     start_routine(Celebrate::celebrate({Celebrate::Cue::Proud, kNextShown, 0, kConfettiTime}));
   }
 }
@@ -184,10 +184,10 @@ eng::Routine Free_Makeup_Script::next() {
 
 void Free_Makeup_Script::request_video(const Category& c) {
   const Category* which = &c;
-  VideoLock::request(*this, obj11, [this, which] { complete_video(*which); });
+  VideoLock::request(*this, pending_lock, [this, which] { complete_video(*which); });
 }
 
-void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(obj11.get(), c.lock); }
+void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(pending_lock.get(), c.lock); }
 
 void Free_Makeup_Script::ShowRewardedVideo() { request_video(kLipstick); }
 void Free_Makeup_Script::ShowRewardedVideo2() { request_video(kLens); }

@@ -30,12 +30,12 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   std::vector<eng::SpriteRef> lipstick_object;
 
   // The tool category's finishing step has run for the current colour.
-  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  bool lips_finishing = false, blushon_finishing = false, eyelash_finishing = false;
   // The category has been done at least once in this visit.
-  bool main_lips_helper = false, main_lens_helper = false, main_eyeshade_helper = false;
-  bool main_eyelash_helper = false, main_eyebrow_helper = false, main_blushon_helper = false;
-  bool main_helper = false;        // the celebration has run
-  eng::Ref<eng::Object> obj11;     // the lock overlay whose video is pending
+  bool lips_done = false, lens_done = false, eyeshade_done = false;
+  bool eyelash_done = false, eyebrow_done = false, blushon_done = false;
+  bool celebrated = false;        // the celebration has run
+  eng::Ref<eng::Object> pending_lock;     // the lock overlay whose video is pending
   // Raised by every colour choice of a tool category, so that a finishing routine started for an
   // earlier colour knows it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
