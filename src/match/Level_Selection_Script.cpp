@@ -121,7 +121,7 @@ void Level_Selection_Script::level_btn() {
   MatchPress::punch(*level);
   copy_target_look(*level);
   GameManager::Instance().level_no = level->name;
-  SceneCatalogue::route_through_loading("level_makeup");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelMakeup);
 }
 
 void Level_Selection_Script::copy_target_look(eng::Object& level_button) {

@@ -314,7 +314,7 @@ eng::Routine Match_Dressup_Script::buttons_in() {
 
 eng::Routine Match_Dressup_Script::next_btn() {
   co_await wait(0.2);
-  SceneCatalogue::route_through_loading("level_selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelSelection);
 }
 
 void Match_Dressup_Script::bg_btn() {

@@ -236,7 +236,7 @@ void Match_Makeup_Script::match_popup_btn() { MatchStage::toggle_card(bg_size, k
 
 eng::Routine Match_Makeup_Script::next() {
   co_await wait(0.3);
-  SceneCatalogue::route_through_loading("level_dressup");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelDressup);
 }
 
 eng::Routine Match_Makeup_Script::home() { return MatchStage::home(); }

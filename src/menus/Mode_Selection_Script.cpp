@@ -81,7 +81,7 @@ eng::Routine Mode_Selection_Script::match() {
 
 eng::Routine Mode_Selection_Script::home() {
   co_await wait(kButtonWait);
-  SceneCatalogue::route_through_loading("home");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Home);
 }
 
 eng::Routine Mode_Selection_Script::setting() {

@@ -375,7 +375,7 @@ eng::Routine Girl_Spa_Script::steamer_wait() {
 eng::Routine Girl_Spa_Script::next() {
   co_await wait(0.3);
   eng::engine().prefs().set(SavedKeys::spa_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // ---- pieces and bar --------------------------------------------------------------------------------

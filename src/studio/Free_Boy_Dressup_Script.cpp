@@ -143,7 +143,7 @@ void B::update() {
 eng::Routine B::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::boy_dressup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // The facade's completion takes no arguments; it is called only for a watched video.

@@ -140,7 +140,7 @@ void Free_Dressup_Script::update() {
 eng::Routine Free_Dressup_Script::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_dressup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, pending_lock, [this] { CompleteMethod(); }); }

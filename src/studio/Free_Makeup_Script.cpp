@@ -35,17 +35,17 @@ const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
 const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::girl_lips,
-                         &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo"};
+                         &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo", "CompleteMethod"};
 const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::girl_lens,
-                     &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2"};
+                     &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2", "CompleteMethod2"};
 const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::girl_eyeshade,
-                         &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3"};
+                         &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3", "CompleteMethod3"};
 const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::girl_eyelash,
-                        &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4"};
+                        &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4", "CompleteMethod4"};
 const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::girl_eyebrow,
-                        &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5"};
+                        &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5", "CompleteMethod5"};
 const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::girl_blushon,
-                        &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6"};
+                        &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6", "CompleteMethod6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
@@ -177,7 +177,7 @@ eng::Routine Free_Makeup_Script::stop_particle() { return Celebrate::stop_confet
 eng::Routine Free_Makeup_Script::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_makeup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // ---- video locks ----------------------------------------------------------------------------------
@@ -188,19 +188,6 @@ void Free_Makeup_Script::request_video(const Category& c) {
 }
 
 void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(pending_lock.get(), c.lock); }
-
-void Free_Makeup_Script::ShowRewardedVideo() { request_video(kLipstick); }
-void Free_Makeup_Script::ShowRewardedVideo2() { request_video(kLens); }
-void Free_Makeup_Script::ShowRewardedVideo3() { request_video(kEyeShade); }
-void Free_Makeup_Script::ShowRewardedVideo4() { request_video(kEyelash); }
-void Free_Makeup_Script::ShowRewardedVideo5() { request_video(kEyebrow); }
-void Free_Makeup_Script::ShowRewardedVideo6() { request_video(kBlushon); }
-void Free_Makeup_Script::CompleteMethod() { complete_video(kLipstick); }
-void Free_Makeup_Script::CompleteMethod2() { complete_video(kLens); }
-void Free_Makeup_Script::CompleteMethod3() { complete_video(kEyeShade); }
-void Free_Makeup_Script::CompleteMethod4() { complete_video(kEyelash); }
-void Free_Makeup_Script::CompleteMethod5() { complete_video(kEyebrow); }
-void Free_Makeup_Script::CompleteMethod6() { complete_video(kBlushon); }
 
 SALON_REGISTER(Free_Makeup_Script) {
   t.field("main_panel", &S::main_panel)
@@ -237,17 +224,9 @@ SALON_REGISTER(Free_Makeup_Script) {
       .op("blushon_wait", &S::blushon_wait)
       .op("eyelash_wait", &S::eyelash_wait)
       .op("stop_particle", &S::stop_particle)
-      .op("next", &S::next)
-      .op("ShowRewardedVideo", &S::ShowRewardedVideo)
-      .op("ShowRewardedVideo2", &S::ShowRewardedVideo2)
-      .op("ShowRewardedVideo3", &S::ShowRewardedVideo3)
-      .op("ShowRewardedVideo4", &S::ShowRewardedVideo4)
-      .op("ShowRewardedVideo5", &S::ShowRewardedVideo5)
-      .op("ShowRewardedVideo6", &S::ShowRewardedVideo6)
-      .op("CompleteMethod", &S::CompleteMethod)
-      .op("CompleteMethod2", &S::CompleteMethod2)
-      .op("CompleteMethod3", &S::CompleteMethod3)
-      .op("CompleteMethod4", &S::CompleteMethod4)
-      .op("CompleteMethod5", &S::CompleteMethod5)
-      .op("CompleteMethod6", &S::CompleteMethod6);
+      .op("next", &S::next);
+  for (const Category* c : kCategories) {
+    t.op(std::string(c->request_op), [c](S& s, std::optional<int>) { s.request_video(*c); });
+    t.op(std::string(c->complete_op), [c](S& s, std::optional<int>) { s.complete_video(*c); });
+  }
 }

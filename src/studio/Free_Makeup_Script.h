@@ -67,19 +67,6 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine stop_particle();
   eng::Routine next();
 
-  // Video locks: one request and one completion per category.
-  void ShowRewardedVideo();
-  void ShowRewardedVideo2();
-  void ShowRewardedVideo3();
-  void ShowRewardedVideo4();
-  void ShowRewardedVideo5();
-  void ShowRewardedVideo6();
-  void CompleteMethod();
-  void CompleteMethod2();
-  void CompleteMethod3();
-  void CompleteMethod4();
-  void CompleteMethod5();
-  void CompleteMethod6();
 
   // The studio's names, shared by the controller and its scene check; what the match stage
   // shares with it is in figure/MakeupTools.h.
@@ -97,10 +84,16 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
     bool Free_Makeup_Script::*done;
     SavedKeys::VideoLock lock;
     const Tool* tool;  // null: the item takes effect at once
-    std::string_view request_op;
+    std::string_view request_op, complete_op;
   };
   // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
   static std::span<const Category* const> categories();
+
+  // Video locks: one request and one completion per category, registered from the category table
+  // under the category's names (`ShowRewardedVideo`, `ShowRewardedVideo2` ... and `CompleteMethod`,
+  // `CompleteMethod2` ...).
+  void request_video(const Category& c);
+  void complete_video(const Category& c);
 
  private:
   eng::Routine open_table(const Category& c);
@@ -108,6 +101,4 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine finish(const Category& c, int arming);
   void show_panels(const Category* open);
   void park_tools();
-  void request_video(const Category& c);
-  void complete_video(const Category& c);
 };
