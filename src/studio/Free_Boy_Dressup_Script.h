@@ -36,7 +36,7 @@ class Free_Boy_Dressup_Script : public eng::Behaviour {
     eng::Ref<eng::Object> Free_Boy_Dressup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Boy_Dressup_Script::*list;
     std::string_view layer;
-    GameManager::Text GameManager::*field;
+    GameManager::LookPart field;
     std::vector<eng::Vec2> Free_Boy_Dressup_Script::*positions;  // null: the layer stays where the scene put it
     std::string Free_Boy_Dressup_Script::*saved;
     bool Free_Boy_Dressup_Script::*flag;

@@ -25,6 +25,7 @@ using S = Free_Makeup_Script;
 using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
+using L = GameManager::Look;
 using Lock = SavedKeys::VideoLock;
 
 const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_arming};
@@ -34,17 +35,17 @@ const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::ey
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
-const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::girl_lips,
+const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::girl, &L::lips},
                          &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo", "CompleteMethod"};
-const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::girl_lens,
+const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::girl, &L::lens},
                      &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2", "CompleteMethod2"};
-const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::girl_eyeshade,
+const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::girl, &L::eyeshade},
                          &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3", "CompleteMethod3"};
-const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::girl_eyelash,
+const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::girl, &L::eyelash},
                         &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4", "CompleteMethod4"};
-const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::girl_eyebrow,
+const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::girl, &L::eyebrow},
                         &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5", "CompleteMethod5"};
-const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::girl_blushon,
+const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::girl, &L::blushon},
                         &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6", "CompleteMethod6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
@@ -117,7 +118,7 @@ void Free_Makeup_Script::choose(const Category& c) {
   const std::string wanted = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
   std::size_t matched = 0;
   eng::Sprite* shown = MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, wanted, &matched);
-  if (shown) GameManager::Instance().*c.field = shown->sprite_name();
+  if (shown) GameManager::Instance()[c.field] = shown->sprite_name();
   if (matched > 0 && !c.tool) {
     this->*c.done = true;
     SoundCues::win_sound();

@@ -80,7 +80,7 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
     const MakeupCategory* look;
     eng::Ref<eng::Object> Free_Makeup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
-    GameManager::Text GameManager::*field;
+    GameManager::LookPart field;
     bool Free_Makeup_Script::*done;
     SavedKeys::VideoLock lock;
     const Tool* tool;  // null: the item takes effect at once
