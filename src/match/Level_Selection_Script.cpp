@@ -11,7 +11,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchPress.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"

@@ -10,7 +10,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchStage.h"
 #include "platform/base/random.h"
 #include "platform/prefs/pref_store.h"

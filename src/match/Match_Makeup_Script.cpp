@@ -6,7 +6,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchStage.h"
 #include "match/Match_Makeup_Drag.h"
 #include "platform/render/sprite.h"

@@ -10,7 +10,7 @@
 #include "core/GrownUpGate.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
-#include "menus/ModeSelectionObjects.h"
+#include "menus/ModeSelectionNames.h"
 #include "platform/audio/audio_source.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
