@@ -49,6 +49,9 @@ const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, 
                         &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6", "CompleteMethod6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
+// The studio's own objects and cues; scene_names() adds what the shared tables name.
+constexpr std::string_view kBack = "Back", kSparkles = "Sparkles", kEntryCue = "Entry_Sound", kLaughCue = "Laugh_Sound";
+
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
 constexpr Vec2 kBackHidden{-4.38f, -1.84f};
 constexpr Vec2 kNextShown{2.56f, 2.19f};
@@ -61,6 +64,15 @@ constexpr double kConfettiTime = 1.5;
 
 std::span<const Category* const> Free_Makeup_Script::categories() { return kCategories; }
 
+std::vector<std::string> Free_Makeup_Script::scene_names() {
+  std::vector<std::string> out = SoundCues::variant_names();
+  for (std::string_view n : MakeupTools::scene_names()) out.emplace_back(n);
+  for (std::string_view n : {kBack, kSparkles, kEntryCue, kLaughCue, Celebrate::kConfetti, Celebrate::kNext,
+                             Celebrate::kProudCue, ApplicatorDrag::kDownCue, ApplicatorDrag::kUpCue})
+    out.emplace_back(n);
+  return out;
+}
+
 void Free_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Free_Makeup_Script::scene_start() {
@@ -72,7 +84,7 @@ eng::Routine Free_Makeup_Script::scene_start() {
 }
 
 eng::Routine Free_Makeup_Script::laugh_sound_loop() {
-  return SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait);
+  return SoundCues::laugh_loop(*this, kLaughCue, SoundCues::kStudioLaughAfterWait);
 }
 
 // ---- panels ---------------------------------------------------------------------------------------
@@ -87,8 +99,8 @@ eng::Routine Free_Makeup_Script::open_table(const Category& c) {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
   show_panels(&c);
-  SceneObjects::move_local("Back", kBackShown, kSlide);
-  SoundCues::play("Entry_Sound");
+  SceneObjects::move_local(kBack, kBackShown, kSlide);
+  SoundCues::play(kEntryCue);
 }
 
 eng::Routine Free_Makeup_Script::_table_lipstick() { return open_table(kLipstick); }
@@ -101,7 +113,7 @@ eng::Routine Free_Makeup_Script::_table_blushon() { return open_table(kBlushon);
 eng::Routine Free_Makeup_Script::back() {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
-  SceneObjects::move_local("Back", kBackHidden, kSlide);
+  SceneObjects::move_local(kBack, kBackHidden, kSlide);
   show_panels(nullptr);
   co_await wait(kButtonWait);
   park_tools();
@@ -122,7 +134,7 @@ void Free_Makeup_Script::choose(const Category& c) {
   if (matched > 0 && !c.tool) {
     this->*c.done = true;
     SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
+    SceneObjects::play_effect(kSparkles);
   }
   if (!c.tool) return;
   // Matched or not, the tool comes back with a fresh set of pieces.
@@ -163,7 +175,7 @@ eng::Routine Free_Makeup_Script::finish(const Category& c, int arming) {
   // A colour chosen during the wait has brought the tool back: this finish is no longer its own.
   if (this->*t.arming != arming) co_return;
   SoundCues::win_sound();
-  SceneObjects::play_effect("Sparkles");
+  SceneObjects::play_effect(kSparkles);
   SceneObjects::move_local(t.applicator->name, t.applicator->parking, kSlide);
   this->*c.done = true;
   start_routine(back());

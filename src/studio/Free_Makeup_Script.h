@@ -4,6 +4,7 @@
 // (Free_Makeup_Drag) until enough pieces are wiped. Once all six are done the studio celebrates and
 // "Next" leads back to the hub. Some items are behind video locks.
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,8 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   };
   // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
   static std::span<const Category* const> categories();
+  // Every scene object and cue the studio, its drag and its end moment address by name.
+  static std::vector<std::string> scene_names();
 
   // Video locks: one request and one completion per category, registered from the category table
   // under the category's names (`ShowRewardedVideo`, `ShowRewardedVideo2` ... and `CompleteMethod`,
