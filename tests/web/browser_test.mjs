@@ -358,14 +358,16 @@ async function grownUpGate(p, cdp) {
 // WebGL draws the picture Canvas2D draws: each scene opened both ways (`?draw=2d`), the two
 // screenshots compared pixel by pixel, decoded by the browser. What moves on its own (sparkles,
 // bobbing) differs a little between two runs; a wrong blend, tint, clip or text differs widely.
+// The page is 4:3, so that the letterbox and what bleeds into it are compared too. Measured: a
+// straight-alpha blend puts 4 % of the level map off, its texts missing 1.7 %; two runs alike 0.3 %.
 const kPictureScenes = [2, 6, 7, 9];
-const kMostOffPixels = 0.03, kMostMeanDifference = 3;  // share of pixels off by > 48 of 255; mean of 255
+const kMostOffPixels = 0.01, kMostMeanDifference = 2;  // share of pixels off by > 48 of 255; mean of 255
 async function webglMatchesCanvas2d() {
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const base = server.url;
   for (const scene of kPictureScenes) {
     const shots = [];
     for (const query of ['', '&draw=2d']) {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
       const p = await context.newPage();
       const said = [];
       p.on('console', (m) => said.push(m.text()));

@@ -1,6 +1,7 @@
 #pragma once
-// The browser backend (Emscripten): WebGL drawing (Canvas2D without it; web_draw.h), mouse and touch from the page, WebAudio
-// sound, and saved keys in the browser's local storage. Nothing of the browser leaks out.
+// The browser backend (Emscripten): drawing with WebGL, or Canvas2D without it (web_draw.h),
+// mouse and touch from the page, WebAudio sound, and saved keys in the browser's local storage.
+// Nothing of the browser leaks out.
 
 #include <filesystem>
 #include <memory>
