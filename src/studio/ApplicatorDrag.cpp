@@ -1,20 +1,32 @@
 #include "studio/ApplicatorDrag.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/SoundCues.h"
+#include "platform/fx/particles.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_area.h"
 
 namespace {
 
 // The tips are small, so only the lipstick's point or the brush head wipes; the rest boxes are
-// what the player presses.
+// what the player presses. The rub zones frame the lips, both cheeks and both lash lines of the
+// studios' girl (at (0, -0.55), scale 1.25) with a margin for the tip's size.
 const Applicator kApplicators[] = {
-    {"Lipstick", {0.08f, 0.08f, 0.2f}, {0, 0.8f, 0}, {0.43f, 1.76f, 0.2f}, "lipstick", &ApplicatorCounters::lips_count},
+    {"Lipstick", {0.08f, 0.08f, 0.2f}, {0, 0.8f, 0}, {0.43f, 1.76f, 0.2f}, "lipstick", &ApplicatorCounters::lips_count,
+     "Lipstick_Sound", {-0.6f, -0.95f, 0.6f, -0.28f}},
     {"Blushon", {0.05f, 0.05f, 0.2f}, {-0.21f, 0.25f, 0}, {0.62f, 0.69f, 0.2f}, "blushon",
-     &ApplicatorCounters::blushon_count},
+     &ApplicatorCounters::blushon_count, "Blushon_Sound", {-1.8f, -0.5f, 1.8f, 0.2f}},
     {"EyeLash", {0.1f, 0.1f, 0.2f}, {-0.82f, -0.3f, 0}, {1.99f, 0.96f, 0.2f}, "eyelash",
-     &ApplicatorCounters::eyelash_count},
+     &ApplicatorCounters::eyelash_count, "EyeLash_Sound", {-1.4f, 0.3f, 1.4f, 1.12f}},
 };
+
+// A still tip stops rubbing after this long; one quiet frame does not cut the sound.
+constexpr double kRubHold = 0.15;
+constexpr float kMoved = 0.002f;  // world units a drag step must move to count as rubbing
+
+double now() { return eng::engine().clock().seconds(); }
 
 }  // namespace
 
@@ -54,7 +66,36 @@ void ApplicatorDrag::show_pieces(eng::Object* group) {
 
 void ApplicatorDrag::on_enable() { eng::engine().input().set_multi_touch(false); }
 
+void ApplicatorDrag::on_disable() { set_rubbing(false); }
+
+void ApplicatorDrag::set_rubbing(bool on) {
+  if (on == rubbing_) return;
+  rubbing_ = on;
+  const Applicator* a = applicator_for(object().name);
+  if (!a) return;
+  if (on) SoundCues::play_unless_playing(a->rub_sound);
+  else SoundCues::stop(a->rub_sound);
+  if (eng::Object* tip = object().child(object().name + std::string(kTipSuffix)))
+    if (auto* fx = tip->get<eng::ParticleEffect>()) on ? fx->play() : fx->stop();
+}
+
+void ApplicatorDrag::update() {
+  if (!removed_) set_rubbing(held_ && now() < rub_until_);
+}
+
+void ApplicatorDrag::dragged(eng::Vec2 p) {
+  const Applicator* a = applicator_for(object().name);
+  if (!a) return;
+  eng::Vec2 scale = object().world_scale();
+  eng::Vec2 tip{p.x + a->held_centre.x * scale.x, p.y + a->held_centre.y * scale.y};
+  bool moved = std::abs(p.x - last_.x) + std::abs(p.y - last_.y) > kMoved;
+  last_ = p;
+  if (moved && SceneObjects::strictly_inside(a->rub_zone, tip)) rub_until_ = now() + kRubHold;
+}
+
 void ApplicatorDrag::picked_up() {
+  held_ = true;
+  last_ = {object().world_position().x, object().world_position().y};
   SoundCues::play("Down_Sound");
   if (const Applicator* a = applicator_for(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
@@ -64,6 +105,8 @@ void ApplicatorDrag::picked_up() {
 }
 
 void ApplicatorDrag::released() {
+  held_ = false;
+  set_rubbing(false);
   SoundCues::play("Up_Sound");
   if (const Applicator* a = applicator_for(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
