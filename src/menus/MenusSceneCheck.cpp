@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/AdSettings.h"
+#include "core/BannerStrip.h"
 #include "core/BgSoundScript.h"
 #include "core/SceneButton.h"
 #include "menus/HomeObjects.h"
@@ -159,21 +160,7 @@ void check_mode_selection(const eng::SceneLoadResult& scene, const Report& repor
 
 }  // namespace
 
-std::optional<eng::Rect> home_banner_strip() {
-  std::string error;
-  auto ads = VantorStudio::load_authored_ads(&error);
-  if (!ads || ads->config.scenes.size() <= static_cast<std::size_t>(MainMenu_Script::kBannerScene)) return std::nullopt;
-  const auto& placement = ads->config.scenes[static_cast<std::size_t>(MainMenu_Script::kBannerScene)];
-  if (placement.bannerAd == VantorStudio::BannerAdNetwork::None) return std::nullopt;
-  using Size = VantorStudio::BannerAdSize;
-  using Pos = VantorStudio::BannerAdPosition;
-  float w = placement.bannerAdSize == Size::SmartBanner ? 1280.0f : 320.0f;
-  float h = placement.bannerAdSize == Size::LargeBanner ? 100.0f : 50.0f;
-  Pos p = placement.bannerAdPosition;
-  float across = (p == Pos::TopLeft || p == Pos::BottomLeft) ? 0.0f : (p == Pos::TopRight || p == Pos::BottomRight) ? 1.0f : 0.5f;
-  float down = (p == Pos::Bottom || p == Pos::BottomLeft || p == Pos::BottomRight) ? 1.0f : 0.0f;
-  return eng::adsdk::banner_strip(w, h, across, down);
-}
+std::optional<eng::Rect> home_banner_strip() { return banner_strip_of(MainMenu_Script::kBannerScene); }
 
 std::vector<std::string> check_menu_scene(const eng::SceneLoadResult& scene, const std::string& label,
                                           const eng::SpriteManifest& sprites) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NextPlacement.h"
 #include "photo/ScreenShot_Scene_Script.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -177,6 +178,9 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
     for (auto& p : photo_rules(*s.photo)) out.push_back(p);
   }
   for (auto& p : out) p = label + ": " + p;
+  if (s.girl || s.boy)
+    for (auto& p : NextPlacement::check(scene, label, s.girl ? Free_Dressup_Script::kNextShown : Free_Boy_Dressup_Script::kNextShown))
+      out.push_back(p);
   return out;
 }
 

@@ -25,7 +25,6 @@ constexpr Framing kLegs{{-0.54f, 1.32f}, 1.5f};
 constexpr Framing kWhole{{-0.35f, -0.58f}, 1};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
-constexpr Vec2 kNextShown{2.53f, 2.91f};
 constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;

@@ -29,7 +29,6 @@ constexpr float kDressScale = 1;
 constexpr Vec2 kShoesPos{0.51f, 0.95f};
 constexpr float kShoesScale = 1.5f;
 
-constexpr Vec2 kNextShown{2.53f, 2.91f};
 constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
