@@ -6,7 +6,6 @@
 
 #include "core/SoundCues.h"
 #include "platform/fx/particles.h"
-#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
@@ -43,36 +42,42 @@ void Coin_Count_Up::update() {
   auto* label = object().get<eng::TextLabel>();
   auto* fx = effect ? effect->get<eng::ParticleEffect>() : nullptr;
   if (!label || !fx) return;
-  if (!counting_) {
-    if (!fx->emitting()) return;
-    counting_ = true;
-    since_ = 0;
-    from_ = std::strtol(label->text.c_str(), nullptr, 10);
-    to_ = eng::engine().prefs().get(key);
-    shown_ = from_;
-    last_tick_ = -1;
-  }
-  if (!fx->emitting()) {
-    counting_ = false;  // the coins have landed: the screen writes the balance itself
-    return;
-  }
-  since_ += eng::engine().clock().dt_seconds();
-  float t = std::clamp((since_ - after) / seconds, 0.0f, 1.0f);
-  long now = from_ + static_cast<long>(static_cast<double>(to_ - from_) * t);
-  if (now == shown_ || t <= 0) return;
-  shown_ = now;
-  label->text = std::to_string(now);
-  if (since_ - last_tick_ >= kTickEvery) {
-    last_tick_ = since_;
-    SoundCues::play(tick);
+  long shown = std::strtol(label->text.c_str(), nullptr, 10);
+  switch (state_) {
+    case State::Waiting:
+      if (fx->emitting()) {
+        state_ = State::Flying;
+        from_ = shown;
+      }
+      return;
+    case State::Flying:
+      // The coins are in the air until the screen stops them and writes the new balance.
+      if (fx->emitting()) return;
+      to_ = shown;
+      shown_ = from_;
+      since_ = 0;
+      last_tick_ = -1;
+      state_ = to_ == from_ ? State::Waiting : State::Counting;
+      if (state_ == State::Counting) label->text = std::to_string(from_);
+      return;
+    case State::Counting: {
+      since_ += eng::engine().clock().dt_seconds();
+      float t = std::clamp(since_ / seconds, 0.0f, 1.0f);
+      long now = from_ + static_cast<long>(static_cast<double>(to_ - from_) * t);
+      if (t >= 1) state_ = State::Waiting;
+      if (now == shown_) return;
+      shown_ = now;
+      label->text = std::to_string(now);
+      if (since_ - last_tick_ >= kTickEvery || t >= 1) {
+        last_tick_ = since_;
+        SoundCues::play(tick);
+      }
+      return;
+    }
   }
 }
 
 SALON_REGISTER(Coin_Reward_Picture) { t.field("source", &Coin_Reward_Picture::source); }
 SALON_REGISTER(Coin_Count_Up) {
-  t.field("effect", &Coin_Count_Up::effect)
-      .field("key", &Coin_Count_Up::key)
-      .field("tick", &Coin_Count_Up::tick)
-      .field("after", &Coin_Count_Up::after)
-      .field("seconds", &Coin_Count_Up::seconds);
+  t.field("effect", &Coin_Count_Up::effect).field("tick", &Coin_Count_Up::tick).field("seconds", &Coin_Count_Up::seconds);
 }
