@@ -143,9 +143,10 @@ def category_button(name, icon, target, op, pos):
 
 
 def next_button(target, place):
-    """"Next" under the parent that moves where its shown position lands (docs/scene-format.md)."""
+    """"Next" under the parent that moves where its shown position lands (docs/scene-format.md); it
+    waits above the view, at world y 4.6 whatever the parent."""
     return obj("Next_Place", [place[0], place[1], 0], children=[
-        obj("Next", [2.53, 4.6, -3], [sprite("ui/next", 49), comp("BoxArea", size=[1.6, 1.68, 0.2]),
+        obj("Next", [2.53, round(4.6 - place[1], 4), -3], [sprite("ui/next", 49), comp("BoxArea", size=[1.6, 1.68, 0.2]),
                                       comp("SceneButton", targetObject=target, ActionUp="next", down_sprite="",
                                            up_sprite="", pressed_sprite="")])])
 

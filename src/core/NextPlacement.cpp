@@ -65,6 +65,8 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
   };
 
   eng::Vec3 rest = next->local_position();
+  const eng::Rect waiting = to_canvas(sprite->bounds());
+  if (waiting.overlaps({-640, -360, 640, 360})) report("waits where it shows: its starting place covers " + where(waiting));
   next->set_local_position(eng::Vec3{shown_local.x, shown_local.y, rest.z});
   const eng::Rect shown = to_canvas(sprite->bounds());
   next->set_local_position(rest);

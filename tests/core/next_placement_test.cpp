@@ -16,14 +16,14 @@
 
 namespace {
 
-// A 7.2-unit view; "Next" (1.6 x 1.68) under a parent that moves it; a panel holding a button on
+// A 7.2-unit view; "Next" (1.6 x 1.68) under a parent that moves it, waiting above the view; a panel holding a button on
 // the canvas's right (canvas x 300..620, y -100..100, i.e. world x 3..6.2); a mark to keep clear
 // at world (-2, 0).
 nlohmann::json fixture() {
   return nlohmann::json::parse(R"({"index": 8, "name": "fixture", "objects": [
     {"name": "Main Camera", "pos": [0, 0, -10], "components": [{"type": "Camera", "height": 7.2}]},
     {"name": "Next_Place", "pos": [0, -0.5, 0], "children": [
-      {"name": "Next", "pos": [0, 4.6, -3], "components": [{"type": "Sprite", "sprite": "ui/next"}]}]},
+      {"name": "Next", "pos": [0, 5.2, -3], "components": [{"type": "Sprite", "sprite": "ui/next"}]}]},
     {"name": "Bow", "tag": "keep_clear", "pos": [-2, 0], "components": [{"type": "Sprite", "sprite": "spa/rect", "enabled": false, "draw_size": [0.6, 0.5]}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Panel", "pos": [460, 0], "components": [{"type": "Sprite", "sprite": "spa/rect", "draw_size": [3.2, 2.0]}], "children": [
@@ -31,10 +31,13 @@ nlohmann::json fixture() {
   ]})");
 }
 
-std::vector<std::string> check(eng::Vec2 shown) {
+// `waiting_y`: where "Next" rests before it comes (local; its parent lowers it by 0.5).
+std::vector<std::string> check(eng::Vec2 shown, float waiting_y = 5.2f) {
   eng::register_engine_types();
   const auto& sprites = salon::GameHarness::built_sprites();
-  auto scene = eng::read_scene_json(fixture(), "fixture.json", eng::TypeRegistry::instance(), sprites, {});
+  nlohmann::json doc = fixture();
+  doc["objects"][1]["children"][0]["pos"][1] = waiting_y;
+  auto scene = eng::read_scene_json(doc, "fixture.json", eng::TypeRegistry::instance(), sprites, {});
   EXPECT_TRUE(scene.errors.empty()) << scene.errors.front();
   return NextPlacement::check(scene, "fixture.json", shown);
 }
@@ -66,6 +69,8 @@ TEST(NextPlacement, RefusesANextThatIsCutCoveredOrInTheWay) {
     EXPECT_TRUE(says(problems, c.says)) << (problems.empty() ? "no problem found" : problems.front());
     EXPECT_FALSE(says(problems, "'Item'")) << "a button inside a panel is the panel's";
   }
+  // Waiting just above the view, its lower edge would peek in.
+  EXPECT_TRUE(says(check({0, 1}, 4.6f), "waits where it shows"));
 }
 
 TEST(NextPlacement, RefusesANextUnderTheBannerStrip) {
