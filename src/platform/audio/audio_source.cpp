@@ -26,7 +26,7 @@ void AudioSource::on_state_changed() {
 double AudioSource::length() const {
   Engine* e = Engine::current();
   if (!e) return 0;
-  const SoundDef* d = e->sounds().by_name(clip_name());
+  const SoundDef* d = e->sounds().by_name(take.empty() ? clip_name() : take);
   return d ? d->length : 0.5;  // an unknown clip still takes a short moment
 }
 
@@ -39,7 +39,7 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   started_ = now();
-  send({SoundCommand::Op::Play, channel_, clip_name(), loop, volume});
+  send({SoundCommand::Op::Play, channel_, take.empty() ? clip_name() : take, loop, volume});
   events().emit("sound", "play", {{"name", clip_name()}});
 }
 
