@@ -9,6 +9,7 @@
 #include "platform/fx/particles.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
+#include "platform/tween/tween.h"
 
 using namespace eng;
 using eng::testing::EngineTest;
@@ -177,6 +178,29 @@ TEST_F(SoundTest, PlayingAPausedSourceResumesIt) {
   engine_.run_frames(30);
   EXPECT_FALSE(source->is_playing()) << "the second half only";
   EXPECT_EQ(sent(), (std::vector<SoundCommand::Op>{SoundCommand::Op::Play, SoundCommand::Op::Pause, SoundCommand::Op::Resume}));
+}
+
+// A fade moves the share of the source's own volume that the device plays; a stop ends it, so a
+// later play starts at the source's own volume.
+TEST_F(SoundTest, AVolumeTweenFadesTheSourceInAndAStopEndsTheFade) {
+  source->loop = true;
+  source->volume = 0.8f;
+  source->set_gain(0);
+  source->play();
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0);
+  engine_.tweens().fade_sound(*source->owner(), 1, 0.5);
+  engine_.run_for(0.25);
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Volume);
+  EXPECT_NEAR(backend_->sounds.back().volume, 0.4, 0.03);
+  engine_.run_for(0.3);
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0.8f);
+  EXPECT_FLOAT_EQ(source->gain(), 1);
+
+  source->set_gain(0.25f);
+  source->stop();
+  source->play();
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Play);
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0.8f);
 }
 
 TEST_F(EngineTest, ParticleEffectStopsEmittingAndItsParticlesFade) {

@@ -21,7 +21,7 @@ struct PointerSample {
 };
 
 struct SoundCommand {
-  enum class Op { Play, Stop, Pause, Resume };
+  enum class Op { Play, Stop, Pause, Resume, Volume };  // Volume: a sounding channel's new volume
   Op op;
   int channel;        // one per audio source
   std::string name;   // the sound's name in the sound manifest
