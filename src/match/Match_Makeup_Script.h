@@ -10,8 +10,9 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
-#include "studio/ApplicatorDrag.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/ItemIdentity.h"
+#include "figure/MakeupTools.h"
 
 class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:
@@ -76,10 +77,8 @@ class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   };
   std::vector<Offer> offers() const;
   struct PieceGroup {
-    std::string_view field;
+    const MakeupTool* tool;
     const eng::Object* group;
-    std::string_view tag;
-    int needed;
   };
   std::vector<PieceGroup> piece_groups() const;
 

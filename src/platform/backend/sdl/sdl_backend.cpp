@@ -167,7 +167,7 @@ class SdlBackend final : public Backend {
 
   void set_asset_files(const AssetFiles& files) override {
     files_ = files;
-    if (draw_) draw_->set_atlases(files.atlases);
+    if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
@@ -246,17 +246,15 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void open_link(const std::string& url) override {
-    if (!openable_link(url)) {
-      std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
-      return;
-    }
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
     // No shell: the opener gets the link as one argument.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
-    else std::fprintf(stderr, "salon: cannot start xdg-open for %s\n", url.c_str());
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return "xdg-open cannot be started";
+    children_.push_back(pid);
+    return {};
   }
 
   Vec2 screen_size() const override {

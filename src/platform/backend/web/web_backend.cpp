@@ -376,8 +376,10 @@ class WebBackend final : public Backend {
     salon_js_sound(static_cast<int>(c.op), c.channel, path.c_str(), c.loop ? 1 : 0, std::clamp(c.volume, 0.0f, 1.0f));
   }
 
-  void open_link(const std::string& url) override {
-    if (openable_link(url)) salon_js_open_link(url.c_str());
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
+    salon_js_open_link(url.c_str());
+    return {};
   }
 
   bool screenshot(const std::filesystem::path&, std::string* error) override {

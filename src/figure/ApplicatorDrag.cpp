@@ -1,4 +1,4 @@
-#include "studio/ApplicatorDrag.h"
+#include "figure/ApplicatorDrag.h"
 
 #include <cmath>
 #include <string>
@@ -9,35 +9,15 @@
 #include "platform/physics/box_area.h"
 
 namespace {
-
-// The tips are small, so only the lipstick's point or the brush head wipes; the rest boxes are
-// what the player presses. The rub zones frame the lips, both cheeks and both lash lines of the
-// studios' girl (at (0, -0.55), scale 1.25) with a margin for the tip's size.
-const Applicator kApplicators[] = {
-    {"Lipstick", {0.08f, 0.08f, 0.2f}, {0, 0.8f, 0}, {0.43f, 1.76f, 0.2f}, "lipstick", &ApplicatorCounters::lips_count,
-     "Lipstick_Sound", {-0.6f, -0.95f, 0.6f, -0.28f}},
-    {"Blushon", {0.05f, 0.05f, 0.2f}, {-0.21f, 0.25f, 0}, {0.62f, 0.69f, 0.2f}, "blushon",
-     &ApplicatorCounters::blushon_count, "Blushon_Sound", {-1.8f, -0.5f, 1.8f, 0.2f}},
-    {"EyeLash", {0.1f, 0.1f, 0.2f}, {-0.82f, -0.3f, 0}, {1.99f, 0.96f, 0.2f}, "eyelash",
-     &ApplicatorCounters::eyelash_count, "EyeLash_Sound", {-1.4f, 0.3f, 1.4f, 1.12f}},
-};
-
 // A still tip stops rubbing after this long; one quiet frame does not cut the sound.
 constexpr double kRubHold = 0.15;
 constexpr float kMoved = 0.002f;  // world units a drag step must move to count as rubbing
 
 double now() { return eng::engine().clock().seconds(); }
-
 }  // namespace
 
-const Applicator* ApplicatorDrag::applicator_for(std::string_view tool) {
-  for (const auto& a : kApplicators)
-    if (a.tool == tool) return &a;
-  return nullptr;
-}
-
 void ApplicatorDrag::set_rest_box(eng::Object& tool) {
-  const Applicator* a = applicator_for(tool.name);
+  const MakeupTool* a = MakeupTools::tool_named(tool.name);
   if (!a) return;
   auto* box = tool.get<eng::BoxArea>();
   if (!box) box = &tool.add<eng::BoxArea>();
@@ -71,7 +51,7 @@ void ApplicatorDrag::on_disable() { set_rubbing(false); }
 void ApplicatorDrag::set_rubbing(bool on) {
   if (on == rubbing_) return;
   rubbing_ = on;
-  const Applicator* a = applicator_for(object().name);
+  const MakeupTool* a = MakeupTools::tool_named(object().name);
   if (!a) return;
   if (on) SoundCues::play_unless_playing(a->rub_sound);
   else SoundCues::stop(a->rub_sound);
@@ -84,7 +64,7 @@ void ApplicatorDrag::update() {
 }
 
 void ApplicatorDrag::dragged(eng::Vec2 p) {
-  const Applicator* a = applicator_for(object().name);
+  const MakeupTool* a = MakeupTools::tool_named(object().name);
   if (!a) return;
   eng::Vec2 scale = object().world_scale();
   eng::Vec2 tip{p.x + a->held_centre.x * scale.x, p.y + a->held_centre.y * scale.y};
@@ -97,7 +77,7 @@ void ApplicatorDrag::picked_up() {
   held_ = true;
   last_ = {object().world_position().x, object().world_position().y};
   SoundCues::play("Down_Sound");
-  if (const Applicator* a = applicator_for(object().name))
+  if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_size(a->held_size);
       box->set_centre(a->held_centre);
@@ -108,7 +88,7 @@ void ApplicatorDrag::released() {
   held_ = false;
   set_rubbing(false);
   SoundCues::play("Up_Sound");
-  if (const Applicator* a = applicator_for(object().name))
+  if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_centre({0, 0, 0});
       box->set_size(a->rest_size);
@@ -118,7 +98,7 @@ void ApplicatorDrag::released() {
 void ApplicatorDrag::on_overlap_begin(eng::BoxArea&, eng::BoxArea& other) {
   // Whether or not the tool is held: a resting box over pieces wipes them too.
   if (removed_) return;
-  const Applicator* a = applicator_for(object().name);
+  const MakeupTool* a = MakeupTools::tool_named(object().name);
   eng::Object& piece = other.object();
   if (!a || piece.tag != a->tag) return;
   piece.set_active(false);
