@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/BannerStrip.h"
+#include "core/BannerClear.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
@@ -11,9 +11,6 @@
 namespace NextPlacement {
 
 namespace {
-
-// Home's banner placement, the one that stays up over the screens after home.
-constexpr int kStayingBanner = 0;
 
 std::string where(const eng::Rect& r) {
   char buf[96];
@@ -74,7 +71,7 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
   const eng::Rect view{-640 + kMargin, -360 + kMargin, 640 - kMargin, 360 - kMargin};
   if (shown.l < view.l || shown.r > view.r || shown.b < view.b || shown.t > view.t)
     report("is cut by the view's edge: it covers " + where(shown));
-  if (auto strip = banner_strip_of(kStayingBanner); strip && strip->overlaps(shown))
+  if (auto strip = banner::strip(); strip && strip->overlaps(shown))
     report("lies under the banner strip " + where(*strip));
   for (eng::Object* o : all) {
     if (o == next) continue;

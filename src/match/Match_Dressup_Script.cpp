@@ -4,6 +4,7 @@
 
 #include "core/Coins.h"
 #include "core/GameManager.h"
+#include "core/GirlFramings.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
 #include "core/SavedKeys.h"
@@ -53,13 +54,12 @@ const Category kDress{2, &Wardrobe::kDress, &S::dress_panel, &S::long_dress_arra
 const Category kGlasses{3, &Wardrobe::kGlasses, &S::glasses_panel, &S::glasses_array, &S::glasses_pos, &GM::glasses,
                         &S::glasses_save, "Match_Glasses", "glasses_panel"};
 
-struct View {
-  Vec2 pos;
-  float scale;
-};
-constexpr View kFull{{-0.04f, -1.1f}, 1};
-constexpr View kCloseUp{{1.14f, -14.14f}, 3.5f};
-constexpr View kLow{{0.51f, 0.95f}, 1.5f};
+// The free dress-up's framings of the girl.
+using View = girl_framing::Framing;
+constexpr View kFull = girl_framing::kWhole;
+constexpr View kCloseUp = girl_framing::kHead;
+constexpr View kHairView = girl_framing::kHair;
+constexpr View kLow = girl_framing::kFeet;
 constexpr double kViewTime = 0.5;
 
 // The next card image after a category: placed at once, then brought to its place.
@@ -198,7 +198,7 @@ eng::Routine Match_Dressup_Script::scene_start() {
     if (auto* b = card->get<eng::UIButton>()) b->set_enabled(true);
   MatchStage::scale_card(MatchStage::kCardSmall);
   if (eng::Object* p = hair_panel.get()) p->set_active(true);
-  view(kCloseUp.pos, kCloseUp.scale);
+  view(kHairView.pos, kHairView.scale);
 }
 
 void Match_Dressup_Script::view(Vec2 pos, float scale) {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdSettings.h"
-#include "core/BannerStrip.h"
+#include "core/BannerClear.h"
 #include "core/BgSoundScript.h"
 #include "core/SceneButton.h"
 #include "menus/HomeObjects.h"
@@ -13,7 +12,6 @@
 #include "menus/MainMenu_Script.h"
 #include "menus/ModeSelectionObjects.h"
 #include "menus/Mode_Selection_Script.h"
-#include "platform/adsdk/sim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
@@ -169,7 +167,7 @@ void check_mode_selection(const eng::SceneLoadResult& scene, const Report& repor
 
 }  // namespace
 
-std::optional<eng::Rect> home_banner_strip() { return banner_strip_of(MainMenu_Script::kBannerScene); }
+std::optional<eng::Rect> home_banner_strip() { return banner::strip(); }
 
 std::vector<std::string> check_menu_scene(const eng::SceneLoadResult& scene, const std::string& label,
                                           const eng::SpriteManifest& sprites) {

@@ -24,8 +24,6 @@ using S = ScreenShot_Scene_Script;
 
 namespace {
 
-constexpr Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
-constexpr Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
 constexpr double kSwapTime = 0.3;
 constexpr double kDressMove = 0.1;
 constexpr double kButtonWait = 0.2;
@@ -114,8 +112,8 @@ void S::switch_character() {
   else if (character_no == 1) character_no = 0;
   else return;
   bool swapped = character_no == 1;
-  SceneObjects::move_local("Girl", swapped ? kGirlRight : kGirlLeft, kSwapTime);
-  SceneObjects::move_local("Boy", swapped ? kBoyLeft : kBoyRight, kSwapTime);
+  SceneObjects::move_local("Girl", swapped ? ScreenShot_Scene_Script::kGirlRight : ScreenShot_Scene_Script::kGirlLeft, kSwapTime);
+  SceneObjects::move_local("Boy", swapped ? ScreenShot_Scene_Script::kBoyLeft : ScreenShot_Scene_Script::kBoyRight, kSwapTime);
 }
 
 eng::Routine S::home() {
@@ -167,7 +165,7 @@ eng::Routine S::take_photo() {
           s.file = "salon-photo-" + stamp + ".png";
           return s;
         }
-        return Photo::save_new(Photo::pictures_dir(), stamp, png);
+        return Photo::save_new(Photo::photos_dir(), stamp, png);
       };
   co_await VantorStudio::OffLoop<Photo::Saved>(std::move(work), &saved);
   saving_ = false;

@@ -22,8 +22,10 @@ namespace {
 // Framings of the boy.
 using Framing = B::Framing;
 constexpr Framing kTorso{{-0.48f, -3.51f}, 1.8f};
-constexpr Framing kLegs{{-0.54f, 1.32f}, 1.5f};
-constexpr Framing kWhole{{-0.35f, -0.58f}, 1};
+// His legs and feet standing on the rug, for trousers and for shoes, as the girl's are framed for
+// her shoes (the whole boy at his standing scale left his shoes small at the view's bottom, under
+// the banner strip).
+constexpr Framing kLegs{{-0.54f, 0.03f}, 1.5f};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
 constexpr double kConfettiTime = 1.5;
@@ -41,7 +43,7 @@ const std::vector<B::Category>& B::categories() {
       {"tie", &B::tie_panel, &B::tie_array, "Tie", &GameManager::boy_tie, nullptr, &B::tie_save, &B::tie_bool, kTorso, 6, true},
       {"bow", &B::bow_panel, &B::bow_array, "Bow", &GameManager::boy_bow, nullptr, &B::bow_save, &B::bow_bool, kTorso, 5, true},
       {"eye_brow", &B::eye_brow_panel, &B::eye_brow_array, "Eye_Brow", &GameManager::boy_eyebrow, nullptr, &B::eye_brow_save, &B::eyebrow_Bool, kHead, -1, false},
-      {"shoes", &B::shoes_panel, &B::shoes_array, "Shoes", &GameManager::boy_shoes, nullptr, &B::shoes_save, &B::shoes_bool, kWhole, -1, true, true},
+      {"shoes", &B::shoes_panel, &B::shoes_array, "Shoes", &GameManager::boy_shoes, nullptr, &B::shoes_save, &B::shoes_bool, kLegs, -1, true, true},
   };
   return table;
 }

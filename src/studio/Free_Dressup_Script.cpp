@@ -22,13 +22,12 @@ using eng::wait;
 
 namespace {
 
-// Framings of the girl: the head for hair and glasses, the whole figure for dresses, the feet for shoes.
-constexpr Vec2 kHeadPos{1.14f, -14.14f};
-constexpr float kHeadScale = 3.5f;
-constexpr Vec2 kDressPos{-0.04f, -1.1f};
-constexpr float kDressScale = 1;
-constexpr Vec2 kShoesPos{0.51f, 0.95f};
-constexpr float kShoesScale = 1.5f;
+constexpr Vec2 kHeadPos = Free_Dressup_Script::kHead.pos;
+constexpr float kHeadScale = Free_Dressup_Script::kHead.scale;
+constexpr Vec2 kDressPos = Free_Dressup_Script::kWhole.pos;
+constexpr float kDressScale = Free_Dressup_Script::kWhole.scale;
+constexpr Vec2 kShoesPos = Free_Dressup_Script::kFeet.pos;
+constexpr float kShoesScale = Free_Dressup_Script::kFeet.scale;
 
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
@@ -88,7 +87,7 @@ void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bo
   Wardrobe::frame("Girl", pos, scale);
 }
 
-void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHeadPos, kHeadScale, true, {}); }
+void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHair.pos, kHair.scale, true, {}); }
 void Free_Dressup_Script::_long_dress_btn() { category(long_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
 void Free_Dressup_Script::_short_dress_btn() { category(short_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
 void Free_Dressup_Script::_glasses_btn() { category(glasses_panel.get(), kHeadPos, kHeadScale, true, {}); }

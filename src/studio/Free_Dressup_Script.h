@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GirlFramings.h"
 #include "figure/MakeupTools.h"
 #include "figure/Wardrobe.h"
 #include "platform/base/math.h"
@@ -28,6 +29,10 @@ class Free_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
   bool hair_bool = false, dress_bool = false, shoes_bool = false, glasses_bool = false;
   bool main_bool = false;  // the celebration has run
   eng::Ref<eng::Object> obj11;  // the lock overlay whose video is pending
+
+  using Framing = girl_framing::Framing;
+  static constexpr Framing kHead = girl_framing::kHead, kHair = girl_framing::kHair, kWhole = girl_framing::kWhole,
+                           kFeet = girl_framing::kFeet;
 
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Where "Next" slides to when the screen is finished (local position; its scene check proves

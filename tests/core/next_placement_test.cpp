@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/BannerStrip.h"
+#include "core/BannerClear.h"
 #include "core/NextPlacement.h"
 #include "harness/game_harness.h"
 #include "platform/scene/engine_types.h"
@@ -75,7 +75,7 @@ TEST(NextPlacement, RefusesANextThatIsCutCoveredOrInTheWay) {
 
 TEST(NextPlacement, RefusesANextUnderTheBannerStrip) {
   if (salon::GameHarness::built_sprites().sprites().empty()) GTEST_SKIP() << "art not built";
-  auto strip = banner_strip_of(0);
+  auto strip = banner::strip();
   if (!strip) GTEST_SKIP() << "home shows no banner";
   // Centre "Next" on the strip (canvas units are hundredths of a world unit here); the parent
   // lowers it by 0.5.
