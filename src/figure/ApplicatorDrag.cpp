@@ -76,7 +76,7 @@ void ApplicatorDrag::dragged(eng::Vec2 p) {
 void ApplicatorDrag::picked_up() {
   held_ = true;
   last_ = {object().world_position().x, object().world_position().y};
-  SoundCues::play("Down_Sound");
+  SoundCues::play(kDownCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_size(a->held_size);
@@ -87,7 +87,7 @@ void ApplicatorDrag::picked_up() {
 void ApplicatorDrag::released() {
   held_ = false;
   set_rubbing(false);
-  SoundCues::play("Up_Sound");
+  SoundCues::play(kUpCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_centre({0, 0, 0});

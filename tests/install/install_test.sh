@@ -75,7 +75,7 @@ done
 # A truncated scene file is as damaged as a missing one.
 cp -a "$prefix/share/salon" "$work/data-copy"
 truncate -s 100 "$prefix/share/salon/scenes/01_consent.json"
-if (cd "$work" && "$prefix/bin/salon" --headless --scenario "$work/short.scenario") >"$work/damaged.out" 2>&1; then
+if (cd "$work" && "$prefix/games/salon" --headless --scenario "$work/short.scenario") >"$work/damaged.out" 2>&1; then
   fail "a truncated scene file went unnoticed"
 fi
 grep -q "is damaged (100 bytes, the install wrote" "$work/damaged.out" || { cat "$work/damaged.out" >&2; fail "the truncated scene is not named"; }

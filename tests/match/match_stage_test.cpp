@@ -129,7 +129,7 @@ TEST_F(MakeupStage, APickDuringTheFinishingWaitReArmsAndTheOldFinishDoesNothing)
   eng::Object& brush = h.object("EyeLash");
   eng::Vec2 tip = brush.get<eng::BoxArea>()->world_rect().centre();
   eng::Vec3 pivot = brush.world_position();
-  for (int k = 0; !stage.eyelash_helper; ++k) {
+  for (int k = 0; !stage.eyelash_finishing; ++k) {
     ASSERT_LT(k, 200) << "the coverage threshold was never reached";
     eng::Vec3 piece = h.world("@Match_Makeup_Script.eyelash_collider/#" + std::to_string(k));
     h.move(std::to_string(piece.x - (tip.x - pivot.x)) + "," + std::to_string(piece.y - (tip.y - pivot.y)));
