@@ -326,6 +326,7 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c
     SDL_SetTextureAlphaMod(tex, col.a);
     const SDL_Rect whole{static_cast<int>(src.x + 0.5f), static_cast<int>(src.y + 0.5f), static_cast<int>(src.w + 0.5f),
                          static_cast<int>(src.h + 0.5f)};
+    ++calls_;
     SDL_RenderCopyExF(r_, tex, &whole, &dst, std::atan2(axis.y, axis.x) * 57.29578, nullptr,
                       mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -349,6 +350,7 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c
 }
 
 void SdlDraw::flush() {
+  calls_ += !indices_.empty();
   if (!indices_.empty())
     SDL_RenderGeometry(r_, batch_tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -358,6 +360,7 @@ void SdlDraw::flush() {
 
 void SdlDraw::render(const DrawList& list) {
   ++frame_;
+  calls_ = 2;  // the clear and the view's fill
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
   ViewMapping v = letterbox(w, h);
@@ -450,6 +453,7 @@ void SdlDraw::render(const DrawList& list) {
   flush();
   batch_tex_ = nullptr;
   SDL_RenderSetClipRect(r_, nullptr);
+  draw_calls_ = calls_;
   if (frame_ % 60 == 0) {
     forget_unused_text();
     forget_unused_atlases();

@@ -68,6 +68,8 @@ class SdlDraw {
   int loaded_atlases() const;
   // 0 for a page held whole, 1 for one held at half size, -1 for one not held.
   int atlas_shift(int index) const;
+  // Draw calls of the last frame drawn (runs of quads, lone copies, the clear and the view's fill).
+  int draw_calls() const { return draw_calls_; }
 
  private:
   struct TextRaster {
@@ -104,6 +106,7 @@ class SdlDraw {
   std::unordered_map<std::string, TextRaster> texts_;
   bool ttf_ready_ = false, ttf_failed_ = false;
   bool software_ = false;
+  int draw_calls_ = 0, calls_ = 0;
   long frame_ = 0;
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
   // The current batch: quads of one texture (or none, for flat colour).
