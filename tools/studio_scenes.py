@@ -150,6 +150,11 @@ def camera():
     return obj("Main Camera", [0, 0, -10], [comp("Camera", height=7.2, background="#FDE7F0")])
 
 
+def screen_track(track):
+    return obj("Screen_Track", comps=[comp("ScreenMusic", track=track)],
+               comment="this screen's own music; home's track waits paused")
+
+
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
@@ -261,6 +266,7 @@ def girl_scene():
     buttons = [category_button(n, i, ctl, op, [570, 250 - k * 125]) for k, (n, i, op) in enumerate(cats)]
     objects = [
         camera(),
+        screen_track("Dressup_Music"),
         obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
         obj(ctl, comps=[script]),
         girl_rig(face, 10),
@@ -300,6 +306,7 @@ def boy_scene():
         buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-568 + col * 112, 266 - row * 120 - col * 60]))
     objects = [
         camera(),
+        screen_track("Dressup_Music"),
         obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
         obj(ctl, comps=[script]),
         boy_rig(names, 10),
@@ -348,6 +355,7 @@ def photo_scene():
     ]
     objects = [
         camera(),
+        screen_track("Dressup_Music"),
         obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10)]),
         obj(ctl, comps=[script]),
         boy,

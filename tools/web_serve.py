@@ -36,7 +36,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         name = urllib.parse.unquote(self.path.split("?", 1)[0].split("#", 1)[0])
         name = "index.html" if name == "/" else name[1:] if name.startswith("/") else ""
         path = os.path.join(self.directory, name)
-        if not game_file(name) or not os.path.isfile(path) or os.path.islink(path):
+        # The real path, every folder's link resolved, must lie inside the served folder.
+        inside = os.path.realpath(path).startswith(os.path.join(os.path.realpath(self.directory), ""))
+        if not game_file(name) or not os.path.isfile(path) or os.path.islink(path) or not inside:
             self.send_error(404, "Not a file of the game")
             return None
         self.path = "/" + urllib.parse.quote(name)

@@ -12,6 +12,7 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/install_check.h"
 #include "app/monkey.h"
 #include "app/game_runner.h"
 #include "ads/AdSettings.h"
@@ -240,16 +241,6 @@ std::optional<fs::path> installed_data_dir(const fs::path& exe_dir) {
   return std::nullopt;
 }
 
-// An installed game lists its data files in files.txt: the first one missing, if any.
-std::optional<fs::path> missing_installed_file(const fs::path& data) {
-  std::ifstream list(data / "files.txt");
-  std::string line;
-  std::error_code ec;
-  while (std::getline(list, line))
-    if (!line.empty() && !fs::exists(data / line, ec)) return data / line;
-  return std::nullopt;
-}
-
 // The repository's scenes/ (the executable lives in build/<dir>/ below it), else the installed ones.
 std::optional<fs::path> find_scenes(const fs::path& exe_dir) {
   if (auto env = env_path("SALON_SCENES")) return env;
@@ -465,8 +456,8 @@ int run_app(int argc, char** argv) {
   }
   fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");
   if (auto data = installed_data_dir(exe_dir))
-    if (auto missing = missing_installed_file(*data))
-      return fail("the installed game is damaged: " + missing->string() + " is missing (reinstall the game)");
+    if (auto problem = installed_data_problem(*data))
+      return fail("the installed game is damaged: " + *problem + " (reinstall the game)");
   try {
     if (f.ads_config) return VantorStudio::print_app_data_json(std::cout, f.reveal);
     if (f.ads_sync) return VantorStudio::sync_app(*f.ads_sync, std::cout);

@@ -1,6 +1,10 @@
 #include "app/game_runner.h"
 
+#include <algorithm>
+
+#include "app/damaged_screen.h"
 #include "core/GameManager.h"
+#include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/base/random.h"
@@ -41,7 +45,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   void set_asset_files(const eng::AssetFiles& files) override { inner_->set_asset_files(files); }
   void use_atlases(const std::vector<int>& pages) override { inner_->use_atlases(pages); }
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
-  void open_link(const std::string& url) override { inner_->open_link(url); }
+  std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
@@ -72,13 +76,15 @@ GameRunner::GameRunner(GameOptions o)
   auto storage = o.prefs_storage ? std::move(o.prefs_storage)
                  : o.prefs_dir   ? eng::make_file_storage(*o.prefs_dir)
                                  : eng::make_memory_storage();
-  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); });
+  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); },
+                                                eng::PrefStore::KeyBudget{SavedKeys::is_game_key});
   store->set_write_hook([](const std::string& key, std::int32_t value) {
     eng::events().emit("pref", "set", {{"key", key}, {"value", value}});
   });
   engine_->set_prefs(std::move(store));
 
   log_sink_ = eng::log().add_sink([](const eng::LogLine& l) { eng::events().emit("log", "line", {{"text", l.text}}); });
+  engine_->set_load_failure([this](int) { show_damaged_screen(*engine_); });
   engine_->set_scene_locator([this](int index) -> std::optional<fs::path> {
     for (const fs::path& f : eng::scene_files(scenes_dir_))
       if (eng::scene_file_index(f) == index) return f;
@@ -97,11 +103,12 @@ void GameRunner::boot(int index) {
     if (auto needs = eng::first_scene_using_sprites(scenes_dir_, eng::TypeRegistry::instance()))
       throw GameError("no sprite manifest at " + missing_sprites_->string() + ", and " + needs->string() +
                       " uses sprites (build the assets, or name their folder with --assets DIR)");
-  std::size_t seen = eng::log().lines().size();
+  const std::size_t seen = eng::log().written();
   if (!engine_->load_now(index)) {
+    const eng::Log& log = eng::log();
     std::string why;
-    for (std::size_t i = seen; i < eng::log().lines().size(); ++i)
-      why += (why.empty() ? "" : "; ") + eng::log().lines()[i].text;
+    for (std::size_t i = std::max(seen, log.dropped()); i < log.written(); ++i)
+      why += (why.empty() ? "" : "; ") + log.lines()[i - log.dropped()].text;
     throw GameError("cannot load scene " + std::to_string(index) + (why.empty() ? "" : ": " + why));
   }
   booted_ = true;

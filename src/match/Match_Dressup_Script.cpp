@@ -18,7 +18,9 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/Celebrate.h"
+#include "figure/ItemIdentity.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -26,14 +28,14 @@ namespace M = MatchObjects;
 
 struct Match_Dressup_Script::Category {
   std::size_t index;
+  const WearCategory* wear;
   eng::Ref<eng::Object> Match_Dressup_Script::*panel;
   std::vector<eng::SpriteRef> Match_Dressup_Script::*sprites;
   std::vector<Vec2> Match_Dressup_Script::*positions;
   GameManager::Text GameManager::*target;
-  std::string_view layer;
   std::string Match_Dressup_Script::*save;  // null: never taken off (hair)
   std::string_view card_image;
-  std::string_view field, op, panel_field, list_field;
+  std::string_view panel_field;
 };
 
 namespace {
@@ -42,15 +44,14 @@ using S = Match_Dressup_Script;
 using Category = S::Category;
 using GM = GameManager;
 
-const Category kHair{0, &S::hair_panel, &S::hair_array, &S::hair_pos, &GM::hair, "Hair", nullptr, "Match_Hair", "hair",
-                    "hair_panel_work", "hair_panel", "hair_array"};
-const Category kShoes{1, &S::shoes_panel, &S::shoes_array, &S::shoes_pos, &GM::shoes, "Shoes", &S::shoes_save,
-                      "Match_Shoes", "shoes", "shoes_panel_work", "shoes_panel", "shoes_array"};
-const Category kDress{2, &S::dress_panel, &S::long_dress_array, &S::dress_pos, &GM::dress, "Dress", &S::dress_save,
-                      "Match_Dress", "dress", "long_dress_panel_work", "dress_panel", "long_dress_array"};
-const Category kGlasses{3, &S::glasses_panel, &S::glasses_array, &S::glasses_pos, &GM::glasses, "Glasses",
-                        &S::glasses_save, "Match_Glasses", "glasses", "glasses_panel_work", "glasses_panel",
-                        "glasses_array"};
+const Category kHair{0, &Wardrobe::kHair, &S::hair_panel, &S::hair_array, &S::hair_pos, &GM::hair, nullptr, "Match_Hair",
+                    "hair_panel"};
+const Category kShoes{1, &Wardrobe::kShoes, &S::shoes_panel, &S::shoes_array, &S::shoes_pos, &GM::shoes, &S::shoes_save,
+                      "Match_Shoes", "shoes_panel"};
+const Category kDress{2, &Wardrobe::kDress, &S::dress_panel, &S::long_dress_array, &S::dress_pos, &GM::dress,
+                      &S::dress_save, "Match_Dress", "dress_panel"};
+const Category kGlasses{3, &Wardrobe::kGlasses, &S::glasses_panel, &S::glasses_array, &S::glasses_pos, &GM::glasses,
+                        &S::glasses_save, "Match_Glasses", "glasses_panel"};
 
 struct View {
   Vec2 pos;
@@ -141,8 +142,8 @@ std::optional<Match_Dressup_Script::Band> Match_Dressup_Script::band_of(std::str
 std::vector<Match_Dressup_Script::Offer> Match_Dressup_Script::offers() const {
   std::vector<Offer> out;
   for (const Category* c : {&kHair, &kShoes, &kDress, &kGlasses})
-    out.push_back({c->field, (this->*c->panel).get(), c->panel_field, c->op, c->list_field, &(this->*c->sprites),
-                   &(this->*c->positions)});
+    out.push_back({c->wear->name, (this->*c->panel).get(), c->panel_field, c->wear->item_op, c->wear->list_field,
+                   &(this->*c->sprites), &(this->*c->positions)});
   return out;
 }
 
@@ -213,28 +214,8 @@ void Match_Dressup_Script::view(Vec2 pos, float scale) {
 void Match_Dressup_Script::pick(const Category& c) {
   if (finished_[c.index]) return;
   const std::string name = ItemIdentity::pressed_icon();
-  eng::Object* layer = SceneObjects::object(c.layer);
-  auto* s = layer ? layer->get<eng::Sprite>() : nullptr;
-  ItemIdentity::for_each_named(this->*c.sprites, name, [&](std::size_t i, eng::SpriteRef sprite) {
-    const Vec2* p = at(this->*c.positions, i);
-    if (!c.save) {
-      if (s) s->sprite = sprite;
-      if (layer && p) layer->set_local_position(*p);
-      return;
-    }
-    std::string& saved = this->*c.save;
-    if (saved == name) {
-      if (s) s->set_enabled(false);
-      saved.clear();
-      return;
-    }
-    if (s) {
-      s->sprite = sprite;
-      s->set_enabled(true);
-    }
-    if (layer && p) layer->set_local_position(*p);
-    saved = s ? s->sprite_name() : name;
-  });
+  std::string hair;  // the hair is never taken off
+  Wardrobe::wear(*c.wear, this->*c.sprites, this->*c.positions, c.save ? this->*c.save : hair, name);
   const GameManager::Text& target = GameManager::Instance().*c.target;
   if (MatchStage::judge(target && name == *target)) {
     finished_[c.index] = true;
@@ -254,12 +235,8 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
   if (eng::Object* p = (this->*c.panel).get()) p->set_active(false);
   win_sound();
   if (c.index + 1 == finished_.size()) {
-    SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
     view(kFull.pos, kFull.scale);
-    co_await wait(0.5);
-    SceneObjects::move_local(M::kNext, kNextShown, kSlide);
-    co_await wait(1.0);
-    SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+    co_await Celebrate::celebrate({Celebrate::Cue::None, kNextShown, 0.5, 1.0});
     co_return;
   }
   SceneObjects::play_effect("Sparkles");
@@ -362,6 +339,7 @@ void Match_Dressup_Script::button_sound() { SoundCues::button_sound(); }
 void Match_Dressup_Script::win_sound() { SoundCues::win_sound(); }
 
 SALON_REGISTER(Match_Dressup_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_panel", &S::hair_panel)
       .field("shoes_panel", &S::shoes_panel)
       .field("dress_panel", &S::dress_panel)
@@ -377,12 +355,6 @@ SALON_REGISTER(Match_Dressup_Script) {
       .field("match_hair_pos", &S::match_hair_pos)
       .field("match_hair_scale", &S::match_hair_scale)
       .field("match_dress_pos", &S::match_dress_pos)
-      .field("lens_array", &S::lens_array)
-      .field("eyeshade_array", &S::eyeshade_array)
-      .field("eyebrow_array", &S::eyebrow_array)
-      .field("eyelash_array", &S::eyelash_array)
-      .field("lips_array", &S::lips_array)
-      .field("blushon_array", &S::blushon_array)
       .field("bgz", &S::bgz)
       .op("hair_panel_work", &S::hair_panel_work)
       .op("shoes_panel_work", &S::shoes_panel_work)

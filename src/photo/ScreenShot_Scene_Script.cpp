@@ -16,7 +16,7 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -195,16 +195,11 @@ eng::Routine S::notice(std::string text) {
 }
 
 SALON_REGISTER(ScreenShot_Scene_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_array", &S::hair_array)
       .field("long_dress_array", &S::long_dress_array)
       .field("shoes_array", &S::shoes_array)
       .field("glasses_array", &S::glasses_array)
-      .field("lens_array", &S::lens_array)
-      .field("eyeshade_array", &S::eyeshade_array)
-      .field("eyebrow_array", &S::eyebrow_array)
-      .field("eyelash_array", &S::eyelash_array)
-      .field("lips_array", &S::lips_array)
-      .field("blushon_array", &S::blushon_array)
       .field("boy_coat_array", &S::boy_coat_array)
       .field("boy_pent_array", &S::boy_pent_array)
       .field("boy_shoes_array", &S::boy_shoes_array)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/MakeupTools.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
@@ -16,10 +17,9 @@ namespace Photo {
 class Atlases;
 }
 
-class ScreenShot_Scene_Script : public eng::Behaviour {
+class ScreenShot_Scene_Script : public eng::Behaviour, public FaceMakeupLists {
  public:
   std::vector<eng::SpriteRef> hair_array, long_dress_array, shoes_array, glasses_array;
-  std::vector<eng::SpriteRef> lens_array, eyeshade_array, eyebrow_array, eyelash_array, lips_array, blushon_array;
   std::vector<eng::SpriteRef> boy_coat_array, boy_pent_array, boy_shoes_array, boy_tie_array, boy_bow_array,
       boy_glasses_array, boy_eye_brow_array, boy_hair_array, boy_shirt_array;
   std::vector<eng::Vec2> hair_pos, dress_pos, shoes_pos, glasses_pos, boy_hair_pos, boy_shirt_pos, boy_pent_pos;

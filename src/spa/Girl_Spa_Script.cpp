@@ -5,6 +5,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/physics/box_area.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
@@ -368,12 +369,7 @@ eng::Routine Girl_Spa_Script::steamer_wait() {
   slide_bar(false);
   SoundCues::play(Skin_Sound);
   co_await wait(0.5);
-  win_sound();
-  SceneObjects::play_effect(ConfettiExplosionRainbowLooped);
-  co_await wait(0.3);
-  SceneObjects::move_local(Next, kNextShown, kSlide);
-  co_await wait(1.0);
-  SceneObjects::stop_effect(ConfettiExplosionRainbowLooped);
+  co_await Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0.3, 1.0});
 }
 
 eng::Routine Girl_Spa_Script::next() {

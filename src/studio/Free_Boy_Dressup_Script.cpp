@@ -5,12 +5,13 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
-#include "studio/Wardrobe.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -26,7 +27,6 @@ constexpr Framing kWhole{{-0.35f, -0.58f}, 1};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
 constexpr Vec2 kNextShown{2.53f, 2.91f};
-constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 
@@ -137,15 +137,7 @@ bool B::outfit_complete() const {
 void B::update() {
   if (main_bool || !outfit_complete()) return;
   main_bool = true;
-  SceneObjects::move_local("Next", kNextShown, kSlide);
-  SoundCues::win_sound();
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-  start_routine(stop_particle());
-}
-
-eng::Routine B::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  start_routine(Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0, kConfettiTime}));
 }
 
 eng::Routine B::next() {

@@ -70,7 +70,6 @@ class Free_Boy_Dressup_Script : public eng::Behaviour {
   void eye_brow_panel_work();
   void shoes_panel_work();
   eng::Routine next();
-  eng::Routine stop_particle();
   void ShowRewardedVideo();
   void CompleteMethod(bool completed, std::string advertiser);
   // Whether the outfit is complete, by the put-on-once flags.

@@ -7,14 +7,15 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
-#include "studio/Wardrobe.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -30,7 +31,6 @@ constexpr Vec2 kShoesPos{0.51f, 0.95f};
 constexpr float kShoesScale = 1.5f;
 
 constexpr Vec2 kNextShown{2.53f, 2.91f};
-constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 
@@ -101,34 +101,19 @@ void Free_Dressup_Script::_shoes_btn() {
 }
 
 void Free_Dressup_Script::hair_panel_work() {
-  SoundCues::button_sound();
-  Wardrobe::pop_pressed();
-  ItemIdentity::for_each_named(hair_array, ItemIdentity::pressed_icon(), [this](std::size_t j, eng::SpriteRef s) {
-    Wardrobe::dress("Hair", s);
-    if (auto p = Wardrobe::position_at(hair_pos, j)) Wardrobe::place("Hair", *p);
-    GameManager::Instance().girl_hair = Wardrobe::layer_sprite("Hair");
-    hair_bool = true;
-    SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
-  });
+  std::string worn;  // the hair is never taken off
+  wear(Wardrobe::kHair, hair_array, hair_pos, worn, hair_bool, GameManager::Instance().girl_hair);
 }
 
-void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
+void Free_Dressup_Script::wear(const WearCategory& c, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
                                std::string& saved, bool& flag, GameManager::Text& field) {
   SoundCues::button_sound();
   Wardrobe::pop_pressed();
-  const std::string icon = ItemIdentity::pressed_icon();
-  ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
-    if (icon == saved) {
-      Wardrobe::layer_on(layer, false);
-      saved.clear();
+  Wardrobe::wear(c, list, positions, saved, ItemIdentity::pressed_icon(), [&](Wardrobe::Worn w) {
+    if (w == Wardrobe::Worn::TakenOff) {
       field.reset();
       return;
     }
-    Wardrobe::dress(layer, s);
-    Wardrobe::layer_on(layer, true);
-    if (auto p = Wardrobe::position_at(positions, j)) Wardrobe::place(layer, *p);
-    saved = Wardrobe::layer_sprite(layer);
     field = saved;
     flag = true;
     SoundCues::win_sound();
@@ -137,27 +122,19 @@ void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRe
 }
 
 void Free_Dressup_Script::long_dress_panel_work() {
-  wear("Dress", long_dress_array, dress_pos, dress_save, dress_bool, GameManager::Instance().girl_dress);
+  wear(Wardrobe::kDress, long_dress_array, dress_pos, dress_save, dress_bool, GameManager::Instance().girl_dress);
 }
 void Free_Dressup_Script::shoes_panel_work() {
-  wear("Shoes", shoes_array, shoes_pos, shoes_save, shoes_bool, GameManager::Instance().girl_shoes);
+  wear(Wardrobe::kShoes, shoes_array, shoes_pos, shoes_save, shoes_bool, GameManager::Instance().girl_shoes);
 }
 void Free_Dressup_Script::glasses_panel_work() {
-  wear("Glasses", glasses_array, glasses_pos, glasses_save, glasses_bool, GameManager::Instance().girl_glasses);
+  wear(Wardrobe::kGlasses, glasses_array, glasses_pos, glasses_save, glasses_bool, GameManager::Instance().girl_glasses);
 }
 
 void Free_Dressup_Script::update() {
   if (main_bool || !(hair_bool && dress_bool && shoes_bool && glasses_bool)) return;
   main_bool = true;
-  SceneObjects::move_local("Next", kNextShown, kSlide);
-  SoundCues::win_sound();
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-  start_routine(stop_particle());
-}
-
-eng::Routine Free_Dressup_Script::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  start_routine(Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0, kConfettiTime}));
 }
 
 eng::Routine Free_Dressup_Script::next() {
@@ -171,6 +148,7 @@ void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, obj11,
 void Free_Dressup_Script::CompleteMethod() { VideoLock::open(obj11.get(), SavedKeys::VideoLock::Girl); }
 
 SALON_REGISTER(Free_Dressup_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_panel", &Free_Dressup_Script::hair_panel)
       .field("long_dress_panel", &Free_Dressup_Script::long_dress_panel)
       .field("short_dress_panel", &Free_Dressup_Script::short_dress_panel)
@@ -184,12 +162,6 @@ SALON_REGISTER(Free_Dressup_Script) {
       .field("dress_pos", &Free_Dressup_Script::dress_pos)
       .field("shoes_pos", &Free_Dressup_Script::shoes_pos)
       .field("glasses_pos", &Free_Dressup_Script::glasses_pos)
-      .field("eyebrow_array", &Free_Dressup_Script::eyebrow_array)
-      .field("lens_array", &Free_Dressup_Script::lens_array)
-      .field("lips_array", &Free_Dressup_Script::lips_array)
-      .field("blushon_array", &Free_Dressup_Script::blushon_array)
-      .field("eyelash_array", &Free_Dressup_Script::eyelash_array)
-      .field("eyeshade_array", &Free_Dressup_Script::eyeshade_array)
       .op("_hair_btn", &Free_Dressup_Script::_hair_btn)
       .op("_long_dress_btn", &Free_Dressup_Script::_long_dress_btn)
       .op("_short_dress_btn", &Free_Dressup_Script::_short_dress_btn)

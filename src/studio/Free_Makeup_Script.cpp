@@ -11,8 +11,9 @@
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "studio/Free_Makeup_Drag.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/Celebrate.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -26,34 +27,25 @@ using Tool = S::Tool;
 using GM = GameManager;
 using Lock = SavedKeys::VideoLock;
 
-const Tool kLipstickTool{"Lipstick",      {2.54f, -1.16f}, {3.92f, -1.16f},  S::kLipsPieces,    &S::lips_collider,
-                         &ApplicatorCounters::lips_count, &S::lips_helper, &S::lips_arming, "lips_collider"};
-const Tool kBlushonTool{"Blushon",      {2.32f, -0.82f}, {3.941f, -0.82f}, S::kBlushonPieces, &S::blushon_collider,
-                        &ApplicatorCounters::blushon_count, &S::blushon_helper, &S::blushon_arming, "blushon_collider"};
-const Tool kEyelashTool{"EyeLash",      {2.28f, -0.66f}, {4.27f, -0.78f},  S::kEyelashPieces, &S::eyelash_collider,
-                        &ApplicatorCounters::eyelash_count, &S::eyelash_helper, &S::eyelash_arming, "eyelash_collider"};
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_helper, &S::lips_arming};
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_helper, &S::blushon_arming};
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_helper, &S::eyelash_arming};
 // The per-frame test runs over the tools in this order.
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
-const Category kLipstick{Makeup::Lipstick, &S::lipstick_panel, &S::lipstick, "Character_Lips_Main", &GM::girl_lips,
-                         &S::main_lips_helper, Lock::Lips, true, {}, &kLipstickTool,
-                         "lipstick_panel", "lipstick", "lips_panel_work", "ShowRewardedVideo"};
-const Category kLens{Makeup::Lens, &S::lens_panel, &S::lens, "Character_Lens", &GM::girl_lens,
-                     &S::main_lens_helper, Lock::Lens, false, {}, nullptr,
-                     "lens_panel", "lens", "lens_panel_work", "ShowRewardedVideo2"};
-const Category kEyeShade{Makeup::EyeShade, &S::eyeshade_panel, &S::eyeshade, "Character_EyeShade", &GM::girl_eyeshade,
-                         &S::main_eyeshade_helper, Lock::EyeShade, true, {}, nullptr,
-                         "eyeshade_panel", "eyeshade", "eyeshade_panel_work", "ShowRewardedVideo3"};
-const Category kEyelash{Makeup::EyeLash, &S::eyelash_panel, &S::eyelash, "Character_EyeLash", &GM::girl_eyelash,
-                        &S::main_eyelash_helper, Lock::EyeLash, true, {}, &kEyelashTool,
-                        "eyelash_panel", "eyelash", "eyelash_panel_work", "ShowRewardedVideo4"};
-const Category kEyebrow{Makeup::EyeBrow, &S::eyebrow_panel, &S::eyebrow, "Character_Eye_Brow_Main", &GM::girl_eyebrow,
-                        &S::main_eyebrow_helper, Lock::EyeBrow, true, "Character_Eye_Brow", nullptr,
-                        "eyebrow_panel", "eyebrow", "eyebrow_panel_work", "ShowRewardedVideo5"};
-const Category kBlushon{Makeup::Blushon, &S::blushon_panel, &S::blushon, "Character_Blushon_Main", &GM::girl_blushon,
-                        &S::main_blushon_helper, Lock::Blushon, true, {}, &kBlushonTool,
-                        "blushon_panel", "blushon", "blushon_panel_work", "ShowRewardedVideo6"};
+const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::girl_lips,
+                         &S::main_lips_helper, Lock::Lips, &kLipstickTool, "ShowRewardedVideo"};
+const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::girl_lens,
+                     &S::main_lens_helper, Lock::Lens, nullptr, "ShowRewardedVideo2"};
+const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::girl_eyeshade,
+                         &S::main_eyeshade_helper, Lock::EyeShade, nullptr, "ShowRewardedVideo3"};
+const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::girl_eyelash,
+                        &S::main_eyelash_helper, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4"};
+const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::girl_eyebrow,
+                        &S::main_eyebrow_helper, Lock::EyeBrow, nullptr, "ShowRewardedVideo5"};
+const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::girl_blushon,
+                        &S::main_blushon_helper, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
@@ -115,40 +107,25 @@ eng::Routine Free_Makeup_Script::back() {
 }
 
 void Free_Makeup_Script::park_tools() {
-  for (const Tool* t : kTools) SceneObjects::move_local(t->name, t->parking, kSlide);
+  for (const Tool* t : kTools) SceneObjects::move_local(t->applicator->name, t->applicator->parking, kSlide);
 }
 
 // ---- choosing an item -----------------------------------------------------------------------------
 
 void Free_Makeup_Script::choose(const Category& c) {
   SoundCues::button_sound();
-  const std::string wanted = ItemIdentity::face_sprite(c.kind, ItemIdentity::pressed_icon());
-  eng::Object* layer = SceneObjects::object(c.layer);
-  ItemIdentity::for_each_named(this->*c.sprites, wanted, [&](std::size_t index, eng::SpriteRef sprite) {
-    auto* s = layer ? layer->get<eng::Sprite>() : nullptr;
-    if (s) {
-      s->sprite = sprite;
-      if (c.shows_layer) s->set_enabled(true);
-    }
-    if (!c.hides.empty()) SceneObjects::show_sprite(c.hides, false);
-    if (c.kind == Makeup::Lipstick && index < lipstick_object.size()) {
-      // A shorter look list leaves the tool as it is rather than reading past its end.
-      if (eng::Object* tool = SceneObjects::object(kLipstickTool.name)) {
-        if (auto* ts = tool->get<eng::Sprite>()) ts->sprite = lipstick_object[index];
-        if (eng::Object* first = tool->child(0))
-          if (auto* fs = first->get<eng::Sprite>()) fs->sprite = lipstick_object[index];
-      }
-    }
-    if (s) GameManager::Instance().*c.field = s->sprite_name();
-    if (c.tool) return;
+  const std::string wanted = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
+  std::size_t matched = 0;
+  eng::Sprite* shown = MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, wanted, &matched);
+  if (shown) GameManager::Instance().*c.field = shown->sprite_name();
+  if (matched > 0 && !c.tool) {
     this->*c.done = true;
     SoundCues::win_sound();
     SceneObjects::play_effect("Sparkles");
-  });
+  }
   if (!c.tool) return;
   // Matched or not, the tool comes back with a fresh set of pieces.
-  const Tool& t = *c.tool;
-  ApplicatorDrag::rearm<Free_Makeup_Drag>(*this, t, kSlide);
+  ApplicatorDrag::rearm<Free_Makeup_Drag>(*this, *c.tool, kSlide);
 }
 
 void Free_Makeup_Script::lips_panel_work() { choose(kLipstick); }
@@ -163,19 +140,17 @@ void Free_Makeup_Script::blushon_panel_work() { choose(kBlushon); }
 void Free_Makeup_Script::update() {
   for (const Category* c : {&kLipstick, &kBlushon, &kEyelash}) {
     const Tool& t = *c->tool;
-    if (this->*t.finishing || this->*t.counter < t.needed) continue;
+    const MakeupTool& a = *t.applicator;
+    if (this->*t.finishing || this->*a.counter < a.needed) continue;
     this->*t.finishing = true;
-    if (eng::Object* tool = SceneObjects::object(t.name)) ApplicatorDrag::disarm(*tool);
+    if (eng::Object* tool = SceneObjects::object(a.name)) ApplicatorDrag::disarm(*tool);
     if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
     start_routine(finish(*c, this->*t.arming));
   }
   if (!main_helper && main_lips_helper && main_lens_helper && main_eyeshade_helper && main_eyelash_helper &&
       main_eyebrow_helper && main_blushon_helper) {
     main_helper = true;
-    SoundCues::play("Proud_Sound");
-    SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-    SceneObjects::move_local("Next", kNextShown, kSlide);
-    start_routine(stop_particle());
+    start_routine(Celebrate::celebrate({Celebrate::Cue::Proud, kNextShown, 0, kConfettiTime}));
   }
 }
 
@@ -188,7 +163,7 @@ eng::Routine Free_Makeup_Script::finish(const Category& c, int arming) {
   if (this->*t.arming != arming) co_return;
   SoundCues::win_sound();
   SceneObjects::play_effect("Sparkles");
-  SceneObjects::move_local(t.name, t.parking, kSlide);
+  SceneObjects::move_local(t.applicator->name, t.applicator->parking, kSlide);
   this->*c.done = true;
   start_routine(back());
 }
@@ -197,10 +172,7 @@ eng::Routine Free_Makeup_Script::lipstick_wait() { return finish(kLipstick, lips
 eng::Routine Free_Makeup_Script::blushon_wait() { return finish(kBlushon, blushon_arming); }
 eng::Routine Free_Makeup_Script::eyelash_wait() { return finish(kEyelash, eyelash_arming); }
 
-eng::Routine Free_Makeup_Script::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
-}
+eng::Routine Free_Makeup_Script::stop_particle() { return Celebrate::stop_confetti(kConfettiTime); }
 
 eng::Routine Free_Makeup_Script::next() {
   co_await wait(kButtonWait);

@@ -13,8 +13,9 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
-#include "studio/ApplicatorDrag.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/ItemIdentity.h"
+#include "figure/MakeupTools.h"
 
 class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:
@@ -38,11 +39,6 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   // Raised by every colour choice of a tool category, so that a finishing routine started for an
   // earlier colour knows it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
-
-  // Pieces a tool category needs (at least).
-  static constexpr int kLipsPieces = 28;
-  static constexpr int kBlushonPieces = 60;
-  static constexpr int kEyelashPieces = 50;
 
   void start() override;
   void update() override;
@@ -85,29 +81,23 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   void CompleteMethod5();
   void CompleteMethod6();
 
-  // The studio's names, shared by the controller and its scene check.
+  // The studio's names, shared by the controller and its scene check; what the match stage
+  // shares with it is in figure/MakeupTools.h.
   struct Tool {
-    std::string_view name;
-    eng::Vec2 working, parking;
-    int needed;
+    const MakeupTool* applicator;
     eng::Ref<eng::Object> Free_Makeup_Script::*group;
-    int ApplicatorCounters::*counter;
     bool Free_Makeup_Script::*finishing;
     int Free_Makeup_Script::*arming;
-    std::string_view group_field;
   };
   struct Category {
-    ItemIdentity::Makeup kind;
+    const MakeupCategory* look;
     eng::Ref<eng::Object> Free_Makeup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
-    std::string_view layer;
     GameManager::Text GameManager::*field;
     bool Free_Makeup_Script::*done;
     SavedKeys::VideoLock lock;
-    bool shows_layer;        // the layer's renderer is switched on
-    std::string_view hides;  // the girl's own layer that the item replaces
-    const Tool* tool;        // null: the item takes effect at once
-    std::string_view panel_field, sprites_field, item_op, request_op;
+    const Tool* tool;  // null: the item takes effect at once
+    std::string_view request_op;
   };
   // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
   static std::span<const Category* const> categories();

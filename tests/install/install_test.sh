@@ -54,6 +54,14 @@ for damaged in scenes/07_spa.json "$atlas"; do
   grep -q "$damaged is missing" "$work/damaged.out" || { cat "$work/damaged.out" >&2; fail "the message does not name $damaged"; }
   rm -rf "$prefix/share/salon" && mv "$work/data-copy" "$prefix/share/salon"
 done
+# A truncated scene file is as damaged as a missing one.
+cp -a "$prefix/share/salon" "$work/data-copy"
+truncate -s 100 "$prefix/share/salon/scenes/01_consent.json"
+if (cd "$work" && "$prefix/bin/salon" --headless --scenario "$work/short.scenario") >"$work/damaged.out" 2>&1; then
+  fail "a truncated scene file went unnoticed"
+fi
+grep -q "is damaged (100 bytes, the install wrote" "$work/damaged.out" || { cat "$work/damaged.out" >&2; fail "the truncated scene is not named"; }
+rm -rf "$prefix/share/salon" && mv "$work/data-copy" "$prefix/share/salon"
 
 # The Debian package: dependencies from the linked libraries, the game's files under /usr.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)

@@ -41,7 +41,7 @@ TEST_F(FreeMakeup, AColourChosenDuringTheFinishingWaitKeepsTheToolOutAndThePanel
   open("_table_lipstick");
   h.pick("3");
   h.wait(0.4);
-  studio->lips_count = Free_Makeup_Script::kLipsPieces;
+  studio->lips_count = MakeupTools::kLipstickTool.needed;
   h.frames(1);
   EXPECT_TRUE(studio->lips_helper);
   h.wait(0.1);
@@ -68,7 +68,7 @@ TEST_F(FreeMakeup, TheCelebrationWaitsForTheLastFinishingStepAndACountPastTheNee
   open("_table_blushon");
   h.pick("2");
   h.wait(0.4);
-  studio->blushon_count = Free_Makeup_Script::kBlushonPieces + 7;  // several pieces in one frame
+  studio->blushon_count = MakeupTools::kBlushonTool.needed + 7;  // several pieces in one frame
   h.frames(1);
   EXPECT_TRUE(studio->blushon_helper);
   h.wait(0.25);
@@ -85,7 +85,7 @@ TEST_F(FreeMakeup, TheCelebrationWaitsForTheLastFinishingStepAndACountPastTheNee
   open("_table_blushon");
   h.pick("3");
   h.wait(0.4);
-  studio->blushon_count = Free_Makeup_Script::kBlushonPieces;
+  studio->blushon_count = MakeupTools::kBlushonTool.needed;
   h.wait(1.0);
   EXPECT_EQ(sounds_started("Proud_Sound"), proud);
 }

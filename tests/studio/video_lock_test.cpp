@@ -10,7 +10,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/ui/ui_button.h"
-#include "studio/VideoLock.h"
+#include "figure/VideoLock.h"
 
 using namespace ads_test;
 using RN = RewardedVideoAdNetwork;

@@ -28,6 +28,8 @@ for f in index.html game.js game.wasm game.data Quicksand-Bold.ttf sw.js manifes
 done
 echo secret >"$dir/web/CMakeFiles/x.txt"
 ln -s /etc/hostname "$dir/web/web-include/linked.png"
+mkdir -p "$dir/elsewhere" && echo elsewhere >"$dir/elsewhere/page.png"
+ln -s "$dir/elsewhere" "$dir/web/assets/linked"  # a folder link: its last component is a plain file
 echo outside >"$dir/outside.txt"
 python3 "$root/tools/web_serve.py" "$dir/web" 0 >"$dir/server.out" 2>&1 &
 server=$!
@@ -43,7 +45,7 @@ cases = {"": 200, "index.html": 200, "game.js": 200, "game.wasm": 200, "game.dat
          "icon-192.png": 200, "assets/atlas0.png": 200, "assets/sound/Soap.ogg": 200,
          "CMakeCache.txt": 404, "build.ninja": 404, "libsalon_platform.a": 404, "compile_commands.json": 404,
          "assets/notes.txt": 404, "assets/": 404, "CMakeFiles/": 404, "CMakeFiles/x.txt": 404,
-         "web-include/linked.png": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404, "nothing.js": 404}
+         "web-include/linked.png": 404, "assets/linked/page.png": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404, "nothing.js": 404}
 bad = 0
 for path, want in cases.items():
     try:

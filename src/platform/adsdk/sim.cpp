@@ -331,7 +331,11 @@ void present(const std::string& network, bool rewarded, const AdProfile& profile
 void journal(const std::string& network, const std::string& call, nlohmann::json fields) {
   fields["network"] = network;
   fields["call"] = call;
-  state().journal.push_back(fields);
+  // Tests read the latest calls; a long run makes them without end.
+  constexpr std::size_t kKeptCalls = 4096;
+  auto& kept = state().journal;
+  if (kept.size() >= 2 * kKeptCalls) kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
+  kept.push_back(fields);
   if (Engine::current()) events().emit("adsdk", call, fields);
 }
 

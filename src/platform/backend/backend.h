@@ -21,7 +21,7 @@ struct PointerSample {
 };
 
 struct SoundCommand {
-  enum class Op { Play, Stop, Pause, Resume };
+  enum class Op { Play, Stop, Pause, Resume, Volume };  // Volume: a sounding channel's new volume
   Op op;
   int channel;        // one per audio source
   std::string name;   // the sound's name in the sound manifest
@@ -34,6 +34,7 @@ struct SoundCommand {
 // look for them.
 struct AssetFiles {
   std::vector<std::string> atlases;                        // by atlas index
+  std::vector<std::pair<int, int>> atlas_extents;           // by atlas index: how far its sprites reach
   std::map<std::string, std::string, std::less<>> sounds;  // sound name -> file
 };
 
@@ -59,7 +60,9 @@ class Backend {
     if (error) *error = "the " + name() + " backend does not render";
     return false;
   }
-  virtual void open_link(const std::string&) {}
+  // Hands a link to the platform's opener (headless records it only): empty when it went, else why
+  // not, which the engine reports.
+  virtual std::string open_link(const std::string&) { return {}; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
 };

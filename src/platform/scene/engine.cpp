@@ -73,6 +73,7 @@ void Engine::set_sounds(std::unique_ptr<SoundManifest> m) {
 void Engine::hand_asset_files() {
   AssetFiles files;
   files.atlases = sprites_->atlases();
+  files.atlas_extents = sprites_->atlas_extents();
   for (const SoundDef& d : sounds_->sounds()) files.sounds.emplace(d.name, d.file);
   backend_->set_asset_files(files);
 }
@@ -120,7 +121,10 @@ void Engine::frame() {
   if (pending_load_) {              // (9)
     int index = *pending_load_;
     pending_load_.reset();
-    load_now(index);
+    if (!load_now(index)) {
+      events().emit("scene", "failed", {{"index", index}});
+      if (load_failure_) load_failure_(index);
+    }
     loaded = true;
   }
   // A scene just loaded has not started yet (its starts run next frame): the screen keeps the last
@@ -561,9 +565,16 @@ Camera* Engine::main_camera() {
 }
 
 void Engine::open_link(const std::string& url) {
+  const std::string refused = backend_->open_link(url);
+  if (!refused.empty()) {
+    events().emit("link", "refused", {{"url", url}, {"why", refused}});
+    log_line("link not opened: " + refused);
+    return;
+  }
+  // What automation reads; a long run opens links without end, so only the latest are kept.
+  if (links_.size() >= kKeptLinks) links_.erase(links_.begin());
   links_.push_back(url);
   events().emit("link", "open", {{"url", url}});
-  backend_->open_link(url);
 }
 
 }  // namespace eng

@@ -185,7 +185,7 @@ class SdlBackend final : public Backend {
 
   void set_asset_files(const AssetFiles& files) override {
     files_ = files;
-    if (draw_) draw_->set_atlases(files.atlases);
+    if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
@@ -209,6 +209,22 @@ class SdlBackend final : public Backend {
     });
   }
 
+  // A music track decodes to some 17 MB a 100 s: one that stops is let go at once (it loads again
+  // when next played), so a screen's track and the paused home track are all that stay decoded.
+  // Short cues stay until the next scene.
+  static constexpr Uint32 kLongSoundBytes = 4u << 20;  // about 24 s of 16-bit stereo
+  void let_go_if_long(Mix_Chunk* chunk) {
+    if (!chunk || chunk->alen < kLongSoundBytes) return;
+    for (int ch = 0, n = mix_->AllocateChannels(-1); ch < n; ++ch)
+      if (mix_->Playing(ch) && mix_->GetChunk(ch) == chunk) return;
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+      if (it->second == chunk) {
+        chunks_.erase(it);
+        mix_->FreeChunk(chunk);
+        return;
+      }
+  }
+
   void sound(const SoundCommand& c) override {
     // Sounds asked for before the first frame is shown wait for the next: opening the device
     // takes a while, and the first picture should not wait for it.
@@ -227,7 +243,11 @@ class SdlBackend final : public Backend {
         break;
       }
       case SoundCommand::Op::Stop:
-        if (auto it = channels_.find(c.channel); it != channels_.end()) mix_->HaltChannel(it->second);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) {
+          Mix_Chunk* chunk = mix_->GetChunk(it->second);
+          mix_->HaltChannel(it->second);
+          let_go_if_long(chunk);
+        }
         break;
       case SoundCommand::Op::Pause:
         paused_by_game_.insert(c.channel);
@@ -237,20 +257,22 @@ class SdlBackend final : public Backend {
         paused_by_game_.erase(c.channel);
         if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
+      case SoundCommand::Op::Volume:
+        if (auto it = channels_.find(c.channel); it != channels_.end())
+          mix_->Volume(it->second, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        break;
     }
   }
 
-  void open_link(const std::string& url) override {
-    if (!openable_link(url)) {
-      std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
-      return;
-    }
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
     // No shell: the opener gets the link as one argument.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
-    else std::fprintf(stderr, "salon: cannot start xdg-open for %s\n", url.c_str());
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return "xdg-open cannot be started";
+    children_.push_back(pid);
+    return {};
   }
 
   Vec2 screen_size() const override {
