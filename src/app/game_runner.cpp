@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/damaged_screen.h"
+#include "app/pressables.h"
 #include "core/GameManager.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
@@ -31,6 +32,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
     // A stop signal (Ctrl-C, SIGTERM) closes the game as the window's close button does.
     if (!source_) {
       if (!inner_->pump(out) || eng::stop_signal()) closed_ = true;
+      if (inner_->take_back_press()) press_back(out);
       return !closed_;
     }
     std::vector<eng::PointerSample> own;
@@ -38,6 +40,17 @@ class GameRunner::WatchedBackend : public eng::Backend {
     source_(own, out);
     return !closed_;
   }
+  // Escape taps the screen's back or home button, as the player's own tap would (its motion and
+  // sound included); a screen without one ignores it.
+  static void press_back(std::vector<eng::PointerSample>& out) {
+    eng::Engine* e = eng::Engine::current();
+    if (!e) return;
+    if (auto at = back_button_point(*e)) {
+      out.push_back({eng::PointerSample::Kind::MouseDown, -1, *at});
+      out.push_back({eng::PointerSample::Kind::MouseUp, -1, *at});
+    }
+  }
+  bool take_back_press() override { return inner_->take_back_press(); }
   eng::Micros measured_frame_time() override { return inner_->measured_frame_time(); }
   bool draws() const override { return inner_->draws(); }
   void present(const eng::DrawList& list) override { inner_->present(list); }
@@ -47,6 +60,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
   std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
+  bool held() const override { return inner_->held(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
   bool closed() const { return closed_; }

@@ -35,7 +35,7 @@ void ApplicatorDrag::show_pieces(eng::Object* group) {
 void ApplicatorDrag::on_enable() { eng::engine().input().set_multi_touch(false); }
 
 void ApplicatorDrag::picked_up() {
-  SoundCues::play("Down_Sound");
+  SoundCues::play(kDownCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_size(a->held_size);
@@ -44,7 +44,7 @@ void ApplicatorDrag::picked_up() {
 }
 
 void ApplicatorDrag::released() {
-  SoundCues::play("Up_Sound");
+  SoundCues::play(kUpCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
       box->set_centre({0, 0, 0});

@@ -51,6 +51,9 @@ class ApplicatorDrag : public Drag {
     }
   }
 
+  // Played when a tool is picked up and put down.
+  static constexpr std::string_view kDownCue = "Down_Sound", kUpCue = "Up_Sound";
+
   void on_enable() override;  // multi-touch off: one finger drives the pointer
   void on_overlap_begin(eng::BoxArea& mine, eng::BoxArea& other) override;
 

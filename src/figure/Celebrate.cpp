@@ -7,7 +7,7 @@ namespace Celebrate {
 
 eng::Routine celebrate(Moment m) {
   if (m.cue == Cue::Win) SoundCues::win_sound();
-  if (m.cue == Cue::Proud) SoundCues::play("Proud_Sound");
+  if (m.cue == Cue::Proud) SoundCues::play(kProudCue);
   SceneObjects::play_effect(kConfetti);
   if (m.next_after > 0) co_await eng::wait(m.next_after);
   SceneObjects::move_local(kNext, m.next_shown, kSlide);

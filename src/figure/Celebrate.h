@@ -10,6 +10,7 @@ namespace Celebrate {
 
 inline constexpr std::string_view kConfetti = "ConfettiExplosionRainbowLooped";
 inline constexpr std::string_view kNext = "Next";
+inline constexpr std::string_view kProudCue = "Proud_Sound";
 inline constexpr double kSlide = 0.3;  // "Next" sliding in
 
 enum class Cue { None, Win, Proud };  // None: the screen has played its own

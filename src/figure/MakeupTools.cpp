@@ -31,6 +31,16 @@ const MakeupCategory kEyebrow{Makeup::EyeBrow, "Character_Eye_Brow_Main", true, 
 const MakeupCategory kBlushon{Makeup::Blushon, "Character_Blushon_Main", true, {}, &kBlushonTool,
                               "blushon_panel", "blushon", "blushon_panel_work"};
 
+std::vector<std::string_view> scene_names() {
+  std::vector<std::string_view> out;
+  for (const MakeupCategory* c : {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon}) {
+    out.push_back(c->layer);
+    if (!c->hides.empty()) out.push_back(c->hides);
+  }
+  for (const MakeupTool* t : {&kLipstickTool, &kBlushonTool, &kEyelashTool}) out.push_back(t->name);
+  return out;
+}
+
 const MakeupTool* tool_named(std::string_view name) {
   for (const MakeupTool* t : {&kLipstickTool, &kBlushonTool, &kEyelashTool})
     if (t->name == name) return t;

@@ -69,6 +69,10 @@ namespace MakeupTools {
 extern const MakeupTool kLipstickTool, kBlushonTool, kEyelashTool;
 extern const MakeupCategory kLipstick, kLens, kEyeShade, kEyelash, kEyebrow, kBlushon;
 
+// Every scene object the categories and tools name: the face layers, the girl's own layers they
+// replace, the three tools. A makeup screen's scene check requires them all.
+std::vector<std::string_view> scene_names();
+
 // Null for a name that is not one of the three.
 const MakeupTool* tool_named(std::string_view name);
 

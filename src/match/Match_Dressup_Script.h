@@ -24,7 +24,7 @@ class Match_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
   std::vector<eng::SpriteRef> bgz;
 
   std::string dress_save, shoes_save, glasses_save;
-  eng::Vec2 m_h_p{0, 0}, m_h_s{1, 1}, m_d_p{0, 0};
+  eng::Vec2 card_hair_pos{0, 0}, card_hair_scale{1, 1}, card_dress_pos{0, 0};
   int bg_size = 0;
   int bg_no = 0;
 

@@ -6,7 +6,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchStage.h"
 #include "match/Match_Makeup_Drag.h"
 #include "platform/render/sprite.h"
@@ -23,8 +23,8 @@ namespace M = MatchObjects;
 struct Match_Makeup_Script::Tool {
   const MakeupTool* applicator;
   eng::Ref<eng::Object> Match_Makeup_Script::*group;
-  bool Match_Makeup_Script::*finishing;  // `*_helper`
-  bool Match_Makeup_Script::*right;      // `main_*_helper`
+  bool Match_Makeup_Script::*finishing;  // coverage reached, the finishing wait begun
+  bool Match_Makeup_Script::*right;      // the current pick matches the target
   int Match_Makeup_Script::*arming;
 };
 
@@ -33,7 +33,7 @@ struct Match_Makeup_Script::Category {
   const MakeupCategory* look;
   eng::Ref<eng::Object> Match_Makeup_Script::*panel;
   std::vector<eng::SpriteRef> Match_Makeup_Script::*sprites;
-  GameManager::Text GameManager::*target;
+  GameManager::LookPart target;
   std::string_view card_image;
   const Tool* tool;       // null: the item takes effect at once
   double finish_wait;     // instant categories: before the panel closes
@@ -46,26 +46,27 @@ using S = Match_Makeup_Script;
 using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
+using L = GameManager::Look;
 
-const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_helper, &S::main_eyelash_helper,
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_right,
                         &S::eyelash_arming};
-const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_helper, &S::main_lips_helper,
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_right,
                          &S::lips_arming};
-const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_helper, &S::main_blushon_helper,
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_right,
                         &S::blushon_arming};
 
-const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::lens, "Match_Face_Lens", nullptr, 0.2,
-                     "lens"};
-const Category kEyeShade{1, &MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::eye_shade,
+const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::target, &L::lens}, "Match_Face_Lens",
+                     nullptr, 0.2, "lens"};
+const Category kEyeShade{1, &MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::target, &L::eyeshade},
                          "Match_Face_EyeShade", nullptr, 0.2, "eye_shade"};
-const Category kEyebrow{2, &MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::eye_brow, "Match_Face_Eye_Brow",
-                        nullptr, 0.3, "eye_brow"};
-const Category kEyelash{3, &MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::eye_lash,
+const Category kEyebrow{2, &MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::target, &L::eyebrow},
+                        "Match_Face_Eye_Brow", nullptr, 0.3, "eye_brow"};
+const Category kEyelash{3, &MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::target, &L::eyelash},
                         "Match_Face_Eye_Lash", &kEyelashTool, 0, "eye_lash"};
-const Category kLips{4, &MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::lips, "Match_Face_Lips",
-                     &kLipstickTool, 0, "lips"};
-const Category kBlushon{5, &MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::blushon, "Match_Face_Blushon",
-                        &kBlushonTool, 0, "blushon"};
+const Category kLips{4, &MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::target, &L::lips},
+                     "Match_Face_Lips", &kLipstickTool, 0, "lips"};
+const Category kBlushon{5, &MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::target, &L::blushon},
+                        "Match_Face_Blushon", &kBlushonTool, 0, "blushon"};
 const std::array<const Category*, 6> kOrder = {&kLens, &kEyeShade, &kEyebrow, &kEyelash, &kLips, &kBlushon};
 // The stage start fills the card in this order.
 const Category* const kCardFillOrder[] = {&kLens, &kEyebrow, &kLips, &kBlushon, &kEyeShade, &kEyelash};
@@ -116,7 +117,7 @@ eng::Routine Match_Makeup_Script::scene_start() {
   start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const Category* c : kCardFillOrder)
-    if (eng::SpriteRef s = target_sprite(this->*c->sprites, gm.*c->target))
+    if (eng::SpriteRef s = target_sprite(this->*c->sprites, gm[c->target]))
       if (auto* image = SceneObjects::sprite(c->card_image)) image->sprite = s;
   co_await wait(0.5);
   MatchStage::scale_card(kCardLarge, 0.5);
@@ -141,7 +142,7 @@ void Match_Makeup_Script::pick(const Category& c) {
   if (closed_[c.index]) return;
   const std::string name = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
   MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, name);
-  const GameManager::Text& target = GameManager::Instance().*c.target;
+  const GameManager::Text& target = GameManager::Instance()[c.target];
   const bool right = target && name == *target;
 
   if (!c.tool) {
@@ -236,7 +237,7 @@ void Match_Makeup_Script::match_popup_btn() { MatchStage::toggle_card(bg_size, k
 
 eng::Routine Match_Makeup_Script::next() {
   co_await wait(0.3);
-  SceneCatalogue::route_through_loading("level_dressup");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelDressup);
 }
 
 eng::Routine Match_Makeup_Script::home() { return MatchStage::home(); }

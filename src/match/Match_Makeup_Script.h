@@ -22,9 +22,9 @@ class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   std::vector<eng::SpriteRef> lipstick_object;
 
   // The coverage threshold was reached and the finishing routine started; reset by a pick.
-  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  bool lips_finishing = false, blushon_finishing = false, eyelash_finishing = false;
   // The current pick of the tool category matches the target.
-  bool main_lips_helper = false, main_blushon_helper = false, main_eyelash_helper = false;
+  bool lips_right = false, blushon_right = false, eyelash_right = false;
   int bg_size = 0;  // 1 while the player has enlarged the target card
   // Raised by every pick of a tool category, so that a finishing routine started for an earlier
   // pick knows after its wait that it has been overtaken.

@@ -11,7 +11,7 @@
 #include "core/GrownUpGate.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
-#include "menus/ModeSelectionObjects.h"
+#include "menus/ModeSelectionNames.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -72,7 +72,7 @@ eng::Routine Mode_Selection_Script::match() {
 
 eng::Routine Mode_Selection_Script::home() {
   co_await wait(kButtonWait);
-  SceneCatalogue::route_through_loading("home");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Home);
 }
 
 eng::Routine Mode_Selection_Script::setting() {

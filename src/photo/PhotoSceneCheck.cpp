@@ -2,9 +2,11 @@
 // sprite lists without repeated names, position lists as long as their sprite lists, and six
 // backgrounds.
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "figure/FramingCheck.h"
 #include "figure/Wardrobe.h"
 #include "photo/ScreenShot_Scene_Script.h"
 #include "platform/scene/scene_loader.h"
@@ -51,6 +53,25 @@ Problems photo_rules(const ScreenShot_Scene_Script& p) {
   return out;
 }
 
+eng::Object* named_root(const eng::SceneLoadResult& scene, std::string_view name) {
+  eng::Object* found = nullptr;
+  for (auto& r : scene.roots)
+    r->walk([&](eng::Object& o) {
+      if (!found && o.name == name) found = &o;
+    });
+  return found;
+}
+
+// The pair in each of their places: shoes clear of the banner strip.
+void photo_framings(const eng::SceneLoadResult& scene, const ScreenShot_Scene_Script& p, Problems& out) {
+  using P = ScreenShot_Scene_Script;
+  eng::Object* girl = named_root(scene, "Girl");
+  eng::Object* boy = named_root(scene, "Boy");
+  const float gs = girl ? girl->local_scale().x : 1, bs = boy ? boy->local_scale().x : 1;
+  framing_check::framed_rules(scene, "Girl", {{"left", P::kGirlLeft, gs}, {"right", P::kGirlRight, gs}}, {}, "Shoes", p.shoes_array, out);
+  framing_check::framed_rules(scene, "Boy", {{"right", P::kBoyRight, bs}, {"left", P::kBoyLeft, bs}}, {}, "Boy_Shoes", p.boy_shoes_array, out);
+}
+
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
   Problems out;
   std::set<std::string, std::less<>> names;
@@ -63,7 +84,9 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
   if (!photo) return out;
   for (const char* n : kPhotoObjects)
     if (!names.count(n)) out.push_back(label + ": the photo scene needs an object named '" + n + "'");
-  for (auto& p : photo_rules(*photo)) out.push_back(label + ": " + p);
+  Problems more = photo_rules(*photo);
+  photo_framings(scene, *photo, more);
+  for (auto& p : more) out.push_back(label + ": " + p);
   return out;
 }
 

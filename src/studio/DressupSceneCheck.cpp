@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/BannerClear.h"
+#include "figure/FramingCheck.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
@@ -130,16 +132,50 @@ Problems boy_rules(const Free_Boy_Dressup_Script& b) {
   return out;
 }
 
+using framing_check::Framed;
+using framing_check::Wearable;
+using framing_check::framed_rules;
+
+void girl_framings(const eng::SceneLoadResult& scene, const Free_Dressup_Script& g, Problems& out) {
+  using G = Free_Dressup_Script;
+  const std::vector<Framed> framings = {{"head", G::kHead.pos, G::kHead.scale}, {"whole", G::kWhole.pos, G::kWhole.scale},
+                                        {"feet", G::kFeet.pos, G::kFeet.scale}, {"hair", G::kHair.pos, G::kHair.scale}};
+  framed_rules(scene, "Girl", framings,
+               {{"Hair", &g.hair_array, &g.hair_pos, 3}, {"Glasses", &g.glasses_array, &g.glasses_pos, 0},
+                {"Dress", &g.long_dress_array, &g.dress_pos, 1}, {"Shoes", &g.shoes_array, &g.shoes_pos, 2}},
+               "Shoes", g.shoes_array, out);
+}
+
+void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Script& b, Problems& out) {
+  std::vector<Framed> framings;
+  std::vector<Wearable> items;
+  for (const auto& c : Free_Boy_Dressup_Script::categories()) {
+    int at = -1;
+    for (std::size_t i = 0; i < framings.size(); ++i)
+      if (framings[i].pos == c.framing.pos && framings[i].scale == c.framing.scale) at = static_cast<int>(i);
+    if (at < 0) {
+      at = static_cast<int>(framings.size());
+      framings.push_back({std::string(c.name), c.framing.pos, c.framing.scale});
+    } else {
+      framings[static_cast<std::size_t>(at)].name += " and " + std::string(c.name);  // "pent and shoes"
+    }
+    items.push_back({c.layer.data(), &(b.*c.list), c.positions ? &(b.*c.positions) : nullptr, at});
+  }
+  framed_rules(scene, "Boy", framings, items, "Shoes", b.shoes_array, out);
+}
+
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
   Problems out;
   Scan s = scan(scene);
   if (s.girl) {
     needs(s, std::begin(kGirlObjects), std::end(kGirlObjects), "the girl's dress-up", out);
     for (auto& p : girl_rules(*s.girl)) out.push_back(p);
+    girl_framings(scene, *s.girl, out);
   }
   if (s.boy) {
     needs(s, std::begin(kBoyObjects), std::end(kBoyObjects), "the boy's dress-up", out);
     for (auto& p : boy_rules(*s.boy)) out.push_back(p);
+    boy_framings(scene, *s.boy, out);
   }
   for (auto& p : out) p = label + ": " + p;
   return out;

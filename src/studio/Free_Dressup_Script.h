@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GirlFramings.h"
 #include "figure/MakeupTools.h"
 #include "figure/Wardrobe.h"
 #include "platform/base/math.h"
@@ -25,9 +26,13 @@ class Free_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
   // What is worn now; empty when none.
   std::string dress_save, shoes_save, glasses_save;
   // Put on at least once in this visit.
-  bool hair_bool = false, dress_bool = false, shoes_bool = false, glasses_bool = false;
-  bool main_bool = false;  // the celebration has run
-  eng::Ref<eng::Object> obj11;  // the lock overlay whose video is pending
+  bool hair_done = false, dress_done = false, shoes_done = false, glasses_done = false;
+  bool celebrated = false;  // the celebration has run
+  eng::Ref<eng::Object> pending_lock;  // the lock overlay whose video is pending
+
+  using Framing = girl_framing::Framing;
+  static constexpr Framing kHead = girl_framing::kHead, kHair = girl_framing::kHair, kWhole = girl_framing::kWhole,
+                           kFeet = girl_framing::kFeet;
 
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Floor-length dresses: the shoes view shows the shoes through them.

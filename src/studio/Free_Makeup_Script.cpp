@@ -25,28 +25,32 @@ using S = Free_Makeup_Script;
 using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
+using L = GameManager::Look;
 using Lock = SavedKeys::VideoLock;
 
-const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_helper, &S::lips_arming};
-const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_helper, &S::blushon_arming};
-const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_helper, &S::eyelash_arming};
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_arming};
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_arming};
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_arming};
 // The per-frame test runs over the tools in this order.
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
-const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, &GM::girl_lips,
-                         &S::main_lips_helper, Lock::Lips, &kLipstickTool, "ShowRewardedVideo"};
-const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, &GM::girl_lens,
-                     &S::main_lens_helper, Lock::Lens, nullptr, "ShowRewardedVideo2"};
-const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, &GM::girl_eyeshade,
-                         &S::main_eyeshade_helper, Lock::EyeShade, nullptr, "ShowRewardedVideo3"};
-const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, &GM::girl_eyelash,
-                        &S::main_eyelash_helper, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4"};
-const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, &GM::girl_eyebrow,
-                        &S::main_eyebrow_helper, Lock::EyeBrow, nullptr, "ShowRewardedVideo5"};
-const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, &GM::girl_blushon,
-                        &S::main_blushon_helper, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6"};
+const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::girl, &L::lips},
+                         &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo", "CompleteMethod"};
+const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::girl, &L::lens},
+                     &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2", "CompleteMethod2"};
+const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::girl, &L::eyeshade},
+                         &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3", "CompleteMethod3"};
+const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::girl, &L::eyelash},
+                        &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4", "CompleteMethod4"};
+const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::girl, &L::eyebrow},
+                        &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5", "CompleteMethod5"};
+const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::girl, &L::blushon},
+                        &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6", "CompleteMethod6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
+
+// The studio's own objects and cues; scene_names() adds what the shared tables name.
+constexpr std::string_view kBack = "Back", kSparkles = "Sparkles", kEntryCue = "Entry_Sound", kLaughCue = "Laugh_Sound";
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
 constexpr Vec2 kBackHidden{-4.38f, -1.84f};
@@ -60,6 +64,15 @@ constexpr double kConfettiTime = 1.5;
 
 std::span<const Category* const> Free_Makeup_Script::categories() { return kCategories; }
 
+std::vector<std::string> Free_Makeup_Script::scene_names() {
+  std::vector<std::string> out = SoundCues::variant_names();
+  for (std::string_view n : MakeupTools::scene_names()) out.emplace_back(n);
+  for (std::string_view n : {kBack, kSparkles, kEntryCue, kLaughCue, Celebrate::kConfetti, Celebrate::kNext,
+                             Celebrate::kProudCue, ApplicatorDrag::kDownCue, ApplicatorDrag::kUpCue})
+    out.emplace_back(n);
+  return out;
+}
+
 void Free_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Free_Makeup_Script::scene_start() {
@@ -71,7 +84,7 @@ eng::Routine Free_Makeup_Script::scene_start() {
 }
 
 eng::Routine Free_Makeup_Script::laugh_sound_loop() {
-  return SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait);
+  return SoundCues::laugh_loop(*this, kLaughCue, SoundCues::kStudioLaughAfterWait);
 }
 
 // ---- panels ---------------------------------------------------------------------------------------
@@ -86,8 +99,8 @@ eng::Routine Free_Makeup_Script::open_table(const Category& c) {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
   show_panels(&c);
-  SceneObjects::move_local("Back", kBackShown, kSlide);
-  SoundCues::play("Entry_Sound");
+  SceneObjects::move_local(kBack, kBackShown, kSlide);
+  SoundCues::play(kEntryCue);
 }
 
 eng::Routine Free_Makeup_Script::_table_lipstick() { return open_table(kLipstick); }
@@ -100,7 +113,7 @@ eng::Routine Free_Makeup_Script::_table_blushon() { return open_table(kBlushon);
 eng::Routine Free_Makeup_Script::back() {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
-  SceneObjects::move_local("Back", kBackHidden, kSlide);
+  SceneObjects::move_local(kBack, kBackHidden, kSlide);
   show_panels(nullptr);
   co_await wait(kButtonWait);
   park_tools();
@@ -117,11 +130,11 @@ void Free_Makeup_Script::choose(const Category& c) {
   const std::string wanted = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
   std::size_t matched = 0;
   eng::Sprite* shown = MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, wanted, &matched);
-  if (shown) GameManager::Instance().*c.field = shown->sprite_name();
+  if (shown) GameManager::Instance()[c.field] = shown->sprite_name();
   if (matched > 0 && !c.tool) {
     this->*c.done = true;
     SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
+    SceneObjects::play_effect(kSparkles);
   }
   if (!c.tool) return;
   // Matched or not, the tool comes back with a fresh set of pieces.
@@ -147,9 +160,9 @@ void Free_Makeup_Script::update() {
     if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
     start_routine(finish(*c, this->*t.arming));
   }
-  if (!main_helper && main_lips_helper && main_lens_helper && main_eyeshade_helper && main_eyelash_helper &&
-      main_eyebrow_helper && main_blushon_helper) {
-    main_helper = true;
+  if (!celebrated && lips_done && lens_done && eyeshade_done && eyelash_done &&
+      eyebrow_done && blushon_done) {
+    celebrated = true;
     start_routine(Celebrate::celebrate({Celebrate::Cue::Proud, kNextShown, 0, kConfettiTime}));
   }
 }
@@ -162,7 +175,7 @@ eng::Routine Free_Makeup_Script::finish(const Category& c, int arming) {
   // A colour chosen during the wait has brought the tool back: this finish is no longer its own.
   if (this->*t.arming != arming) co_return;
   SoundCues::win_sound();
-  SceneObjects::play_effect("Sparkles");
+  SceneObjects::play_effect(kSparkles);
   SceneObjects::move_local(t.applicator->name, t.applicator->parking, kSlide);
   this->*c.done = true;
   start_routine(back());
@@ -177,30 +190,17 @@ eng::Routine Free_Makeup_Script::stop_particle() { return Celebrate::stop_confet
 eng::Routine Free_Makeup_Script::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_makeup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // ---- video locks ----------------------------------------------------------------------------------
 
 void Free_Makeup_Script::request_video(const Category& c) {
   const Category* which = &c;
-  VideoLock::request(*this, obj11, [this, which] { complete_video(*which); });
+  VideoLock::request(*this, pending_lock, [this, which] { complete_video(*which); });
 }
 
-void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(obj11.get(), c.lock); }
-
-void Free_Makeup_Script::ShowRewardedVideo() { request_video(kLipstick); }
-void Free_Makeup_Script::ShowRewardedVideo2() { request_video(kLens); }
-void Free_Makeup_Script::ShowRewardedVideo3() { request_video(kEyeShade); }
-void Free_Makeup_Script::ShowRewardedVideo4() { request_video(kEyelash); }
-void Free_Makeup_Script::ShowRewardedVideo5() { request_video(kEyebrow); }
-void Free_Makeup_Script::ShowRewardedVideo6() { request_video(kBlushon); }
-void Free_Makeup_Script::CompleteMethod() { complete_video(kLipstick); }
-void Free_Makeup_Script::CompleteMethod2() { complete_video(kLens); }
-void Free_Makeup_Script::CompleteMethod3() { complete_video(kEyeShade); }
-void Free_Makeup_Script::CompleteMethod4() { complete_video(kEyelash); }
-void Free_Makeup_Script::CompleteMethod5() { complete_video(kEyebrow); }
-void Free_Makeup_Script::CompleteMethod6() { complete_video(kBlushon); }
+void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(pending_lock.get(), c.lock); }
 
 SALON_REGISTER(Free_Makeup_Script) {
   t.field("main_panel", &S::main_panel)
@@ -237,17 +237,9 @@ SALON_REGISTER(Free_Makeup_Script) {
       .op("blushon_wait", &S::blushon_wait)
       .op("eyelash_wait", &S::eyelash_wait)
       .op("stop_particle", &S::stop_particle)
-      .op("next", &S::next)
-      .op("ShowRewardedVideo", &S::ShowRewardedVideo)
-      .op("ShowRewardedVideo2", &S::ShowRewardedVideo2)
-      .op("ShowRewardedVideo3", &S::ShowRewardedVideo3)
-      .op("ShowRewardedVideo4", &S::ShowRewardedVideo4)
-      .op("ShowRewardedVideo5", &S::ShowRewardedVideo5)
-      .op("ShowRewardedVideo6", &S::ShowRewardedVideo6)
-      .op("CompleteMethod", &S::CompleteMethod)
-      .op("CompleteMethod2", &S::CompleteMethod2)
-      .op("CompleteMethod3", &S::CompleteMethod3)
-      .op("CompleteMethod4", &S::CompleteMethod4)
-      .op("CompleteMethod5", &S::CompleteMethod5)
-      .op("CompleteMethod6", &S::CompleteMethod6);
+      .op("next", &S::next);
+  for (const Category* c : kCategories) {
+    t.op(std::string(c->request_op), [c](S& s, std::optional<int>) { s.request_video(*c); });
+    t.op(std::string(c->complete_op), [c](S& s, std::optional<int>) { s.complete_video(*c); });
+  }
 }

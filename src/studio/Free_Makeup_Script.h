@@ -4,6 +4,7 @@
 // (Free_Makeup_Drag) until enough pieces are wiped. Once all six are done the studio celebrates and
 // "Next" leads back to the hub. Some items are behind video locks.
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,12 +31,12 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   std::vector<eng::SpriteRef> lipstick_object;
 
   // The tool category's finishing step has run for the current colour.
-  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  bool lips_finishing = false, blushon_finishing = false, eyelash_finishing = false;
   // The category has been done at least once in this visit.
-  bool main_lips_helper = false, main_lens_helper = false, main_eyeshade_helper = false;
-  bool main_eyelash_helper = false, main_eyebrow_helper = false, main_blushon_helper = false;
-  bool main_helper = false;        // the celebration has run
-  eng::Ref<eng::Object> obj11;     // the lock overlay whose video is pending
+  bool lips_done = false, lens_done = false, eyeshade_done = false;
+  bool eyelash_done = false, eyebrow_done = false, blushon_done = false;
+  bool celebrated = false;        // the celebration has run
+  eng::Ref<eng::Object> pending_lock;     // the lock overlay whose video is pending
   // Raised by every colour choice of a tool category, so that a finishing routine started for an
   // earlier colour knows it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
@@ -67,19 +68,6 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine stop_particle();
   eng::Routine next();
 
-  // Video locks: one request and one completion per category.
-  void ShowRewardedVideo();
-  void ShowRewardedVideo2();
-  void ShowRewardedVideo3();
-  void ShowRewardedVideo4();
-  void ShowRewardedVideo5();
-  void ShowRewardedVideo6();
-  void CompleteMethod();
-  void CompleteMethod2();
-  void CompleteMethod3();
-  void CompleteMethod4();
-  void CompleteMethod5();
-  void CompleteMethod6();
 
   // The studio's names, shared by the controller and its scene check; what the match stage
   // shares with it is in figure/MakeupTools.h.
@@ -93,14 +81,22 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
     const MakeupCategory* look;
     eng::Ref<eng::Object> Free_Makeup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
-    GameManager::Text GameManager::*field;
+    GameManager::LookPart field;
     bool Free_Makeup_Script::*done;
     SavedKeys::VideoLock lock;
     const Tool* tool;  // null: the item takes effect at once
-    std::string_view request_op;
+    std::string_view request_op, complete_op;
   };
   // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
   static std::span<const Category* const> categories();
+  // Every scene object and cue the studio, its drag and its end moment address by name.
+  static std::vector<std::string> scene_names();
+
+  // Video locks: one request and one completion per category, registered from the category table
+  // under the category's names (`ShowRewardedVideo`, `ShowRewardedVideo2` ... and `CompleteMethod`,
+  // `CompleteMethod2` ...).
+  void request_video(const Category& c);
+  void complete_video(const Category& c);
 
  private:
   eng::Routine open_table(const Category& c);
@@ -108,6 +104,4 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine finish(const Category& c, int arming);
   void show_panels(const Category* open);
   void park_tools();
-  void request_video(const Category& c);
-  void complete_video(const Category& c);
 };

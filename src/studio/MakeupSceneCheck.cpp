@@ -18,17 +18,7 @@
 #include "figure/VideoLock.h"
 
 namespace {
-
 using S = Free_Makeup_Script;
-
-const char* const kObjects[] = {
-    "Character_Lips_Main", "Character_Lens", "Character_EyeShade", "Character_EyeLash", "Character_Eye_Brow_Main",
-    "Character_Eye_Brow", "Character_Blushon_Main", "Lipstick", "Blushon", "EyeLash", "Back", "Next", "Sparkles",
-    "ConfettiExplosionRainbowLooped", "Entry_Sound", "Laugh_Sound", "Proud_Sound", "Down_Sound", "Up_Sound",
-    "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5", "Win_Sound1", "Win_Sound2",
-    "Win_Sound3", "Win_Sound4", "Win_Sound5",
-};
-
 }  // namespace
 
 std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& scene, const std::string& label,
@@ -44,8 +34,8 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
   if (!studio) return problems;
   auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
 
-  for (const char* n : kObjects)
-    if (!names.count(n)) report(std::string("the makeup studio needs an object named '") + n + "'");
+  for (const std::string& n : S::scene_names())
+    if (!names.count(n)) report("the makeup studio needs an object named '" + n + "'");
   if (!studio->main_panel) report("Free_Makeup_Script.main_panel is not set");
 
   for (const S::Category* c : S::categories()) {

@@ -113,6 +113,28 @@ TEST_F(DrawTest, WorldBySortOrderThenHierarchyThenTheCanvasAbove) {
   EXPECT_EQ(drawn(), (std::vector<std::string>{"sprite 1", "sprite 2", "sprite 3", "text Spa", "ui sprite 9", "ui text Play"}));
 }
 
+// A background drawn on into the letterbox: mirror images across each of its edges, drawn past the
+// view, right after it; the picture itself stays inside the view.
+TEST_F(DrawTest, AMirroredBackgroundContinuesPastEachEdge) {
+  auto& bg = sprite("Bg", -10);
+  bg.set_local_position(Vec3{2, 1, 5});
+  bg.get<Sprite>()->mirror_beyond = true;
+  DrawList list;
+  build_draw_list(list);
+  ASSERT_EQ(list.items.size(), 5u);
+  EXPECT_FALSE(list.items[0].bleed);
+  // The card is 1 x 0.5 around (2, 1): its images lie beside it, each edge shared.
+  const Rect want[] = {{0.5f, 0.75f, 1.5f, 1.25f}, {2.5f, 0.75f, 3.5f, 1.25f}, {1.5f, 0.25f, 2.5f, 0.75f}, {1.5f, 1.25f, 2.5f, 1.75f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const DrawItem& copy = list.items[i + 1];
+    EXPECT_TRUE(copy.bleed) << i;
+    expect_rect(copy.transform.bounds_of(copy.local), want[i], "mirror " + std::to_string(i));
+    // mirrored, not moved: the edge it shares shows the same pixels on both sides
+    const float det = copy.transform.a * copy.transform.d - copy.transform.b * copy.transform.c;
+    EXPECT_LT(det, 0) << i;
+  }
+}
+
 class SoundTest : public EngineTest {
  public:
   SoundTest() {

@@ -63,8 +63,15 @@ class Backend {
   // Hands a link to the platform's opener (headless records it only): empty when it went, else why
   // not, which the engine reports.
   virtual std::string open_link(const std::string&) { return {}; }
+  // The player asked to go back (Escape on the desktop), once per ask; the game presses the
+  // screen's back or home button.
+  virtual bool take_back_press() { return false; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
+  // True while the screen is taller than it is wide (wants_landscape): the game is a thin strip
+  // there, so the engine shows the turn-your-device picture instead and, where time follows the
+  // real clock, stands still until the screen is landscape again.
+  virtual bool held() const { return false; }
 };
 
 }  // namespace eng

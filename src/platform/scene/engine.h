@@ -46,6 +46,8 @@ class Engine {
 
   // Runs one frame in the documented order.
   void frame();
+  // The picture a screen taller than wide shows instead of the game (Backend::held).
+  static constexpr const char* kTurnPicture = "ui/turn_device";
   void run_frames(int n) { for (int i = 0; i < n; ++i) frame(); }
   // Runs frames until at least `seconds` of game time have passed.
   void run_for(double seconds);
@@ -128,6 +130,7 @@ class Engine {
   void behaviour_enabled(Behaviour& b, bool on);
 
  private:
+  void present_turn_picture();
   void run_starts();
   void run_updates();
   void collect_updates();

@@ -38,6 +38,13 @@ EM_JS(void, salon_js_init, (const char* selector), {
   });
 });
 
+// Sound stands still with the game while the page is held upright (Backend::held).
+EM_JS(void, salon_js_hold_sound, (int on), {
+  var audio = Module.salonAudio;
+  if (!audio || !audio.ctx || document.hidden) return;
+  on ? audio.ctx.suspend() : audio.ctx.resume();
+});
+
 // True once after the page comes back from the background: that gap is not game time.
 EM_JS(int, salon_js_take_resumed, (), {
   var r = Module.salonResumed;
@@ -285,8 +292,16 @@ class WebBackend final : public Backend {
     if (!pending_.empty()) last_input_ = emscripten_get_now();
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &w, &h);
+    if (bool tall = wants_landscape(w, h); tall != held_) {
+      held_ = tall;
+      salon_js_hold_sound(tall ? 1 : 0);
+    }
     return true;
   }
+
+  bool held() const override { return held_; }
 
   void present(const DrawList& list) override {
     int w = 0, h = 0;
@@ -471,6 +486,7 @@ class WebBackend final : public Backend {
   AssetFiles files_;
   std::string selector_;
   double last_ = 0;
+  bool held_ = false;  // the page is taller than wide: the turn-your-device picture shows
   DrawList shown_;  // what the canvas shows
   int shown_w_ = 0, shown_h_ = 0;
   bool shown_complete_ = false;  // every page it needed was there
