@@ -7,6 +7,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "core/GameLanguage.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
 #include "menus/ModeSelectionObjects.h"
@@ -50,9 +51,15 @@ eng::AudioSource* home_track() {
 
 }  // namespace
 
+static void show_language() {
+  if (eng::Object* o = eng::engine().find_path(names::kLanguageName))  // the panel may be shut
+    if (auto* t = o->get<eng::TextLabel>()) t->text = std::string(GameLanguage::current_name());
+}
+
 void Mode_Selection_Script::start() {
   show_setting(panel_child(names::kSoundSwitchIndex), SavedKeys::sound_info);
   show_setting(panel_child(names::kVoiceOverSwitchIndex), SavedKeys::voiceover_info);
+  show_language();
 }
 
 eng::Object* Mode_Selection_Script::panel_child(std::size_t index) const {
@@ -111,6 +118,12 @@ void Mode_Selection_Script::sound_btn() {
   }
 }
 
+// Every text and worded picture turns at once, and the choice is kept for the next start.
+void Mode_Selection_Script::language_btn() {
+  GameLanguage::choose_next();
+  show_language();
+}
+
 void Mode_Selection_Script::voiceover_btn() {
   eng::PrefStore& prefs = eng::engine().prefs();
   int v = prefs.get(SavedKeys::voiceover_info);
@@ -142,6 +155,7 @@ SALON_REGISTER(Mode_Selection_Script) {
       .op("cross_btn", &Mode_Selection_Script::cross_btn)
       .op("sound_btn", &Mode_Selection_Script::sound_btn)
       .op("voiceover_btn", &Mode_Selection_Script::voiceover_btn)
+      .op("language_btn", &Mode_Selection_Script::language_btn)
       .op("store_btn", &Mode_Selection_Script::store_btn)
       .op("rate_btn", &Mode_Selection_Script::rate_btn)
       .op("more_btn", &Mode_Selection_Script::more_btn)
