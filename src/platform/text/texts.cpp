@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/log.h"
+
 namespace eng {
 
 namespace {
@@ -135,6 +137,15 @@ std::string Texts::template_of(std::string_view text, std::vector<std::string>* 
   return out;
 }
 
+// Words a table should have: letters, not a language's own name (the settings show those as they are).
+bool Texts::untranslated(const std::string& english) const {
+  bool letters = std::any_of(english.begin(), english.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80);
+  });
+  if (!letters) return false;
+  return std::none_of(languages_.begin(), languages_.end(), [&](const Language& l) { return l.name == english; });
+}
+
 const std::string& Texts::show(const std::string& english) {
   if (current_ == "en" || english.empty()) return english;
   if (auto hit = shown_.find(english); hit != shown_.end()) return hit->second;
@@ -161,6 +172,10 @@ const std::string& Texts::show(const std::string& english) {
           }
         }
     }
+  }
+  if (shown == english && l && untranslated(english)) {
+    if (reported_.size() < kShownCacheLimit && reported_.insert(current_ + '\n' + english).second)
+      log_line("no " + current_ + " text for \"" + english + "\" (assets/text/" + current_ + ".json)");
   }
   if (shown_.size() >= kShownCacheLimit) shown_.clear();
   return shown_.emplace(english, std::move(shown)).first->second;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -52,6 +53,8 @@ class Texts {
   std::vector<Language> languages_;
   std::string current_ = "en";
   std::unordered_map<std::string, std::string> shown_;  // cache for the current language
+  std::unordered_set<std::string> reported_;  // words found in no table, said once each
+  bool untranslated(const std::string& english) const;
 };
 
 // Reads the tables of `dir` when there is such a folder (a build without them speaks English);
