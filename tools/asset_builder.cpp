@@ -662,7 +662,7 @@ std::optional<std::string> translate_svg(const Source& s, const std::vector<Tabl
     double x = attrs.count("x") ? std::atof(attrs["x"].c_str()) : 0;
     std::string anchor = attrs.count("text-anchor") ? attrs["text-anchor"] : "start";
     // the room: what the canvas leaves around the anchor, never less than the English took
-    double margin = stroke + 0.04 * vb_w;
+    double margin = stroke + 0.07 * vb_w;
     double room = anchor == "middle" ? 2 * std::min(x - vb_x, vb_x + vb_w - x) - 2 * margin
                   : anchor == "end"  ? x - vb_x - margin
                                      : vb_x + vb_w - x - margin;

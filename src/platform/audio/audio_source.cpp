@@ -39,7 +39,9 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   started_ = now();
-  send({SoundCommand::Op::Play, channel_, clip_name(), loop, volume});
+  // A spoken cue is heard in the game's language; the event names the cue as the scene does.
+  const SoundDef* heard = Engine::current() ? engine().sounds().by_name(clip_name()) : nullptr;
+  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip_name(), loop, volume});
   events().emit("sound", "play", {{"name", clip_name()}});
 }
 

@@ -203,6 +203,8 @@ void SoundManifest::add(SoundDef def) {
 }
 
 const SoundDef* SoundManifest::by_name(std::string_view name) const {
+  if (!language_.empty())
+    if (auto v = by_name_.find(std::string(name) + "@" + language_); v != by_name_.end()) return &sounds_[v->second];
   auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : &sounds_[it->second];
 }

@@ -67,12 +67,15 @@ class SoundManifest {
  public:
   static SoundManifest load(const std::filesystem::path& json_file);
 
+  // A spoken cue comes once per language ("Spa_Sound@fr"); the language set here is the one heard.
   const SoundDef* by_name(std::string_view name) const;
   const std::vector<SoundDef>& sounds() const { return sounds_; }
   void add(SoundDef def);  // throws std::invalid_argument on a repeated name
+  void set_language(std::string_view code) { language_ = code == "en" ? "" : std::string(code); }
 
  private:
   std::vector<SoundDef> sounds_;
+  std::string language_;
   std::map<std::string, size_t, std::less<>> by_name_;
 };
 

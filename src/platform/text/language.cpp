@@ -10,6 +10,7 @@ namespace eng {
 bool use_language(std::string_view code) {
   if (!Texts::instance().set_language(code)) return false;
   if (!Engine::current()) return true;
+  engine().sounds().set_language(code);
   SpriteManifest& sprites = engine().sprites();
   if (sprites.language() == (code == "en" ? "" : code)) return true;
   sprites.set_language(code);
