@@ -1,5 +1,7 @@
 // The trigger-heavy scene: 720 static boxes, 279 pulsing sprites and one tool that visits every
-// box in turn. Prints microseconds per frame (min, median, max over 5 runs) and the overlap count.
+// box in turn. Prints microseconds per frame (min, median, max over 5 runs), the overlap count,
+// and the median against the floor (the same work as flat loops, run beside each run) and
+// against the peer engine's figure on this machine.
 //   trigger_scene_bench [grid.csv]
 // The grid file defaults to the shared copy beside this repository.
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/tween/tween.h"
+#include "trigger_floor.h"
 
 #ifndef TRIGGER_GRID_CSV
 #define TRIGGER_GRID_CSV "trigger-grid-720.csv"
@@ -30,6 +33,8 @@ constexpr int kSprites = 279;
 constexpr int kTimedFrames = 6000;
 constexpr int kRuns = 5;
 constexpr long kExpectedOverlaps = 6027;
+// The peer engine's median on this machine, same work (docs/performance.md).
+constexpr double kPeerUs = 73.0;
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "trigger_scene_bench: %s\n", why.c_str());
@@ -144,9 +149,17 @@ int main(int argc, char** argv) {
   if (cells.size() != kBoxes) fail("the ellipse holds " + std::to_string(cells.size()) + " boxes");
   check_against(cells, argc > 1 ? argv[1] : TRIGGER_GRID_CSV);
 
-  std::vector<double> per_frame;
+  std::vector<float> flat;
+  for (const Cell& c : cells) {
+    flat.push_back(static_cast<float>(c.x));
+    flat.push_back(static_cast<float>(c.y));
+  }
+  std::vector<double> per_frame, floor_per_frame;
   long count = 0;
   for (int r = 0; r < kRuns; ++r) {
+    bench::FloorResult floor = bench::trigger_floor(flat, kTimedFrames, kSprites);
+    if (floor.overlaps != kExpectedOverlaps) fail("the floor counted " + std::to_string(floor.overlaps) + " overlaps");
+    floor_per_frame.push_back(floor.us_per_frame);
     Scene scene(cells);
     per_frame.push_back(scene.run());
     count = scene.counter->overlaps;
@@ -155,8 +168,13 @@ int main(int argc, char** argv) {
            std::to_string(kExpectedOverlaps));
   }
   std::sort(per_frame.begin(), per_frame.end());
+  std::sort(floor_per_frame.begin(), floor_per_frame.end());
+  const double median = per_frame[kRuns / 2], floor_median = floor_per_frame[kRuns / 2];
   std::printf("trigger scene: 1000 objects, %d frames x %d runs\n", kTimedFrames, kRuns);
-  std::printf("us/frame  min %.2f  median %.2f  max %.2f\n", per_frame.front(), per_frame[kRuns / 2], per_frame.back());
+  std::printf("us/frame  min %.2f  median %.2f  max %.2f\n", per_frame.front(), median, per_frame.back());
   std::printf("overlaps  %ld\n", count);
+  std::printf("floor     median %.3f us/frame: the scene takes %.1fx the floor\n", floor_median, median / floor_median);
+  std::printf("peer      %.0f us/frame: the scene takes %.3fx its time (1/%.1f)\n", kPeerUs, median / kPeerUs,
+              kPeerUs / median);
   return 0;
 }

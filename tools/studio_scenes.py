@@ -2,11 +2,13 @@
 """Writes the dress-up and photo scene files (scenes/09, 10 and 13) from the wardrobe's item lists.
 
 The scenes hold long, regular lists (37 dresses, nine boy panels, every item's button): this keeps
-their layout in one place. Run it after changing a wardrobe:  tools/studio_scenes.py
+their layout in one place. Run the whole chain after changing a wardrobe:  tools/generate.py
 The figure rigs (object names, layer order) are described in docs/studio.md.
 """
 import json
 import os
+
+import scene_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "scenes")
@@ -231,14 +233,7 @@ def boy_sprite_ids(cat):
 
 
 def write_scene(file, scene):
-    path = os.path.join(SCENES, file)
-    with open(path, "w") as f:
-        f.write('{"index": %d, "name": %s, "comment": %s,\n "objects": [\n' % (scene["index"], json.dumps(scene["name"]), json.dumps(scene["comment"])))
-        f.write(",\n".join("  " + json.dumps(o) for o in scene["objects"]))
-        f.write("\n ]")
-        if scene.get("tweens"):
-            f.write(',\n "tweens": [\n' + ",\n".join("  " + json.dumps(t) for t in scene["tweens"]) + "\n ]")
-        f.write("}\n")
+    scene_json.write(os.path.join(SCENES, file), scene)
 
 
 def girl_scene():
@@ -274,7 +269,7 @@ def girl_scene():
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
         sounds(["Dress_Sound", "Laugh_Sound"]),
     ]
-    return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/studio_scenes.py.",
+    return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/generate.py.",
             "objects": objects}
 
 
@@ -313,7 +308,7 @@ def boy_scene():
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
         sounds([]),
     ]
-    return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/studio_scenes.py.",
+    return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/generate.py.",
             "objects": objects}
 
 
@@ -360,7 +355,7 @@ def photo_scene():
         obj("Canvas", comps=[comp("Canvas")], children=buttons),
         sounds(["Shutter_Sound"]),
     ]
-    return {"index": 13, "name": "screenshot", "comment": "The photo: the pair in their looks, six backgrounds, a camera. Written by tools/studio_scenes.py.",
+    return {"index": 13, "name": "screenshot", "comment": "The photo: the pair in their looks, six backgrounds, a camera. Written by tools/generate.py.",
             "objects": objects}
 
 

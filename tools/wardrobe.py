@@ -3,7 +3,7 @@
 
 Every family is one template plus a table (docs/art.md); this script holds the families' shapes and
 colours in one place and writes the tables, so the wearable and its icon always come from the same
-drawing. Run it after changing a family:  tools/wardrobe.py  (writes under assets/art/).
+drawing. Run the whole chain after changing a family:  tools/generate.py  (this part writes under assets/art/).
 
 Canvases (one SVG unit is one pixel, 100 pixels a world unit):
   girl body canvas 360 x 720, the figure's local origin at (180, 480)  (pivot [0.5, 1/3]);

@@ -22,6 +22,9 @@ class AdNetworkBase {
   std::int32_t maxRecheckCount = 3;
   float recheckInterval = 1.0f;
   std::function<void()> OnRewarded;
+  // Requests are treated as directed at children, with the strictest content rating the network
+  // offers. The facade sets it from its configuration before the start-up.
+  bool childDirected = true;
 
   virtual void Init() = 0;
   virtual void ShowBanner() = 0;

@@ -300,6 +300,7 @@ json configuration_to_json(const AdConfiguration& c) {
               {"adShowMechanism", enum_name(c.adShowMechanism)},
               {"stopShowingAds", c.stopShowingAds},
               {"useTestAds", c.useTestAds},
+              {"childDirected", c.childDirected},
               {"scenes", scenes},
               {"settings", json{{"retryAfterFailingToLoadAd", c.settings.retryAfterFailingToLoadAd},
                                 {"maxRetryCount", c.settings.maxRetryCount},
@@ -317,6 +318,7 @@ AdConfiguration configuration_from_json(const json& j) {
   c.adShowMechanism = authored_enum_at(j, "adShowMechanism", c.adShowMechanism, "");
   c.stopShowingAds = authored(j, "stopShowingAds", c.stopShowingAds, "");
   c.useTestAds = authored(j, "useTestAds", c.useTestAds, "");
+  c.childDirected = authored(j, "childDirected", c.childDirected, "");
   if (auto it = j.find("scenes"); it != j.end()) {
     if (!it->is_array()) throw std::runtime_error("scenes: not an array");
     for (std::size_t i = 0; i < it->size(); ++i) {

@@ -67,6 +67,9 @@ struct AdConfiguration {
   AdShowMechanism adShowMechanism = AdShowMechanism::Priority;
   bool stopShowingAds = false;
   bool useTestAds = true;
+  // A children's game: every network that can be told so treats requests as child-directed, with
+  // its strictest content rating. Authored only (the ad service cannot lower it); missing: true.
+  bool childDirected = true;
   std::vector<Scene> scenes;
   Settings settings;
   AdIds adIds;

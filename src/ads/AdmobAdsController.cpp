@@ -17,7 +17,9 @@ void AdmobAdsController::Init() {
       rewardedVideoId = testUnits.rewarded;
     }
   }
-  admob::MobileAds::SetRequestSettings({.tagForChildDirectedTreatment = false});
+  admob::MobileAds::SetRequestSettings(
+      {.tagForChildDirectedTreatment = childDirected,
+       .maxAdContentRating = childDirected ? admob::MaxAdContentRating::G : admob::MaxAdContentRating::MA});
   admob::MobileAds::SetPauseAppDuringFullScreenAds(true);
   admob::MobileAds::Initialize([] { eng::log().write("ADMOB INITIALIZATION SUCCESS..."); });
 }

@@ -34,6 +34,7 @@ void ApplovinAdsController::Init() {
   listener.alive = life_.lifeline();
   e.keep_across_loads(&o);
   AppLovin::SetSdkKey(SDK_KEY);
+  AppLovin::SetIsAgeRestrictedUser(childDirected);
   AppLovin::InitializeSdk();
   AppLovin::SetTestAdsEnabled(isTestMode ? "true" : "false");
   AppLovin::SetEventListener(kListenerName);

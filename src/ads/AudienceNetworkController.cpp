@@ -12,6 +12,7 @@ void AudienceNetworkController::Init() {
   eng::Object& o = e.create_object("AudienceNetworkAdsEventListener");
   e.keep_across_loads(&o);
   listenerObj = eng::Ref<eng::Object>(&o);
+  fan::AdSettings::SetMixedAudience(childDirected);
   fan::AudienceNetworkAds::Initialize();
   LoadInterstitial();
 }

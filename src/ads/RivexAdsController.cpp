@@ -13,6 +13,7 @@ namespace {
 
 void RivexAdsController::Init() {
   eng::log().write("RivexAdsController Init() Called!");
+  Advertisement::SetChildDirected(childDirected);
   Advertisement::Initialize(gameId, isTestMode, this);
 }
 

@@ -91,6 +91,23 @@ void VantorAds::awake() {
 
 void VantorAds::start() { start_routine(StartUp()); }
 
+// The item may be taken on any screen (the store, the hub's offer): the banner already up goes in
+// the same frame, without the screen having to tell anyone.
+void VantorAds::update() { AdsRemovedByPlayer(); }
+
+bool VantorAds::AdsRemovedByPlayer() {
+  if (removedByPlayer_) return true;
+  if (eng::engine().prefs().get(GAME_REMOVE_ADS_KEY) != 1) return false;
+  removedByPlayer_ = true;
+  stopShowingAds = true;
+  eng::log().write(kSuccess + "Ads removed by the player: no more banners or interstitials");
+  // Destroyed rather than hidden: a banner still loading would otherwise appear when it fills.
+  for (const Scene& s : scenes)
+    if (AdNetworkBase* a = FindBannerAdNetwork(s.bannerAd))
+      Guarded(*a, "destroying banner ad network", [&] { a->DestroyBanner(); });
+  return true;
+}
+
 eng::Routine VantorAds::StartUp() {
   if (stopShowingAds) {
     startedUp_ = true;
@@ -199,6 +216,7 @@ void VantorAds::ApplySettingsToEachNetwork() {
     a->recheckAfterLoadFailed = settings.retryAfterFailingToLoadAd;
     a->maxRecheckCount = settings.maxRetryCount;
     a->recheckInterval = settings.retryInterval;
+    a->childDirected = childDirected;
   }
 }
 
@@ -268,7 +286,7 @@ void VantorAds::BannerCall(int sceneIndex, std::string_view operation, std::stri
 
 void VantorAds::ShowBanner(int sceneIndex) {
   emit("ShowBanner", {{"scene", sceneIndex}});
-  if (stopShowingAds) return;
+  if (AdsRemovedByPlayer() || stopShowingAds) return;
   BannerCall(sceneIndex, "ShowBanner", "Showing", "showing banner ad network",
              [](AdNetworkBase& a, const Scene& s) { a.ShowBanner(s.bannerAdSize, s.bannerAdPosition); });
 }
@@ -375,7 +393,7 @@ void VantorAds::ShowFullScreen(int sceneIndex, bool rewarded, Reward reward) {
 
 void VantorAds::ShowInterstitial(int sceneIndex) {
   emit("ShowInterstitial", {{"scene", sceneIndex}});
-  if (stopShowingAds) return;
+  if (AdsRemovedByPlayer() || stopShowingAds) return;
   ShowFullScreen(sceneIndex, false, nullptr);
 }
 

@@ -44,6 +44,9 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
   void ShowRewardedVideo(int sceneIndex, EarnedCompletion completion);
   bool IsRewardedVideoLoaded(int sceneIndex);
   void HideAllAds();
+  // Whether the player removed the ads (the game's remove-ads item). The first time it reads so,
+  // the banners go at once; no banner or interstitial is asked for after that.
+  bool AdsRemovedByPlayer();
 
   std::string GenerateAppDataJson() const;
   std::string SyncApp() const;
@@ -58,6 +61,7 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
  protected:
   void awake() override;
   void start() override;
+  void update() override;
 
  private:
   eng::Routine StartUp();
@@ -91,6 +95,7 @@ class VantorAds : public PersistentSingleton<VantorAds>, public AdConfiguration 
 
   bool startedUp_ = false;
   bool authoredFound_ = true;
+  bool removedByPlayer_ = false;
 };
 
 }  // namespace VantorStudio

@@ -26,6 +26,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/engine_types.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/text/texts.h"
 
@@ -37,6 +38,7 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the game (a window by default)
        salon validate [DIR]          check every scene file of DIR (default: the scene folder)
+       salon compose FILE            print a scene file as the game reads it (its base composed)
        salon monkey [--seconds S | --steps N] [--seed N]
                                      random play headless, checked after every step
        salon ads-config [--reveal]   print the authored ad configuration as the app report
@@ -84,6 +86,7 @@ struct Flags {
   bool ads_config = false, reveal = false;
   std::optional<std::string> ads_sync;
   std::optional<fs::path> validate_dir;
+  std::optional<fs::path> compose;
   bool help = false;
 };
 
@@ -125,6 +128,10 @@ Flags parse_flags(int argc, char** argv) {
   } else if (!args.empty() && args[0] == "ads-config") {
     f.ads_config = true;
     ++i;
+  } else if (!args.empty() && args[0] == "compose") {
+    if (args.size() < 2) throw UsageError{"compose needs a scene file"};
+    f.compose = args[1];
+    i = 2;
   } else if (!args.empty() && args[0] == "ads-sync") {
     if (args.size() < 2) throw UsageError{"ads-sync needs the service's address"};
     f.ads_sync = args[1];
@@ -317,6 +324,15 @@ int validate(const Flags& f, const fs::path& exe_dir) {
   return problems.empty() ? 0 : 1;
 }
 
+int compose(const fs::path& file) {
+  eng::register_engine_types();
+  eng::SceneDocument read = eng::read_scene_document(file);
+  for (auto& p : read.problems) std::cerr << p << '\n';
+  if (!read.doc) return fail(read.error);
+  std::cout << read.doc->dump(1) << '\n';
+  return read.problems.empty() ? 0 : 1;
+}
+
 // Log lines go to stderr as well, coloured on a terminal.
 int add_stderr_log() {
   bool tty = isatty(fileno(stderr));
@@ -458,6 +474,7 @@ int run_app(int argc, char** argv) {
   try {
     if (f.ads_config) return VantorStudio::print_app_data_json(std::cout, f.reveal);
     if (f.ads_sync) return VantorStudio::sync_app(*f.ads_sync, std::cout);
+    if (f.compose) return compose(*f.compose);
     return f.validate ? validate(f, exe_dir) : play(f, exe_dir);
   } catch (const std::exception& e) {
     return fail(e.what());

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GrownUpGate.h"
 #include "platform/base/data_file.h"
 #include "platform/log/log.h"
 #include "platform/net/http.h"
@@ -153,20 +154,21 @@ std::optional<std::string> address(Page page) {
   return url;
 }
 
-bool open_address(std::string_view url) {
+bool open_address(std::string_view url, std::function<void()> opened) {
   if (!allowed(url)) {
     refuse("address", not_allowed(url));
     return false;
   }
-  eng::Engine* e = eng::Engine::current();
-  if (!e) return false;
-  e->open_link(std::string(url));
-  return true;
+  if (!eng::Engine::current()) return false;
+  return GrownUpGate::ask([address = std::string(url), opened = std::move(opened)] {
+    if (eng::Engine* e = eng::Engine::current()) e->open_link(address);
+    if (opened) opened();
+  });
 }
 
-bool open(Page page) {
+bool open(Page page, std::function<void()> opened) {
   std::optional<std::string> url = address(page);
-  return url && open_address(*url);
+  return url && open_address(*url, std::move(opened));
 }
 
 }  // namespace Links

@@ -3,7 +3,9 @@
 // authored values live in assets/links/links.json: a page template holds "{id}" where the
 // identifier goes, and the identifier is URL-encoded on the way in. Only https addresses and the
 // app stores' own schemes are opened; anything else is refused with a log line and nothing opens.
+// An address that may open is opened only after the grown-up gate (core/GrownUpGate.h).
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +42,11 @@ std::optional<Settings> load(const std::filesystem::path& file, std::string* err
 bool allowed(std::string_view url);
 // The page's address, or nullopt with the reason logged.
 std::optional<std::string> address(Page page);
-// Opens the page through the engine's link opener; false (and logged) when refused.
-bool open(Page page);
-// Opens an address set elsewhere (a scene's field) under the same check.
-bool open_address(std::string_view url);
+// Asks the grown-up gate, then opens the page through the engine's link opener and runs
+// `opened`. False (and logged) when the address is refused: then no gate is asked. A wrong answer
+// or a closed gate opens nothing and runs nothing.
+bool open(Page page, std::function<void()> opened = nullptr);
+// Opens an address set elsewhere (a scene's field) under the same check and the same gate.
+bool open_address(std::string_view url, std::function<void()> opened = nullptr);
 
 }  // namespace Links

@@ -2,10 +2,8 @@
 
 #include "ads/VantorAds.h"
 #include "core/GameManager.h"
-#include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "platform/base/random.h"
-#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
@@ -25,8 +23,6 @@ eng::Routine Loading_Script::Show() {
       if (auto* label = tips->get<eng::TextLabel>()) label->text = t[static_cast<std::size_t>(tip)];
   }
   co_await eng::wait(kTipTime);
-  // A player who took the remove-ads item sees no interstitial on the way; the waits stay.
-  const bool ads_removed = eng::engine().prefs().get(SavedKeys::marzi_remove_ads) == 1;
   co_await eng::wait(kAfterTip);
 
   // An unknown (or no) routing name leaves the player here.
@@ -34,7 +30,7 @@ eng::Routine Loading_Script::Show() {
   const SceneCatalogue::Entry* dest = name ? SceneCatalogue::by_routing_name(*name) : nullptr;
   if (!dest) co_return;
   if (dest->interstitial) {
-    if (!ads_removed) VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);
+    VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);
     co_await eng::wait(kAfterAd);
   }
   SceneCatalogue::load_direct(dest->index);

@@ -17,7 +17,8 @@ inline constexpr std::string_view sound_play = "sound_play";          // home's 
 inline constexpr std::string_view voiceover_info = "voiceover_info";  // 0 on, 1 off
 inline constexpr std::string_view language = "language";  // 0 the system's, else GameLanguage's list
 inline constexpr std::string_view rate_done = "rate_done";            // 1: rate popup done
-inline constexpr std::string_view marzi_remove_ads = "marzi_remove_ads";  // game's remove-ads item
+inline constexpr std::string_view gate_info = "gate_info";            // 0 grown-up gate on, 1 off
+inline constexpr std::string_view marzi_remove_ads = VantorStudio::GAME_REMOVE_ADS_KEY;  // game's remove-ads item
 inline constexpr std::string_view REMOVE_ADS = VantorStudio::REMOVE_ADS_KEY;  // the ad facade's own
 
 // Activity hub unlock chain.
@@ -32,8 +33,8 @@ inline constexpr std::string_view first_time = "first_time";
 inline constexpr std::string_view all_unlocked = "all_unlocked";
 
 // Every fixed key above (for tests and tools).
-inline constexpr std::array<std::string_view, 15> fixed_keys = {
-    accept,           sound_info, sound_play, voiceover_info,   rate_done,
+inline constexpr std::array<std::string_view, 16> fixed_keys = {
+    accept,           sound_info, sound_play, voiceover_info,   rate_done, gate_info,
     marzi_remove_ads, REMOVE_ADS, spa_done,   girl_makeup_done, girl_dressup_done,
     boy_dressup_done, Coins,      first_time, all_unlocked,
     language};

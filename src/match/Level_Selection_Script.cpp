@@ -208,14 +208,16 @@ eng::Routine Level_Selection_Script::back() {
 
 void Level_Selection_Script::ShowRewardedVideo() {
   eng::Ref<Level_Selection_Script> self(this);
-  VantorStudio::VantorAds::Instance()->ShowRewardedVideo(0, [self] {
+  // Only a watched video pays: one network completes on every close, skipped or not.
+  VantorStudio::VantorAds::Instance()->ShowRewardedVideo(0, VantorStudio::VantorAds::EarnedCompletion([self](bool earned) {
+    if (!earned) return;
     if (self) {
       self->CompleteMethod();
     } else {
       // The map has gone meanwhile: the coins are still the player's.
       Coins::add(kVideoReward);
     }
-  });
+  }));
 }
 
 void Level_Selection_Script::CompleteMethod() {

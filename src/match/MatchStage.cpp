@@ -21,9 +21,8 @@ bool judge(bool right) {
   return right;
 }
 
-void scale_card(float scale, double seconds) {
-  if (eng::Object* card = SceneObjects::object(M::kMatchPopUp))
-    eng::engine().tweens().scale_to(*card, {scale, scale}, seconds, eng::Ease::Linear);
+void scale_card(float scale, double seconds, eng::Ease ease) {
+  if (eng::Object* card = SceneObjects::object(M::kMatchPopUp)) eng::engine().tweens().scale_to(*card, {scale, scale}, seconds, ease);
 }
 
 void toggle_card(int& bg_size, float large) {

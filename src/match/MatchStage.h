@@ -5,6 +5,7 @@
 
 #include "platform/base/math.h"
 #include "platform/time/routine.h"
+#include "platform/tween/ease.h"
 
 namespace eng {
 class Behaviour;
@@ -21,7 +22,7 @@ inline constexpr eng::Vec2 kHomePopUpRest{-0.5f, 750.5f};
 bool judge(bool right);
 
 // The card to `scale` over `seconds`, linear unless told.
-void scale_card(float scale, double seconds = kCardTime);
+void scale_card(float scale, double seconds = kCardTime, eng::Ease ease = eng::Ease::Linear);
 // The player's own toggle: small <-> `large`; `bg_size` is 1 while enlarged by the player.
 void toggle_card(int& bg_size, float large);
 

@@ -274,7 +274,7 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
     tweens().move_local(*image, r.end_pos.value_or(m_d_p), 0.3);
   }
   co_await wait(0.5);
-  MatchStage::scale_card(MatchStage::kCardSmall, 0.3);
+  MatchStage::scale_card(MatchStage::kCardSmall, MatchStage::kCardTime, eng::Ease::Default);
   co_await wait(0.3);
   view(r.view.pos, r.view.scale);
   if (eng::Object* p = (this->*r.next->panel).get()) p->set_active(true);

@@ -155,6 +155,15 @@ void check_mode_selection(const eng::SceneLoadResult& scene, const Report& repor
     if (!o->get<eng::Sprite>() || !b || b->op != s.op || b->target.get() != &ms.object())
       report("'" + o->name + "' needs a sprite and a button calling " + s.op);
   }
+  // The grown-up gate's switch is found by name under the panel's background.
+  eng::Object* gate = nullptr;
+  bg->walk([&](eng::Object& o) {
+    if (!gate && o.name == n::kGateSwitch) gate = &o;
+  });
+  auto* gate_button = gate ? gate->get<eng::UIButton>() : nullptr;
+  if (!gate || !gate->get<eng::Sprite>() || !gate_button || gate_button->op != "gate_btn" ||
+      gate_button->target.get() != &ms.object())
+    report("the settings panel needs '" + std::string(n::kGateSwitch) + "' with a sprite and a button calling gate_btn");
 }
 
 }  // namespace

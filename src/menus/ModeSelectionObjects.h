@@ -16,6 +16,8 @@ inline constexpr std::size_t kSoundSwitchIndex = 2;
 inline constexpr std::size_t kVoiceOverSwitchIndex = 4;
 inline constexpr const char* kSoundSwitch = "Sound_Button";
 inline constexpr const char* kVoiceOverSwitch = "VoiceOver_Button";
+// The grown-up gate's switch, found by name (after the panel's fixed children).
+inline constexpr const char* kGateSwitch = "Gate_Button";
 inline constexpr const char* kOn = "on";
 inline constexpr const char* kOff = "off";
 

@@ -8,6 +8,7 @@
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
 #include "core/GameLanguage.h"
+#include "core/GrownUpGate.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
 #include "menus/ModeSelectionObjects.h"
@@ -60,6 +61,7 @@ void Mode_Selection_Script::start() {
   show_setting(panel_child(names::kSoundSwitchIndex), SavedKeys::sound_info);
   show_setting(panel_child(names::kVoiceOverSwitchIndex), SavedKeys::voiceover_info);
   show_language();
+  show_setting(eng::engine().find_path(names::kGateSwitch), GrownUpGate::kSavedKey);  // the panel is still closed
 }
 
 eng::Object* Mode_Selection_Script::panel_child(std::size_t index) const {
@@ -136,6 +138,11 @@ void Mode_Selection_Script::voiceover_btn() {
   }
 }
 
+// Only a grown-up switches the gate, on or off.
+void Mode_Selection_Script::gate_btn() {
+  GrownUpGate::toggle_setting([](bool on) { show_switch(eng::engine().find_path(names::kGateSwitch), on ? names::kOn : names::kOff); });
+}
+
 void Mode_Selection_Script::store_btn() {
   SoundCues::play(names::kShopSound);
   SceneCatalogue::open_store(kStoreCaller);
@@ -151,6 +158,7 @@ SALON_REGISTER(Mode_Selection_Script) {
       .op("free", &Mode_Selection_Script::free)
       .op("match", &Mode_Selection_Script::match)
       .op("home", &Mode_Selection_Script::home)
+      .op("gate_btn", &Mode_Selection_Script::gate_btn)
       .op("setting", &Mode_Selection_Script::setting)
       .op("cross_btn", &Mode_Selection_Script::cross_btn)
       .op("sound_btn", &Mode_Selection_Script::sound_btn)

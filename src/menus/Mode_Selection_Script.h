@@ -22,6 +22,7 @@ class Mode_Selection_Script : public eng::Behaviour {
   eng::Routine cross_btn();
   void sound_btn();
   void voiceover_btn();
+  void gate_btn();
   void language_btn();
   void store_btn();
   void rate_btn();

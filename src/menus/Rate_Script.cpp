@@ -12,8 +12,8 @@
 void Rate_Script::rate_btn() {
   if (!take_press()) return;
   SoundCues::play("Button_Sound1");
-  Links::open(Links::Page::App);
-  eng::engine().prefs().set(SavedKeys::rate_done, 1);
+  // Rated only once the page has really opened: a closed gate leaves the offer for another visit.
+  Links::open(Links::Page::App, [] { eng::engine().prefs().set(SavedKeys::rate_done, 1); });
 }
 
 void Rate_Script::no_thanks() {

@@ -194,9 +194,42 @@ TEST(AdmobAdapter, TestModeReplacesTheConfiguredUnitsBeforeAnythingLoads) {
   EXPECT_EQ(admob->rewardedVideoId, "ca-app-pub-9/30");
   rig.ads->LoadInterstitial();
   EXPECT_EQ(sdk_entries("admob", "InterstitialAd.LoadAd").at(0)["unit"], "ca-app-pub-9/20");
-  auto config = sdk_entries("admob", "SetRequestSettings");
-  ASSERT_EQ(config.size(), 1u);
-  EXPECT_EQ(config[0]["tagForChildDirectedTreatment"], false);
+}
+
+// A children's game: every network that can be told so hears it before its start-up, from the
+// authored setting, whose safe value holds when the file does not name it.
+TEST(AdapterAudience, EveryNetworkIsToldTheRequestsAreChildDirected) {
+  struct Told {
+    const char* network;
+    const char* call;
+    nlohmann::json safe;  // the fields of the call when child-directed
+  };
+  const Told told[] = {
+      {"admob", "SetRequestSettings", {{"tagForChildDirectedTreatment", true}, {"maxAdContentRating", "G"}}},
+      {"applovin", "SetIsAgeRestrictedUser", {{"restricted", true}}},
+      {"facebook", "SetMixedAudience", {{"mixed", true}}},
+      {"rivex", "SetChildDirected", {{"childDirected", true}}},
+  };
+  EXPECT_TRUE(configuration_from_json(nlohmann::json::object()).childDirected) << "missing: the safe value";
+  for (bool childDirected : {true, false}) {
+    AdsRig rig;
+    rig.ads = VantorAds::Instance();
+    rig.ads->scenes = {placement({IN::Admob, IN::Applovin, IN::Facebook, IN::Rivex}, IN::None, {}, RN::None)};
+    rig.ads->adIds = test_ids();
+    rig.ads->childDirected = childDirected;
+    rig.settle();
+    for (const Told& t : told) {
+      auto calls = sdk_entries(t.network, t.call);
+      ASSERT_EQ(calls.size(), 1u) << t.network;
+      for (auto& [key, value] : t.safe.items()) {
+        if (childDirected) {
+          EXPECT_EQ(calls[0][key], value) << t.network << " " << key;
+        } else if (value.is_boolean()) {
+          EXPECT_EQ(calls[0][key], false) << t.network << " " << key;
+        }
+      }
+    }
+  }
 }
 
 TEST(AdmobAdapter, TestModeOffKeepsTheConfiguredUnits) {

@@ -34,6 +34,11 @@ struct CardRig : AdsRig {
     eng::Object* o = card() ? card()->child(child) : nullptr;
     return o && o->get<eng::TextLabel>() ? o->get<eng::TextLabel>()->text : "";
   }
+  // How far the bar has filled, 0 to 1 (its fill grows from the left edge).
+  float progress(float full_scale) {
+    eng::Object* f = card() ? card()->child("Progress_Fill") : nullptr;
+    return f ? f->local_scale().x / full_scale : -1;
+  }
 };
 
 TEST(AdCard, RewardedCardSkippedEarlyEarnsNothingAndWatchedToTheEndEarns) {
@@ -46,8 +51,10 @@ TEST(AdCard, RewardedCardSkippedEarlyEarnsNothingAndWatchedToTheEndEarns) {
   ASSERT_TRUE(rig.close());
   EXPECT_EQ(rig.text("Network"), "Admob");
   rig.seconds(1.0);
-  EXPECT_EQ(rig.text("Countdown"), "Reward in 4");
+  EXPECT_NEAR(rig.progress(1), 0.2f, 0.02f) << "the bar shows the time, for a child who cannot read";
+  EXPECT_TRUE(rig.close()->object().active_in_hierarchy());
   EXPECT_TRUE(rig.close()->interactable) << "a rewarded video can be skipped at once";
+  const float skip_size = rig.close()->object().local_scale().x;
   rig.close()->click();
   rig.e.frame();
   EXPECT_EQ(rig.card(), nullptr);
@@ -55,8 +62,10 @@ TEST(AdCard, RewardedCardSkippedEarlyEarnsNothingAndWatchedToTheEndEarns) {
 
   rig.seconds(0.2);  // the closed video loaded its successor
   rig.ads->ShowRewardedVideo(0, [&] { ++rewards; });
-  rig.seconds(5.1);
+  rig.seconds(5.5);
   ASSERT_TRUE(rig.close());
+  EXPECT_NEAR(rig.progress(1), 1.0f, 0.001f);
+  EXPECT_GT(rig.close()->object().local_scale().x, 1.5f * skip_size) << "the cross is large once the reward is earned";
   rig.close()->click();
   rig.e.frame();
   EXPECT_EQ(rewards, 1);
@@ -68,11 +77,13 @@ TEST(AdCard, InterstitialCardClosesOnlyAfterTheCountdown) {
   rig.ads->ShowInterstitial(0);
   ASSERT_TRUE(rig.close());
   EXPECT_FALSE(rig.close()->interactable);
+  EXPECT_FALSE(rig.close()->object().active_in_hierarchy()) << "no cross that does nothing";
   EXPECT_EQ(&rig.e.input().ui_at({-500, 300})->object(), rig.card()->child("Panel")) << "the card takes every press";
   eng::Vec3 at = rig.close()->object().local_position();
-  EXPECT_EQ(rig.e.input().ui_at({at.x, at.y}), rig.close());
+  EXPECT_EQ(&rig.e.input().ui_at({at.x, at.y})->object(), rig.card()->child("Panel"));
   rig.seconds(5.1);
   EXPECT_TRUE(rig.close()->interactable);
+  EXPECT_EQ(rig.e.input().ui_at({at.x, at.y}), rig.close()) << "then a large cross closes it";
   rig.close()->click();
   rig.e.frame();
   EXPECT_EQ(rig.card(), nullptr);

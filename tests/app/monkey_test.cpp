@@ -62,8 +62,9 @@ TEST(Monkey, ItsPhotosNeverGoToThePlayersPictures) {
   const fs::path dir = fs::temp_directory_path() / ("salon-monkey-photos-" + std::to_string(getpid()));
   const fs::path pictures = dir / "Pictures";
   fs::create_directories(pictures);
-  // This seed reaches the photo scene and presses the camera within its first thousand steps.
-  const std::string cmd = "XDG_PICTURES_DIR=" + pictures.string() + " " SALON_BINARY_DIR "/salon monkey --steps 1000 --seed 28 >" +
+  // This seed reaches the photo scene and presses the camera within its first thousand steps
+  // (the grown-up gate in its way: a random player answers it only by chance).
+  const std::string cmd = "XDG_PICTURES_DIR=" + pictures.string() + " " SALON_BINARY_DIR "/salon monkey --steps 1000 --seed 1 >" +
                           (dir / "out").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "out");
   EXPECT_NE(slurp(dir / "out").find("photo saved: "), std::string::npos) << "the run took no photo";

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/GrownUpGate.h"
 #include "core/Links.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -27,7 +29,11 @@ Links::Settings sample() {
 
 class LinksTest : public ::testing::Test {
  protected:
-  LinksTest() { eng::log().clear(); }
+  // The grown-up gate before each link has its own tests; here the addresses alone are checked.
+  LinksTest() {
+    eng::log().clear();
+    engine_.prefs().set(GrownUpGate::kSavedKey, 1);
+  }
   ~LinksTest() override { Links::set_settings(saved_); }
   Links::Settings saved_ = Links::settings();
   eng::Engine engine_;

@@ -19,11 +19,13 @@ bool scene_file_exists(int index) {
   return false;
 }
 
-int ad_requests(std::size_t mark) {
+// The facade's interstitial decisions since `mark` (it is asked every time; once the ads are
+// removed it decides nothing and asks no network).
+int interstitial_decisions(std::size_t mark) {
   int n = 0;
   const auto& all = eng::events().recorded();
   for (std::size_t i = mark; i < all.size(); ++i)
-    if (all[i]["type"] == "ad" && all[i]["op"] == "ShowInterstitial") ++n;
+    if (all[i]["type"] == "log" && all[i].value("text", "").find("interstitial ad") != std::string::npos) ++n;
   return n;
 }
 
@@ -58,7 +60,7 @@ TEST(LoadingRoutes, RemovedAdsSkipTheInterstitialButNotTheWait) {
     h.wait(0.15);
     EXPECT_EQ(h.scene(), SceneCatalogue::Spa) << removed;
     // Only exactly 1 means removed, as every reader of the flag tests it.
-    EXPECT_EQ(ad_requests(mark), removed == 1 ? 0 : 1) << removed;
+    EXPECT_EQ(interstitial_decisions(mark) > 0, removed != 1) << removed;
   }
 }
 

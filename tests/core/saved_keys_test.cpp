@@ -18,6 +18,7 @@ TEST(SavedKeys, FixedKeysAreSpelledExactly) {
       {SavedKeys::voiceover_info, "voiceover_info"},
       {SavedKeys::language, "language"},
       {SavedKeys::rate_done, "rate_done"},
+      {SavedKeys::gate_info, "gate_info"},
       {SavedKeys::marzi_remove_ads, "marzi_remove_ads"},
       {SavedKeys::REMOVE_ADS, "REMOVE_ADS"},
       {SavedKeys::spa_done, "spa_done"},

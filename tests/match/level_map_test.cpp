@@ -112,16 +112,18 @@ TEST(LevelMapSceneCheck, ALevelWhoseItemNoPanelOffersCannotBeWon) {
   eng::register_engine_types();
   auto dir = std::filesystem::temp_directory_path() / ("salon_map_panels" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  for (const char* f : {"06_level_selection.json", "11_level_makeup.json", "12_level_dressup.json"})
-    std::filesystem::copy_file(std::string(SALON_SOURCE_DIR) + "/scenes/" + f, dir / f,
-                               std::filesystem::copy_options::overwrite_existing);
-  {
-    std::ifstream in(dir / "12_level_dressup.json");
-    nlohmann::json doc = nlohmann::json::parse(in);
-    auto& panel = object_named(doc, "Dress_Panel")["children"];
-    for (auto it = panel.begin(); it != panel.end(); ++it)
-      if ((*it)["name"] == "Dress_Panel_dress-7") { panel.erase(it); break; }
-    std::ofstream(dir / "12_level_dressup.json") << doc.dump();
+  // The stages as composed from their studios, the dress panel's items written out.
+  for (const char* f : {"06_level_selection.json", "11_level_makeup.json", "12_level_dressup.json"}) {
+    nlohmann::json doc = *eng::read_scene_document(std::string(SALON_SOURCE_DIR) + "/scenes/" + f).doc;
+    if (std::string(f) == "12_level_dressup.json") {
+      auto& panel = object_named(doc, "Dress_Panel")["children"];
+      std::vector<std::string> errors;
+      nlohmann::json items = eng::expand_generator(panel[0]["generate"], "", errors);
+      for (auto it = items.begin(); it != items.end(); ++it)
+        if ((*it)["name"] == "Dress_Panel_dress-7") { items.erase(it); break; }
+      panel = items;
+    }
+    std::ofstream(dir / f) << doc.dump();
   }
   const auto& sprites = salon::GameHarness::built_sprites();
   const std::string label = (dir / kMapFile).string();

@@ -1,26 +1,21 @@
-// The two match stages on small scenes of their own (tests/scenes/match/, three items a category):
-// the verdicts, the fixed order, the tool categories' coverage, the picks that must be ignored, the
+// The two match stages on the game's own scenes: the verdicts, the fixed order, the tool categories' coverage, the picks that must be ignored, the
 // level's completion with its reward band, star and coin flight, and the backgrounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "harness/game_harness.h"
 #include "match/Match_Dressup_Script.h"
-#include "platform/render/sprite_manifest.h"
+#include "match/Match_Makeup_Script.h"
+#include "platform/physics/box_area.h"
 
 namespace {
 
 using salon::GameHarness;
 
-GameHarness::Options fixture() {
-  GameHarness::Options o;
-  o.scenes = std::filesystem::path(SALON_SOURCE_DIR) / "tests/scenes/match";
-  o.sprites = std::make_unique<eng::SpriteManifest>(
-      eng::SpriteManifest::load(std::filesystem::path(SALON_SOURCE_DIR) / "tests/fixtures/match_sprites.json"));
-  return o;
-}
+GameHarness::Options fixture() { return {}; }  // the repository's scenes and the built art
 
 // The target look every test plays: item 2 of every category.
 void target_look(GameHarness& h, const std::string& level = "Level7") {
@@ -125,7 +120,22 @@ TEST_F(MakeupStage, ToolCategoriesCloseOnlyWhenARightPickIsRubbedIn) {
 
 TEST_F(MakeupStage, APickDuringTheFinishingWaitReArmsAndTheOldFinishDoesNothing) {
   for (int i = 0; i < 3; ++i) instant_right();
-  apply("2", "EyeLash", "eyelash_collider");
+  h.pick("2");
+  h.wait(0.4);
+  // Rub just enough pieces, one a frame, so that the finishing wait has only begun.
+  const auto& stage = *h.object("Match_Makeup").get<Match_Makeup_Script>();
+  h.press("EyeLash");
+  // The brush rubs with its trigger area, which need not sit on its pivot.
+  eng::Object& brush = h.object("EyeLash");
+  eng::Vec2 tip = brush.get<eng::BoxArea>()->world_rect().centre();
+  eng::Vec3 pivot = brush.world_position();
+  for (int k = 0; !stage.eyelash_helper; ++k) {
+    ASSERT_LT(k, 200) << "the coverage threshold was never reached";
+    eng::Vec3 piece = h.world("@Match_Makeup_Script.eyelash_collider/#" + std::to_string(k));
+    h.move(std::to_string(piece.x - (tip.x - pivot.x)) + "," + std::to_string(piece.y - (tip.y - pivot.y)));
+    h.frame();
+  }
+  h.release();
   // Coverage reached with the right pick; picking it again within the 0.3 s wait brings every
   // piece back, and the category must not close with nothing wiped.
   h.pick("2");
@@ -168,13 +178,13 @@ TEST_F(MakeupStage, ThePlayersCardToggleAndTheLeavePopup) {
   EXPECT_FALSE(h.enabled("Home"));
   h.wait(0.3);
   EXPECT_TRUE(h.playing("Leave_Sound"));
-  h.tap("Stay");
+  h.tap("Stay_Button");
   h.wait(0.4);
   EXPECT_TRUE(h.expect("pos Home_PopUp == -0.5,750.5"));
   EXPECT_TRUE(h.enabled("Home"));
   h.tap("Home");
   h.wait(0.8);
-  h.tap("Leave");
+  h.tap("Leave_Button");
   h.frame();
   EXPECT_EQ(h.scene(), 4);
 }
@@ -189,7 +199,7 @@ TEST(MakeupStageWithoutTarget, AnEmptyTargetCannotBePassedButHomeStillLeads) {
   EXPECT_TRUE(h.active("@Match_Makeup_Script.lens_panel"));
   h.tap("Home");
   h.wait(0.8);
-  h.tap("Leave");
+  h.tap("Leave_Button");
   h.frame();
   EXPECT_EQ(h.scene(), 4);
 }
@@ -231,11 +241,11 @@ TEST_F(DressupStage, TheGirlWearsTheTargetMakeupAndTheCardRevealsTheHairFirst) {
   EXPECT_TRUE(h.expect("scale Girl == 3.5,3.5"));
   EXPECT_TRUE(h.expect("pos Girl == 1.14,-14.14"));
   // The target hair sits where its card entries say, the worn one where its list entry says.
-  EXPECT_TRUE(h.expect("pos Match_Hair == 20,102"));
-  EXPECT_TRUE(h.expect("scale Match_Hair == 1.2,1.2"));
-  EXPECT_TRUE(h.expect("pos Match_Dress == -40,-102"));
+  EXPECT_TRUE(h.expect("pos Match_Hair == 2,206"));
+  EXPECT_TRUE(h.expect("scale Match_Hair == 3.3,3.3"));
+  EXPECT_TRUE(h.expect("pos Match_Dress == -42.9,-299.7"));
   h.pick("hair-3");
-  EXPECT_TRUE(h.expect("pos Hair == 0.3,0.6"));
+  EXPECT_TRUE(h.expect("pos Hair == 0,0"));
   EXPECT_EQ(h.sprite("Hair"), "hair-3");
 }
 
@@ -254,6 +264,24 @@ TEST_F(DressupStage, WrongItemsStayOnAndTheWornOneComesOffWithASecondPress) {
   h.pick("shoes-3");
   EXPECT_FALSE(h.visible("Shoes"));
   EXPECT_EQ(count_lines(h, "wrong"), 4);
+}
+
+// After hair, shoes and dress the enlarged card shrinks back with the default ease, fast at first
+// and settling at the end, not at a linear pace.
+TEST_F(DressupStage, TheCardShrinksBackWithTheDefaultEase) {
+  start("Level1");
+  h.pick("hair-2");
+  std::vector<float> shrinking;
+  float before = h.scale("Match_PopUp").x;
+  for (int i = 0; i < 240 && (shrinking.empty() || before > 0.4f + 1e-4f); ++i) {
+    h.frame();
+    float now = h.scale("Match_PopUp").x;
+    if (now < before - 1e-4f) shrinking.push_back(before - now);
+    before = now;
+  }
+  ASSERT_GE(shrinking.size(), 10u) << "a 0.3 s shrink at 60 frames a second";
+  EXPECT_NEAR(before, 0.4f, 1e-3f);
+  EXPECT_GT(shrinking.front(), 4 * shrinking.back()) << "each frame's step shrinks towards the end";
 }
 
 TEST_F(DressupStage, TheRightItemTappedAgainDuringItsFinishIsIgnored) {
@@ -309,15 +337,15 @@ TEST_F(DressupStage, ALevelOutsideTheBandsPaysNothingButKeepsItsStar) {
   EXPECT_EQ(h.pref("Level21stars"), 1);
 }
 
-TEST_F(DressupStage, BackgroundsCycleOverAShortListAndNextBtnReturnsToTheMap) {
+TEST_F(DressupStage, BackgroundsCycleInOrderAndNextBtnReturnsToTheMap) {
   start("Level2");
   dress_all();
   h.tap("Next");
   h.wait(1);
   h.tap("Level_Complete_OK");
   h.wait(1.5);
-  // The scene holds four backgrounds: they repeat in order from the first.
-  for (const char* bg : {"bg1", "bg2", "bg3", "bg4", "bg1"}) {
+  // The scene holds six backgrounds: they repeat in order from the first.
+  for (const char* bg : {"bg1", "bg2", "bg3", "bg4", "bg5", "bg6", "bg1"}) {
     h.tap("Bg_Button");
     h.wait(0.4);
     EXPECT_EQ(h.sprite("Bg"), bg);

@@ -94,9 +94,11 @@ TEST_F(Language, TheSceneChecksHoldEveryLanguageToItsButtons) {
   for (const auto& p : problems) french = french || p.find("Musique") != std::string::npos;
   EXPECT_TRUE(french);
   // the real scenes fit in every language
+  const auto& sprites = salon::GameHarness::built_sprites();
   for (const auto& f : eng::scene_files(fs::path(SALON_SOURCE_DIR) / "scenes")) {
-    std::ifstream in(f);
-    auto real = test::run_check(check_text_fit, nlohmann::json::parse(in), f.filename().string());
+    auto scene = eng::read_scene_file(f, eng::TypeRegistry::instance(), sprites, {});
+    for (const auto& e : scene.errors) ADD_FAILURE() << e;
+    auto real = check_text_fit(scene, f.filename().string(), sprites);
     EXPECT_TRUE(real.empty()) << real.front();
   }
 }

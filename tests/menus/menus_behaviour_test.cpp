@@ -88,7 +88,7 @@ TEST(MenusBadInput, AMissingCueOrObjectIsLoggedOnceAndTheScreenGoesOn) {
 TEST(ConsentSplash, ThePolicyButtonOpensThePageEachTimeAndNeverAccepts) {
   salon::GameHarness h;
   h.boot(1);
-  ASSERT_TRUE(h.run("tap ~Policy\nwait 0.2\ntap ~Policy\nwait 0.2\ntap ~Policy\nwait 7"));
+  ASSERT_TRUE(h.run("tap ~Policy\ngate right\ntap ~Policy\ngate right\ntap ~Policy\ngate right\nwait 7"));
   EXPECT_EQ(h.urls(), std::vector<std::string>(3, "https://vantorstudio.com/privacy-policy"));
   EXPECT_EQ(h.pref("accept"), 0);
   EXPECT_TRUE(h.active("Policy_Panel"));

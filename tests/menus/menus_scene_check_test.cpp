@@ -44,6 +44,8 @@ TEST(MenusSceneCheck, BrokenCopiesAreNamed) {
          std::swap(kids[3], kids[4]);
        },
        "04_mode_selection.json: child 4 of 'Setting_Bg' must be 'VoiceOver_Button'"},
+      {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "Gate_Button")["components"][1]["op"] = "sound_btn"; },
+       "04_mode_selection.json: the settings panel needs 'Gate_Button' with a sprite and a button calling gate_btn"},
       {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "Setting_Bg")["pos"] = {-6.5, -5.79}; },
        "04_mode_selection.json: 'Setting_Bg' must rest where the panel hides it, off the top of the screen"},
       {"04_mode_selection.json", [](nlohmann::json& d) { object_named(d, "FreeStyle")["components"].erase(2); },

@@ -133,6 +133,9 @@ TEST(TimedPopup, TakingItSetsTheKeyOnceEvenWhenPressedTwice) {
     bring_in(h, p);
     std::size_t m = mark();
     h.tap(p.take);
+    if (p.offer.key == SavedKeys::rate_done) {
+      ASSERT_TRUE(h.run("gate right"));
+    }
     h.tap(p.take);
     h.tap(p.decline);
     h.wait(1);
@@ -148,6 +151,20 @@ TEST(TimedPopup, TakingItSetsTheKeyOnceEvenWhenPressedTwice) {
       EXPECT_EQ(h.pref("REMOVE_ADS"), 0) << "the ad facade's own switch is not the popup's";
     }
   }
+}
+
+// Only a page that really opened counts as rated: a closed grown-up gate leaves the offer for a
+// later visit, and the popup goes as it would.
+TEST(TimedPopup, AClosedGateLeavesTheRateOfferForAnotherVisit) {
+  const Popup& p = kPopups[0];
+  salon::GameHarness h;
+  bring_in(h, p);
+  h.tap(p.take);
+  ASSERT_TRUE(h.run("gate close"));
+  h.wait(1);
+  EXPECT_EQ(h.pref(p.offer.key), 0);
+  EXPECT_TRUE(h.urls().empty());
+  EXPECT_TRUE(at(h, p.object, p.offer.rest));
 }
 
 TEST(TimedPopup, TheSceneUnderTheShownPopupTakesNoPress) {

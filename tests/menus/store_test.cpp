@@ -76,7 +76,7 @@ TEST(Store, UnlockAllSetsOnlyItsKeyAndRateOpensTheStorePage) {
   EXPECT_EQ(writes[0]["value"], 1);
   EXPECT_TRUE(h.urls().empty());
   h.tap("Rate");
-  h.wait(0.5);
+  ASSERT_TRUE(h.run("gate right"));
   ASSERT_EQ(h.urls().size(), 1u);
   EXPECT_NE(h.urls()[0].find("com.vantorstudio.salon"), std::string::npos) << h.urls()[0];
 }

@@ -177,6 +177,82 @@ TEST_F(FrameTest, ChangesMadeDuringUpdateNeitherSkipNorRepeat) {
   EXPECT_EQ(updates, (std::map<std::string, int>{{"Before", 2}, {"Meddler", 2}, {"After", 2}, {"Keeper", 2}, {"Born", 1}}));
 }
 
+// Records each update's object in order.
+struct Tracer : Behaviour {
+  void update() override { note(object().name); }
+};
+
+// The engine keeps its list of updates between frames; every kind of change to the tree made
+// between two frames must show in the next one, in hierarchy order.
+TEST_F(FrameTest, TheUpdatesFollowChangesMadeBetweenFrames) {
+  struct Case {
+    const char* what;
+    void (*change)(Engine&);
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Engine&) {}, {"A", "A1", "B", "C"}},
+      {"behaviour disabled", [](Engine& e) { e.find("B")->get<Tracer>()->set_enabled(false); }, {"A", "A1", "C"}},
+      {"parent deactivated", [](Engine& e) { e.find("A")->set_active(false); }, {"B", "C"}},
+      {"child added", [](Engine& e) { e.create_object("B1", e.find("B")).add<Tracer>(); },
+       {"A", "A1", "B", "B1", "C"}},  // started in this frame's step 4
+      {"moved under another parent",
+       [](Engine& e) {
+         Object* a1 = e.find("A1");
+         e.find("C")->add_child(a1->parent()->detach_child(a1));
+       },
+       {"A", "B", "C", "A1"}},
+      {"component removed",
+       [](Engine& e) {
+         e.find("A")->remove_component(e.find("A")->get<Tracer>());
+         e.frame();  // removed at the end of it
+       },
+       {"A1", "B", "C"}},
+      {"destroyed", [](Engine& e) { e.destroy(e.find("B")); }, {"A", "A1", "C"}},
+      {"kept across loads", [](Engine& e) { e.keep_across_loads(e.find("A")); }, {"B", "C", "A", "A1"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"A", "B", "C"}) engine_.create_object(name).add<Tracer>();
+    engine_.create_object("A1", engine_.find("A")).add<Tracer>();
+    engine_.run_frames(2);  // started, and the list has been used once
+    c.change(engine_);
+    trace.clear();
+    engine_.frame();
+    EXPECT_EQ(trace, c.order) << c.what;
+    for (const char* name : {"A", "B", "C", "B1"})
+      if (Object* o = engine_.find_quiet(name)) engine_.destroy(o);
+    while (!engine_.kept_roots().empty()) engine_.destroy(engine_.kept_roots().front().get()), engine_.frame();
+    engine_.frame();
+  }
+}
+
+// A change deep in the tree in the middle of the walk: the walk goes on right after the
+// behaviour that made it, and sees what it changed.
+TEST_F(FrameTest, AChangeDuringTheWalkResumesRightAfterTheUpdateThatMadeIt) {
+  auto& a = engine_.create_object("A");
+  a.add<Tracer>();
+  auto& deep = engine_.create_object("Deep", &engine_.create_object("Mid", &a));
+  deep.add<Tracer>();
+  auto& meddler = deep.add<Meddler>();
+  engine_.create_object("Sibling", &deep).add<Tracer>();
+  auto& b = engine_.create_object("B");
+  auto& later = b.add<Tracer>();
+  engine_.create_object("C").add<Tracer>();
+  engine_.frame();
+  later.set_enabled(false);
+  engine_.frame();
+  meddler.act = [&](Object&) {
+    later.set_enabled(true);
+    engine_.find("C")->set_active(false);
+  };
+  trace.clear();
+  engine_.frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"A", "Deep", "Sibling", "B"}));
+  trace.clear();
+  engine_.frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"A", "Deep", "Sibling", "B"}));
+}
+
 TEST_F(FrameTest, DeactivatingTheParentStopsTheSiblingsThatFollow) {
   auto& parent = engine_.create_object("Panel");
   auto& first = engine_.create_object("Close", &parent).add<Meddler>();

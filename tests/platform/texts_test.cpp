@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/sprite_manifest.h"
+#include "platform/text/number_words.h"
 #include "platform/text/texts.h"
 
 namespace {
@@ -152,6 +153,26 @@ TEST(WordedArt, LookupsGiveTheVariantOfTheLanguageInUse) {
   EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button");
   EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button@pt-BR"), "menus/play_button");
   EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button"), "menus/play_button");
+}
+
+}  // namespace
+
+namespace {
+
+// The gate says its number as a child hears it; each language has its own way of joining tens and ones.
+TEST(NumberWords, EachLanguageJoinsTensAndOnesItsOwnWay) {
+  struct Case { int n; const char* lang; const char* words; } cases[] = {
+      {47, "en", "forty-seven"}, {21, "en", "twenty-one"}, {90, "en", "ninety"},
+      {21, "es", "veintiuno"}, {26, "es", "veintiséis"}, {47, "es", "cuarenta y siete"}, {60, "es", "sesenta"},
+      {21, "fr", "vingt et un"}, {47, "fr", "quarante-sept"}, {71, "fr", "soixante et onze"},
+      {75, "fr", "soixante-quinze"}, {80, "fr", "quatre-vingts"}, {81, "fr", "quatre-vingt-un"},
+      {97, "fr", "quatre-vingt-dix-sept"},
+      {21, "de", "einundzwanzig"}, {47, "de", "siebenundvierzig"}, {30, "de", "dreißig"},
+      {47, "pt-BR", "quarenta e sete"}, {16, "pt-BR", "dezesseis"},
+      {21, "it", "ventuno"}, {28, "it", "ventotto"}, {23, "it", "ventitré"}, {47, "it", "quarantasette"},
+      {47, "xx", "47"}, {120, "en", "120"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::number_in_words(c.n, c.lang), c.words) << c.n << " " << c.lang;
 }
 
 }  // namespace

@@ -142,4 +142,27 @@ TEST_F(TriggerTest, AHandlerMaySwitchAreasOffOrDestroyDuringDelivery) {
   EXPECT_EQ(engine_.triggers().pair_count(), 0u);
 }
 
+// A long play makes and drops areas by the thousand (the level map's cards, every scene load):
+// the world must hold nothing for the ones that are gone.
+TEST_F(TriggerTest, AreasThatComeAndGoLeaveNothingBehind) {
+  put_b(0.5f);
+  frame();
+  const std::size_t settled = engine_.triggers().bookkeeping();
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Object*> made;
+    for (int i = 0; i < 50; ++i) made.push_back(&make("Crowd", nullptr, 0.02f * static_cast<float>(i)).object());
+    frame();  // each met A and B
+    EXPECT_GT(engine_.triggers().bookkeeping(), settled);
+    for (Object* o : made) engine_.destroy(o);
+    frame();
+  }
+  EXPECT_EQ(engine_.triggers().bookkeeping(), settled);
+  a->object().set_local_position(Vec2{0.2f, 0});
+  EXPECT_EQ(frame(), none) << "A and B still overlap";
+  put_b(3);
+  frame();
+  put_b(0.4f);
+  EXPECT_EQ(frame(), both);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium: the page shows its first frame, a tap on something
 // the shown scene offers to press makes the game react (seen in its event log), so does a touch,
 // and screenshots of before, after and after the touch are kept. On a plain first start the touch
-// accepts the privacy notice, and the game goes on to home.
+// accepts the privacy notice, the game goes on to home, and home's rate button passes the
+// grown-up gate by touch.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
@@ -175,6 +176,46 @@ async function offlineRun() {
   return page;
 }
 
+// A finger's tap at page coordinates.
+async function touch(p, cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await p.waitForTimeout(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+const pressable = (p, name) => p.waitForFunction((n) => (window.salon.pressables || []).find((b) => b.name === n) || null,
+  name, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+
+// Home's rate button leaves the game, so a grown-up gate comes first: nothing opens until its
+// number is tapped on its keypad, by touch, and then the store page does.
+async function grownUpGate(p, cdp) {
+  const rate = await pressable(p, 'Rate');
+  if (!check(!!rate, 'home offers its rate button')) return;
+  const mark = await p.evaluate(() => window.salon.events.length);
+  await touch(p, cdp, rate.x, rate.y);
+  const asked = await p.waitForFunction((n) => {
+    for (const e of window.salon.events.slice(n)) {
+      const m = e.type === 'log' && /grown-up gate: asks for .* \((\d+)\)/.exec(e.text || '');
+      if (m) return Number(m[1]);
+    }
+    return null;
+  }, mark, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+  if (!check(asked !== null, `touching 'Rate' brings the grown-up gate${asked !== null ? ` (it asks for ${asked})` : ''}`)) return;
+  const keys = [];
+  for (const digit of String(asked)) keys.push(await pressable(p, `Gate_Key${digit}`));
+  if (!check(keys.every(Boolean), 'the gate shows its keypad')) return;
+  await p.waitForTimeout(300);  // the card has popped in
+  await p.screenshot({ path: path.join(outDir, 'browser-gate.png') });
+  const early = await p.evaluate((n) => window.salon.events.slice(n).some((e) => e.type === 'link'), mark);
+  check(!early, 'nothing opens before the answer');
+  for (const k of keys) {
+    await touch(p, cdp, k.x, k.y);
+    await p.waitForTimeout(150);
+  }
+  const opened = await p.waitForFunction((n) => window.salon.events.slice(n).find((e) => e.type === 'link') || null,
+    mark, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+  check(!!opened && String(opened.url).includes('details?id='), `the right answer opens the store page${opened ? ` (${opened.url})` : ''}`);
+}
+
 try {
   // With the mouse.
   const page = await openGame('mouse');
@@ -247,6 +288,7 @@ try {
       if (home && !multiTouch) {
         await p.waitForTimeout(2000);  // the title and buttons have slid in, the banner is up
         await p.screenshot({ path: path.join(outDir, 'browser-home.png') });
+        await grownUpGate(p, cdp);
       }
     }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
@@ -257,7 +299,7 @@ try {
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${['before', 'after', 'touch', 'home'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
+  console.log(`screenshots: ${['before', 'after', 'touch', 'home', 'gate'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();

@@ -14,8 +14,19 @@ std::string position_name(AdPosition p) {
   return "Top";
 }
 
+std::string rating_name(MaxAdContentRating r) {
+  switch (r) {
+    case MaxAdContentRating::G: return "G";
+    case MaxAdContentRating::PG: return "PG";
+    case MaxAdContentRating::T: return "T";
+    case MaxAdContentRating::MA: return "MA";
+  }
+  return "G";
+}
+
 void MobileAds::SetRequestSettings(RequestConfiguration c) {
-  journal(kNetwork, "SetRequestSettings", {{"tagForChildDirectedTreatment", c.tagForChildDirectedTreatment}});
+  journal(kNetwork, "SetRequestSettings",
+          {{"tagForChildDirectedTreatment", c.tagForChildDirectedTreatment}, {"maxAdContentRating", rating_name(c.maxAdContentRating)}});
 }
 
 void MobileAds::SetPauseAppDuringFullScreenAds(bool pause) { journal(kNetwork, "SetPauseAppDuringFullScreenAds", {{"pause", pause}}); }

@@ -23,7 +23,13 @@ struct AdSize {
 };
 std::string position_name(AdPosition p);
 
-struct RequestConfiguration { bool tagForChildDirectedTreatment = true; };
+// The strictest rating is G (general audiences); requests default to the safe settings.
+enum class MaxAdContentRating { G, PG, T, MA };
+std::string rating_name(MaxAdContentRating r);
+struct RequestConfiguration {
+  bool tagForChildDirectedTreatment = true;
+  MaxAdContentRating maxAdContentRating = MaxAdContentRating::G;
+};
 
 class MobileAds {
  public:

@@ -57,6 +57,7 @@ void AppLovin::InitializeSdk() {
   journal(kNetwork, "InitializeSdk");
   sdk().initialized = true;
 }
+void AppLovin::SetIsAgeRestrictedUser(bool restricted) { journal(kNetwork, "SetIsAgeRestrictedUser", {{"restricted", restricted}}); }
 void AppLovin::SetTestAdsEnabled(const std::string& enabled) { journal(kNetwork, "SetTestAdsEnabled", {{"enabled", enabled}}); }
 void AppLovin::SetEventListener(const std::string& object_name) {
   journal(kNetwork, "SetEventListener", {{"object", object_name}});

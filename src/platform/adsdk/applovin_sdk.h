@@ -27,6 +27,8 @@ class AppLovin {
   static void SetSdkKey(const std::string& key);
   static void InitializeSdk();
   static void SetTestAdsEnabled(const std::string& enabled);  // "true" or "false"
+  // Ads for a user under the age of consent: no personalised or mature ads.
+  static void SetIsAgeRestrictedUser(bool restricted);
   static void SetEventListener(const std::string& object_name);
   static void PreloadInterstitial();
   static bool HasReadyInterstitial();

@@ -20,6 +20,8 @@ const char* size_name(AdSize s) {
 
 int height_of(AdSize s) { return s == AdSize::BANNER_HEIGHT_90 ? 90 : s == AdSize::RECTANGLE_HEIGHT_250 ? 250 : 50; }
 
+void AdSettings::SetMixedAudience(bool mixed) { journal(kNetwork, "SetMixedAudience", {{"mixed", mixed}}); }
+
 void AudienceNetworkAds::Initialize() {
   journal(kNetwork, "Initialize");
   initialized = true;

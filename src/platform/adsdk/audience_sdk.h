@@ -13,6 +13,12 @@ enum class AdSize { BANNER_HEIGHT_50, BANNER_HEIGHT_90, RECTANGLE_HEIGHT_250 };
 enum class AdPosition { CUSTOM, TOP, BOTTOM };
 int height_of(AdSize s);
 
+class AdSettings {
+ public:
+  // The app's audience includes children: ads are served as for a child-directed app.
+  static void SetMixedAudience(bool mixed);
+};
+
 class AudienceNetworkAds {
  public:
   static void Initialize();

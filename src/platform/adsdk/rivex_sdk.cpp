@@ -36,6 +36,8 @@ std::string error_name(ShowError e) {
   return "INTERNAL_ERROR";
 }
 
+void Advertisement::SetChildDirected(bool childDirected) { journal(kNetwork, "SetChildDirected", {{"childDirected", childDirected}}); }
+
 void Advertisement::Initialize(const std::string& gameId, bool testMode, InitializationListener* l) {
   journal(kNetwork, "Initialize", {{"gameId", gameId}, {"testMode", testMode}});
   bool ok = !gameId.empty();

@@ -36,6 +36,8 @@ class ShowListener : public virtual Lifeline {
 
 class Advertisement {
  public:
+  // Child-directed: only contextual, non-personalised ads suitable for children.
+  static void SetChildDirected(bool childDirected);
   static void Initialize(const std::string& gameId, bool testMode, InitializationListener* listener);
   static bool isInitialized();
   static void Load(const std::string& placementId, LoadListener* listener);

@@ -7,6 +7,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
 
 namespace eng::adsdk {
@@ -80,32 +81,57 @@ constexpr Color kBackdropTint{0.91f, 0.9f, 1.0f, 1};  // the cream panel turned 
 constexpr Color kTitleColour{0.76f, 0.33f, 0.54f, 1};
 constexpr Color kTextColour{0.42f, 0.29f, 0.42f, 1};
 constexpr Color kTagColour{0.6f, 0.5f, 0.72f, 1};
-constexpr Color kButtonDimmed{0.82f, 0.8f, 0.84f, 0.6f};
+constexpr float kGoalWaiting = 0.4f;  // the picture at the bar's end, faint until it is reached
 
-// The full-screen card: counts down, then offers close; a rewarded card can be skipped at once.
+// Where things sit on the card, in canvas units. A child who cannot read sees pictures: a bar that
+// fills while the ad runs, the reward's gift at its end, and a large close cross once the card
+// may be closed.
+constexpr float kBarY = -85;
+constexpr float kBarInner = 420;      // the fill's full width (the bar's art is a little wider)
+constexpr float kPictureX = 300;      // the play and gift pictures either side of the bar
+constexpr Vec2 kClosePos{392, 262};   // on the frame's top-right corner, as the game's panels have it
+constexpr Vec2 kCloseSize{170, 170};
+constexpr double kPop = 0.25;
+constexpr float kSkipScale = 0.55f;  // a rewarded video may be skipped at once, but the cross grows
+                                     // to its full size only with the reward, so it is no lure
+
+// The full-screen card: the bar fills, then close is offered; a rewarded card can be closed at
+// once (skipped, no reward).
 class AdCard : public Behaviour {
  public:
   bool rewarded = false;
   Micros ends = 0;
   std::weak_ptr<void> alive;
   std::function<void(Outcome)> done;
-  Ref<Object> countdown, hint, close_label;
+  Ref<Object> fill, gift;
   Ref<UIButton> close;
-  Ref<Sprite> close_face;
 
   void update() override {
-    double left = micros_to_seconds(ends - engine().clock().now());
-    bool over = left <= 0;
-    if (auto* t = countdown ? countdown->get<TextLabel>() : nullptr) {
-      std::string seconds = std::to_string(static_cast<int>(std::ceil(left)));
-      t->text = rewarded ? (over ? "Reward earned!" : "Reward in " + seconds) : (over ? "All done!" : "Close in " + seconds);
+    const double left = micros_to_seconds(ends - engine().clock().now());
+    const bool over = left <= 0;
+    if (Object* f = fill.get()) {
+      float done_part = static_cast<float>(std::clamp(1.0 - left / kCardSeconds, 0.0, 1.0));
+      Vec2 sc = f->local_scale();
+      f->set_local_scale(Vec2{std::max(done_part, 0.001f) * fill_scale_x, sc.y});
     }
-    if (auto* t = hint ? hint->get<TextLabel>() : nullptr) t->text = over ? "" : "Watch to the end to earn your reward";
-    bool usable = over || rewarded;
-    if (close) close->interactable = usable;
-    // A button that cannot be pressed yet looks faded, so a child does not tap it in vain.
-    if (close_face) close_face->color = usable ? Color{} : kButtonDimmed;
-    if (auto* t = close_label ? close_label->get<TextLabel>() : nullptr) t->text = over || !rewarded ? "Close" : "Skip";
+    if (Sprite* g = gift ? gift->get<Sprite>() : nullptr) {
+      if (over && !earned_shown_) pop(*gift);
+      g->color.a = over ? 1.0f : kGoalWaiting;
+    }
+    earned_shown_ = earned_shown_ || over;
+    const bool usable = over || rewarded;
+    if (UIButton* b = close.get()) {
+      b->interactable = usable;
+      Object& o = b->object();
+      if (usable && !o.active_self()) {
+        o.set_active(true);
+        pop(o);
+      }
+      if (over && rewarded && !close_grown_) {
+        close_grown_ = true;
+        engine().tweens().scale_to(o, full_close_scale, kPop, Ease::OutBack);
+      }
+    }
   }
   void finish(Outcome o) {
     if (!done) return;
@@ -118,6 +144,17 @@ class AdCard : public Behaviour {
     bool over = engine().clock().now() >= ends;
     finish(over ? Outcome::Watched : Outcome::Skipped);
   }
+  float fill_scale_x = 1;
+  Vec2 full_close_scale{1, 1};
+
+ private:
+  static void pop(Object& o) {
+    Vec2 rest = o.local_scale();
+    o.set_local_scale(rest * 0.6f);
+    engine().tweens().scale_to(o, rest, kPop, Ease::OutBack);
+  }
+  bool earned_shown_ = false;
+  bool close_grown_ = false;
 };
 
 Object& label(Object& parent, const std::string& name, const std::string& text, float y, float size, Color colour) {
@@ -130,16 +167,19 @@ Object& label(Object& parent, const std::string& name, const std::string& text, 
   return o;
 }
 
-// A panel sprite stretched to `w` x `h` canvas units; nullptr when the manifest has no panel.
-Sprite* panel_sprite(Object& o, float w, float h, Color tint) {
-  const SpriteDef* def = engine().sprites().by_name("panel");
+// A sprite of the manifest by name, stretched to `w` x `h` canvas units (0: its own size);
+// nullptr when the manifest does not have it.
+Sprite* art(Object& o, const char* name, float w = 0, float h = 0, Color tint = Color{}) {
+  const SpriteDef* def = engine().sprites().by_name(name);
   if (!def || def->width <= 0 || def->height <= 0) return nullptr;
   auto& s = o.add<Sprite>();
   s.sprite = def;
   s.color = tint;
-  o.set_local_scale(Vec2{w / static_cast<float>(def->width), h / static_cast<float>(def->height)});
+  if (w > 0 && h > 0) o.set_local_scale(Vec2{w / static_cast<float>(def->width), h / static_cast<float>(def->height)});
   return &s;
 }
+
+Sprite* panel_sprite(Object& o, float w, float h, Color tint) { return art(o, "panel", w, h, tint); }
 
 void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> alive, std::function<void(Outcome)> done) {
   Engine& e = engine();
@@ -152,31 +192,49 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
   // Opaque and larger than the screen, so neither the scene nor the panel's rounded edge shows.
   panel_sprite(panel.create_child("Backdrop"), 1700, 980, kBackdropTint);
   panel_sprite(root.create_child("Frame"), 840, 580, Color{});
-  label(root, "Tag", "Advertisement", 225, 26, kTagColour);
-  label(root, "Network", network, 150, 72, kTitleColour);
-  label(root, "Kind", rewarded ? "Rewarded video" : "Interstitial", 75, 36, kTextColour);
-  Object& count = label(root, "Countdown", "", -5, 48, kTextColour);
-  Object* hint = rewarded ? &label(root, "Hint", "", -70, 26, kTextColour) : nullptr;
+  label(root, "Tag", "Advertisement", 215, 26, kTagColour);
+  label(root, "Network", network, 140, 72, kTitleColour);
+  label(root, "Kind", rewarded ? "Rewarded video" : "Interstitial", 68, 36, kTextColour);
+
+  // The bar that fills while the ad runs, a play picture before it and the goal after it: the
+  // reward's gift, or a tick when the ad is over.
+  Object& bar = root.create_child("Progress");
+  bar.set_local_position(Vec2{0, kBarY});
+  art(bar, "ad_bar");
+  Object& fill = root.create_child("Progress_Fill");
+  fill.set_local_position(Vec2{-kBarInner / 2, kBarY + 2});
+  const Sprite* fill_art = art(fill, "ad_bar_fill");
+  float fill_scale = 1;
+  if (fill_art) fill_scale = kBarInner / static_cast<float>(fill_art->sprite->width);
+  fill.set_local_scale(Vec2{0.001f, 1});
+  Object& watch = root.create_child("Watch");
+  watch.set_local_position(Vec2{-kPictureX, kBarY});
+  art(watch, "ad_play");
+  Object* gift = &root.create_child(rewarded ? "Gift" : "Done");
+  gift->set_local_position(Vec2{kPictureX, kBarY});
+  if (Sprite* g = art(*gift, rewarded ? "ad_gift" : "ad_done")) g->color.a = kGoalWaiting;
+
   Object& button = root.create_child("Close");
-  button.set_local_position(Vec2{0, -170});
-  Sprite* face = nullptr;
-  if (const SpriteDef* def = e.sprites().by_name("button_up")) {
-    face = &button.add<Sprite>();
-    face->sprite = def;
-  }
+  button.set_local_position(kClosePos);
+  art(button, "ad_close", kCloseSize.x, kCloseSize.y);
+  const Vec2 full_close_scale = button.local_scale();
+  if (rewarded) button.set_local_scale(full_close_scale * kSkipScale);
   auto& b = button.add<UIButton>();
-  b.size = {240, 90};
-  Object& blabel = label(button, "Label", "Close", 0, 40, Color{});
+  b.size = {kCloseSize.x, kCloseSize.y};
+  // Shown once the card may be closed: at once for a rewarded video, after the bar for an
+  // interstitial, so a child never taps a cross that does nothing.
+  button.set_active(rewarded);
+
   auto& card = root.add<AdCard>();
   card.rewarded = rewarded;
   card.ends = e.clock().now() + seconds_to_micros(kCardSeconds);
   card.alive = std::move(alive);
   card.done = std::move(done);
-  card.countdown = Ref<Object>(&count);
-  if (hint) card.hint = Ref<Object>(hint);
-  card.close_label = Ref<Object>(&blabel);
+  card.fill = Ref<Object>(&fill);
+  card.fill_scale_x = fill_scale;
+  card.full_close_scale = full_close_scale;
+  card.gift = Ref<Object>(gift);
   card.close = Ref<UIButton>(&b);
-  if (face) card.close_face = Ref<Sprite>(face);
   Ref<AdCard> handle(&card);
   b.handlers.push_back([handle] {
     if (AdCard* c = handle.get()) c->press_close();

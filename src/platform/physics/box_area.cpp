@@ -16,16 +16,24 @@ std::int64_t cell_key(int cx, int cy) {
 }  // namespace
 
 BoxArea::BoxArea() : id_(g_next_area_id++) {
-  if (Engine* e = Engine::current()) e->triggers().add(this);
+  hears_transform_ = true;
+  if (Engine* e = Engine::current()) {
+    world_ = &e->triggers();
+    world_->add(this);
+  }
 }
 
 BoxArea::~BoxArea() {
-  if (Engine* e = Engine::current()) e->triggers().remove(this);
+  if (world_) world_->remove(this);
 }
 
-void BoxArea::set_centre(Vec3 c) { if (!(c == centre_)) { centre_ = c; ++version_; } }
-void BoxArea::set_size(Vec3 s) { if (!(s == size_)) { size_ = s; ++version_; } }
-void BoxArea::set_trigger(bool t) { if (t != trigger_) { trigger_ = t; ++version_; } }
+void BoxArea::changed() {
+  if (world_ && !queued_) world_->queue(*this);
+}
+
+void BoxArea::set_centre(Vec3 c) { if (!(c == centre_)) { centre_ = c; changed(); } }
+void BoxArea::set_size(Vec3 s) { if (!(s == size_)) { size_ = s; changed(); } }
+void BoxArea::set_trigger(bool t) { if (t != trigger_) { trigger_ = t; changed(); } }
 
 Rect BoxArea::world_rect() const {
   const Affine& m = object().world_matrix();
@@ -39,10 +47,23 @@ float BoxArea::world_near_z() const { return object().world_matrix().tz + centre
 
 TriggerWorld::TriggerWorld() = default;
 
+TriggerWorld::~TriggerWorld() {
+  // Areas that outlive the world (held outside the tree) must not reach back into it.
+  for (BoxArea* a : dense_)
+    if (a) a->world_ = nullptr;
+}
+
 void TriggerWorld::add(BoxArea* a) {
   by_id_[a->id_] = a;
   a->dense_index_ = dense_.size();
   dense_.push_back(a);
+  queue(*a);
+}
+
+void TriggerWorld::queue(BoxArea& a) {
+  a.queued_ = true;
+  a.queue_index_ = queued_.size();
+  queued_.push_back(&a);
 }
 
 void TriggerWorld::remove(BoxArea* a) {
@@ -54,6 +75,9 @@ void TriggerWorld::remove(BoxArea* a) {
     dense_[a->dense_index_] = nullptr;
     ++holes_;
   }
+  if (a->queued_ && a->queue_index_ < queued_.size() && queued_[a->queue_index_] == a) queued_[a->queue_index_] = nullptr;
+  a->queued_ = false;
+  a->world_ = nullptr;
 }
 
 void TriggerWorld::compact() {
@@ -75,12 +99,17 @@ std::size_t TriggerWorld::pair_count() const {
 }
 
 bool TriggerWorld::overlapping(const BoxArea& a, const BoxArea& b) const {
-  return std::find(a.contacts_.begin(), a.contacts_.end(), b.id_) != a.contacts_.end();
+  return std::find(a.contacts_.begin(), a.contacts_.end(), &b) != a.contacts_.end();
+}
+
+std::size_t TriggerWorld::bookkeeping() const {
+  std::size_t n = by_id_.size() + (dense_.size() - holes_) + queued_.size() + grid_.size();
+  for (auto& [key, cell] : grid_) n += cell.size();
+  return n;
 }
 
 void TriggerWorld::unlink(BoxArea& a) {
-  for (int other : a.contacts_)
-    if (BoxArea* o = area(other)) std::erase(o->contacts_, a.id_);
+  for (BoxArea* other : a.contacts_) std::erase(other->contacts_, &a);
   a.contacts_.clear();
 }
 
@@ -88,7 +117,7 @@ void TriggerWorld::grid_remove(BoxArea& a) {
   for (auto key : a.cells_) {
     auto it = grid_.find(key);
     if (it == grid_.end()) continue;
-    std::erase(it->second, a.id_);
+    std::erase(it->second, &a);
     if (it->second.empty()) grid_.erase(it);
   }
   a.cells_.clear();
@@ -104,28 +133,34 @@ void TriggerWorld::grid_insert(BoxArea& a) {
     for (int x = x0; x <= x1; ++x)
       for (int y = y0; y <= y1; ++y) a.cells_.push_back(cell_key(x, y));
   }
-  for (auto key : a.cells_) grid_[key].push_back(a.id_);
+  for (auto key : a.cells_) grid_[key].push_back(&a);
 }
 
 void TriggerWorld::step() {
   compact();
+  if (queued_.empty()) return;
   moved_.clear();
-  for (BoxArea* a : dense_) {
+  for (BoxArea* a : queued_) {
+    if (!a) continue;
+    a->queued_ = false;
     bool live = a->trigger_ && a->live();
-    std::uint64_t tv = live ? a->object().transform_version() : 0;
-    if (live == a->seen_live_ && a->version_ == a->seen_version_ && tv == a->seen_transform_) continue;
-    a->seen_live_ = live;
-    a->seen_version_ = a->version_;
-    a->seen_transform_ = tv;
-    grid_remove(*a);
     if (!live) {
+      a->seen_live_ = false;
+      grid_remove(*a);
       unlink(*a);
       continue;
     }
-    a->rect_ = a->world_rect();
+    Rect r = a->world_rect();
+    // A change that leaves the rectangle where it was (a parent's tween that ends where it began,
+    // an area switched off and on) needs no new test.
+    if (a->seen_live_ && r == a->rect_) continue;
+    a->seen_live_ = true;
+    grid_remove(*a);
+    a->rect_ = r;
     grid_insert(*a);
     moved_.push_back(a);
   }
+  queued_.clear();
   if (moved_.empty()) return;
 
   begins_.clear();
@@ -133,34 +168,32 @@ void TriggerWorld::step() {
   for (BoxArea* m : moved_) {
     // Drop contacts that no longer overlap.
     for (std::size_t i = m->contacts_.size(); i-- > 0;) {
-      BoxArea* o = area(m->contacts_[i]);
-      if (!o || !o->rect_.overlaps(m->rect_) || !o->seen_live_) {
-        if (o) std::erase(o->contacts_, m->id_);
+      BoxArea* o = m->contacts_[i];
+      if (!o->rect_.overlaps(m->rect_) || !o->seen_live_) {
+        std::erase(o->contacts_, m);
         m->contacts_.erase(m->contacts_.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
     // New contacts from the cells this area covers (and the overflow cell).
-    ++query_stamp_;
+    const std::uint64_t stamp = ++query_stamp_;
+    m->query_stamp_ = stamp;
     auto visit_cell = [&](std::int64_t key) {
       auto it = grid_.find(key);
       if (it == grid_.end()) return;
-      for (int oid : it->second) {
-        if (oid == m->id_) continue;
-        auto& stamp = visited_[oid];
-        if (stamp == query_stamp_) continue;
-        stamp = query_stamp_;
-        BoxArea* o = area(oid);
-        if (!o || !o->seen_live_ || !o->rect_.overlaps(m->rect_)) continue;
-        if (std::find(m->contacts_.begin(), m->contacts_.end(), oid) != m->contacts_.end()) continue;
-        m->contacts_.push_back(oid);
-        o->contacts_.push_back(m->id_);
-        begins_.emplace_back(m->id_, oid);
+      for (BoxArea* o : it->second) {
+        if (o->query_stamp_ == stamp) continue;
+        o->query_stamp_ = stamp;
+        if (!o->seen_live_ || !o->rect_.overlaps(m->rect_)) continue;
+        if (std::find(m->contacts_.begin(), m->contacts_.end(), o) != m->contacts_.end()) continue;
+        m->contacts_.push_back(o);
+        o->contacts_.push_back(m);
+        begins_.emplace_back(m->id_, o->id_);
       }
     };
     for (auto key : m->cells_) visit_cell(key);
     if (std::find(m->cells_.begin(), m->cells_.end(), overflow) == m->cells_.end()) visit_cell(overflow);
     else
-      for (auto& [key, ids] : grid_) if (key != overflow) visit_cell(key);
+      for (auto& [key, cell] : grid_) if (key != overflow) visit_cell(key);
   }
 
   // Deliver after the pairs are known; a handler may switch areas off or destroy objects.
@@ -169,15 +202,25 @@ void TriggerWorld::step() {
     BoxArea* b = area(bid);
     if (!a || !b || !a->live() || !b->live()) continue;
     Ref<Component> ra(a), rb(b);
-    for (auto* beh : a->object().get_all<Behaviour>()) {
-      if (!ra || !rb) break;
-      if (beh->live()) beh->on_overlap_begin(*a, *b);
-    }
-    if (!ra || !rb) continue;
-    for (auto* beh : b->object().get_all<Behaviour>()) {
-      if (!ra || !rb) break;
-      if (beh->live()) beh->on_overlap_begin(*b, *a);
-    }
+    deliver(aid, bid);
+    if (ra && rb) deliver(bid, aid);
+  }
+}
+
+// Tells the behaviours of `mine`'s object, those it had when delivery began, of the begin.
+void TriggerWorld::deliver(int mine, int other) {
+  BoxArea* a = area(mine);
+  if (!a) return;
+  Object& o = a->object();
+  Ref<Object> keep(&o);
+  const std::size_t count = o.components().size();
+  for (std::size_t i = 0; i < count && keep && i < o.components().size(); ++i) {
+    Component* c = o.components()[i].get();
+    if (!c->is_behaviour() || !c->live()) continue;
+    BoxArea* m = area(mine);
+    BoxArea* b = area(other);
+    if (!m || !b) return;
+    static_cast<Behaviour*>(c)->on_overlap_begin(*m, *b);
   }
 }
 

@@ -87,7 +87,7 @@ void build_draw_list(DrawList& out) {
         DrawItem d;
         d.kind = DrawItem::Kind::Text;
         d.ui = is_ui;
-        d.text = Texts::instance().show(t->text);
+        d.text = t->localise ? Texts::instance().show(t->text) : t->text;
         d.text_size = t->size;
         d.color = t->color;
         d.align = t->align;

@@ -51,6 +51,7 @@ Engine::~Engine() {
   for (auto& r : kept_roots_) r->set_in_world(false);
   scene_roots_.clear();
   kept_roots_.clear();
+  tree_changed();
   routines_.stop_all();
   log().set_time_source(nullptr);
   g_current = previous_;
@@ -145,6 +146,7 @@ void Engine::run_starts() {
     if (!b || b->started_ || !b->live() || b->object().destroy_pending()) continue;
     b->started_ = true;
     b->start_pending_ = false;
+    tree_changed();
     b->start();
   }
   // The ones not live yet are queued again when they become live.
@@ -153,15 +155,51 @@ void Engine::run_starts() {
   start_queue_.clear();
 }
 
-void Engine::run_updates() {
-  TreeWalk walk(*this);
-  // An update may deactivate any ancestor of the object being walked; that takes the rest of the
-  // ancestor's subtree out of play at once. Checked only when a deactivation happened.
+// The behaviours to update, in hierarchy order, as the walk below would find them; kept while the
+// tree stays as it is, so a frame of a large scene that changes nothing costs a loop over them.
+void Engine::collect_updates() {
+  updates_.clear();
   auto visit = [this](auto& self, Object& o) -> void {
     if (!o.active_self() || o.destroy_pending()) return;
+    for (auto& c : o.components())
+      if (c->is_behaviour() && c->enabled() && static_cast<Behaviour*>(c.get())->started_)
+        updates_.push_back(static_cast<Behaviour*>(c.get()));
+    for (auto& child : o.children()) self(self, *child);
+  };
+  for (auto& r : scene_roots_) visit(visit, *r);
+  for (auto& r : kept_roots_) visit(visit, *r);
+  updates_version_ = tree_version();
+}
+
+void Engine::run_updates() {
+  TreeWalk walk(*this);
+  if (updates_version_ != tree_version()) collect_updates();
+  for (std::size_t i = 0; i < updates_.size(); ++i) {
+    updates_[i]->update();
+    // The update changed the tree: the rest of the step walks it as it is now.
+    if (updates_version_ != tree_version()) {
+      walk_updates_after(updates_[i]);
+      return;
+    }
+  }
+}
+
+void Engine::walk_updates_after(Behaviour* last) {
+  // An update may deactivate any ancestor of the object being walked; that takes the rest of the
+  // ancestor's subtree out of play at once. Checked only when a deactivation happened. Until
+  // `last` is found the walk only looks for it: everything before it has had its update.
+  bool skipping = true;
+  auto visit = [&](auto& self, Object& o) -> void {
+    if (!skipping && (!o.active_self() || o.destroy_pending())) return;
     auto still_in_play = [&](std::uint64_t before) { return deactivations_ == before || o.active_in_hierarchy(); };
     for (std::size_t i = 0; i < o.components().size(); ++i) {
       Component* c = o.components()[i].get();
+      if (skipping) {
+        if (c != last) continue;
+        skipping = false;
+        if (!o.active_in_hierarchy()) return;
+        continue;
+      }
       if (!c->is_behaviour() || !c->enabled()) continue;
       auto* b = static_cast<Behaviour*>(c);
       if (!b->started_) continue;
@@ -171,8 +209,11 @@ void Engine::run_updates() {
     }
     for (std::size_t i = 0; i < o.children().size(); ++i) {
       std::uint64_t before = deactivations_;
+      bool was_skipping = skipping;
       self(self, *o.children()[i]);
-      if (!still_in_play(before)) return;
+      if (skipping) continue;
+      // `last` was in that child's subtree: this object is one of its ancestors.
+      if (was_skipping ? !o.active_in_hierarchy() : !still_in_play(before)) return;
     }
   };
   for (std::size_t i = 0; i < scene_roots_.size(); ++i) visit(visit, *scene_roots_[i]);
@@ -262,6 +303,7 @@ Object& Engine::create_object(std::string name, Object* parent) {
 Object& Engine::adopt_root(std::unique_ptr<Object> o, bool run_hooks) {
   Object& ref = *o;
   scene_roots_.push_back(std::move(o));
+  tree_changed();
   ref.set_in_world(true);
   ref.mark_transform_dirty();
   if (run_hooks && ref.active_in_hierarchy()) object_activated(ref);
@@ -328,6 +370,7 @@ Object* Engine::find_path(std::string_view path) const {
 void Engine::destroy(Object* o) {
   if (!o || o->destroy_pending_) return;
   o->destroy_pending_ = true;
+  tree_changed();
   destroy_queue_.emplace_back(o);
 }
 
@@ -360,6 +403,7 @@ void Engine::move_to_kept(Object* o) {
     scene_roots_.erase(it);
   }
   kept_roots_.push_back(std::move(owned));
+  tree_changed();
 }
 
 void Engine::object_freed(Object& o) {
@@ -404,6 +448,7 @@ void Engine::remove_pending() {
     }
     auto owned = std::move(*it);
     list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return !p; }));
+    tree_changed();
     owned.reset();
   }
   component_removals.clear();
@@ -421,7 +466,7 @@ void Engine::remove_pending() {
       } else {
         for (auto* roots : {&scene_roots_, &kept_roots_}) {
           auto it = std::find_if(roots->begin(), roots->end(), [&](auto& p) { return p.get() == o; });
-          if (it != roots->end()) { owned = std::move(*it); roots->erase(it); break; }
+          if (it != roots->end()) { owned = std::move(*it); roots->erase(it); tree_changed(); break; }
         }
       }
       if (owned) free_object(std::move(owned));
@@ -461,6 +506,7 @@ void Engine::request_load(int build_index) {
 void Engine::unload_scene() {
   auto roots = std::move(scene_roots_);
   scene_roots_.clear();
+  tree_changed();
   for (auto& r : roots) free_object(std::move(r));
   scene_tweens_->clear();
   scene_tweens_->entries().clear();

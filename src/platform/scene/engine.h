@@ -125,6 +125,8 @@ class Engine {
  private:
   void run_starts();
   void run_updates();
+  void collect_updates();
+  void walk_updates_after(Behaviour* last);
   void remove_pending();
   void unload_scene();
   void free_object(std::unique_ptr<Object> o);
@@ -156,6 +158,8 @@ class Engine {
   std::vector<std::unique_ptr<Object>> kept_roots_;
   std::vector<Ref<Object>> destroy_queue_;
   std::vector<Ref<Behaviour>> start_queue_;
+  std::vector<Behaviour*> updates_;
+  std::uint64_t updates_version_ = 0;
   std::vector<std::string> links_;
   SceneLocator locator_;
   std::optional<int> pending_load_;

@@ -9,7 +9,11 @@ namespace eng {
 
 namespace {
 std::uint64_t g_transform_stamp = 1;
-}
+std::uint64_t g_tree_version = 1;
+}  // namespace
+
+std::uint64_t tree_version() { return g_tree_version; }
+void tree_changed() { ++g_tree_version; }
 
 // ---- Component -------------------------------------------------------------
 
@@ -25,6 +29,7 @@ const std::string& Component::type_name() const {
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (is_behaviour()) tree_changed();
   if (!owner_ || !owner_->in_world()) return;
   if (is_behaviour()) {
     if (Engine* e = Engine::current(); e && owner_->active_in_hierarchy())
@@ -78,6 +83,7 @@ Object& Object::add_child(std::unique_ptr<Object> c) {
   Object& ref = *c;
   c->parent_ = this;
   children_.push_back(std::move(c));
+  tree_changed();
   ref.mark_transform_dirty();
   if (in_world_) {
     ref.set_in_world(true);
@@ -95,6 +101,7 @@ std::unique_ptr<Object> Object::detach_child(Object* c) {
   if (it == children_.end()) return nullptr;
   auto owned = std::move(*it);
   children_.erase(it);
+  tree_changed();
   owned->parent_ = nullptr;
   owned->mark_transform_dirty();
   return owned;
@@ -123,6 +130,7 @@ void Object::set_active(bool on) {
   if (active_ == on) return;
   bool was = active_in_hierarchy();
   active_ = on;
+  tree_changed();
   bool now = active_in_hierarchy();
   if (was == now || !in_world_) return;
   if (Engine* e = Engine::current()) {
@@ -131,12 +139,22 @@ void Object::set_active(bool on) {
   }
 }
 
+void Object::transform_changed(std::uint64_t stamp) {
+  world_dirty_ = true;
+  world_version_ = stamp;
+  if (transform_heard_)
+    for (auto& c : components_)
+      if (c->hears_transform_) c->on_transform_changed();
+}
+
 void Object::mark_transform_dirty() {
   std::uint64_t stamp = ++g_transform_stamp;
-  walk([stamp](Object& o) {
-    o.world_dirty_ = true;
-    o.world_version_ = stamp;
-  });
+  // Most moving objects are leaves: no walk for them.
+  if (children_.empty()) {
+    transform_changed(stamp);
+    return;
+  }
+  walk([stamp](Object& o) { o.transform_changed(stamp); });
 }
 
 void Object::set_local_position(Vec3 p) {
@@ -187,8 +205,10 @@ Vec2 Object::world_scale() const {
 Component& Object::attach(std::unique_ptr<Component> c, bool run_hooks) {
   Component& ref = *c;
   c->owner_ = this;
+  if (c->hears_transform_) transform_heard_ = true;
   if (!c->type_) c->type_ = TypeRegistry::instance().find_for(*c);
   components_.push_back(std::move(c));
+  tree_changed();
   if (in_world_)
     if (Engine* e = Engine::current()) e->component_added(ref, run_hooks);
   return ref;

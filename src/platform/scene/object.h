@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ class Component;
 class BoxArea;
 struct TypeInfo;
 struct PointerEvent;
+
+// Bumped by every change that can alter which behaviours the update step runs, or in which
+// order: children or components added or removed, activation, a behaviour enabled, disabled or
+// started, an object marked for destruction. The engine keeps its list of updates until it moves.
+std::uint64_t tree_version();
+void tree_changed();
 
 // Shared cell that outlives what it points at; cleared when the target is freed.
 struct Liveness {
@@ -63,6 +70,9 @@ class Component {
   Component();
   // Engine components react to their object's activation or their own enabled flag.
   virtual void on_state_changed() {}
+  // Called when the object's world transform changes, for components that set hears_transform_.
+  virtual void on_transform_changed() {}
+  bool hears_transform_ = false;
 
  private:
   friend class Object;
@@ -105,7 +115,21 @@ class Behaviour : public Component {
   bool start_pending_ = false;
 };
 
-class Object {
+// Aligned so that what the frame loop touches on every transform change sits in one cache line.
+class alignas(64) Object {
+  // Hot: read or written whenever the transform changes or is read back.
+  Object* parent_ = nullptr;
+  Vec3 pos_{};
+  float rot_ = 0;
+  Vec2 scale_{1, 1};
+  std::uint64_t world_version_ = 1;
+  mutable bool world_dirty_ = true;
+  bool active_ = true;
+  bool destroy_pending_ = false;
+  bool transform_heard_ = false;  // a component wants to hear of transform changes
+  std::vector<std::unique_ptr<Object>> children_;
+  mutable Affine world_;
+
  public:
   explicit Object(std::string name = "Object");
   ~Object();
@@ -193,22 +217,12 @@ class Object {
  private:
   friend class Engine;
   void mark_transform_dirty();
+  void transform_changed(std::uint64_t stamp);
   void set_in_world(bool on);
   void propagate_activation(bool now_active);
 
-  Object* parent_ = nullptr;
-  std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vec3 pos_{};
-  float rot_ = 0;
-  Vec2 scale_{1, 1};
-  bool active_ = true;
-  bool destroy_pending_ = false;
   bool in_world_ = false;
-  mutable bool world_dirty_ = true;
-  mutable Affine world_;
-  std::uint64_t local_version_ = 1;
-  std::uint64_t world_version_ = 1;
   std::shared_ptr<Liveness> live_;
 };
 

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <deque>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/base/json_nesting.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
+#include "platform/scene/scene_compose.h"
 #include "platform/tween/ease.h"
 
 namespace eng {
@@ -15,6 +18,16 @@ namespace eng {
 using nlohmann::json;
 
 namespace {
+
+std::string whole_file(std::ifstream& in) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
 
 struct PendingFields {
   Component* comp;
@@ -270,43 +283,126 @@ SceneLoadResult read_scene_json(const json& doc, const std::string& label, const
   return out;
 }
 
+namespace {
+
+// What a file holds, to tell whether a kept document is still what the files say (a time stamp
+// can miss a rewrite within its tick; reading a scene file costs little beside parsing it).
+struct FileStamp {
+  std::size_t size = 0;
+  std::size_t hash = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text = whole_file(in);
+  return FileStamp{text.size(), std::hash<std::string>{}(text)};
+}
+
+// A scene built on another costs its base's parsing and the composing on every load; the composed
+// document is kept (one per such scene) and used again while none of its files has changed.
+struct ComposedScene {
+  std::vector<std::pair<std::filesystem::path, FileStamp>> files;
+  std::shared_ptr<const SceneDocument> read;
+};
+
+std::shared_ptr<const SceneDocument> composed_document(const std::filesystem::path& file) {
+  static std::mutex guard;
+  static std::map<std::string, ComposedScene> kept;
+  std::lock_guard lock(guard);
+  auto it = kept.find(file.string());
+  if (it != kept.end()) {
+    bool current = true;
+    for (auto& [f, stamp] : it->second.files) current = current && stamp_of(f) == stamp;
+    if (current) return it->second.read;
+    kept.erase(it);
+  }
+  auto read = std::make_shared<SceneDocument>(read_scene_document(file));
+  if (!read->doc || read->sources.size() < 2) return read;
+  ComposedScene entry{{}, read};
+  for (const auto& f : read->sources) {
+    std::optional<FileStamp> s = stamp_of(f);
+    if (!s) return read;
+    entry.files.emplace_back(f, *s);
+  }
+  kept[file.string()] = std::move(entry);
+  return read;
+}
+
+}  // namespace
+
 SceneLoadResult read_scene_file(const std::filesystem::path& file, const TypeRegistry& types,
                                 const SpriteManifest& sprites, const std::vector<std::unique_ptr<Object>>& kept) {
   std::string label = file.string();
-  SceneDocument read = read_scene_document(file);
-  if (!read.doc) {
+  std::shared_ptr<const SceneDocument> read = composed_document(file);
+  if (!read->doc) {
     SceneLoadResult r;
-    r.errors.push_back(read.error);
+    r.errors = read->problems;
+    r.errors.push_back(read->error);
     return r;
   }
-  return read_scene_json(*read.doc, label, types, sprites, kept);
+  SceneLoadResult r = read_scene_json(*read->doc, label, types, sprites, kept);
+  r.errors.insert(r.errors.begin(), read->problems.begin(), read->problems.end());
+  return r;
 }
 
-SceneDocument read_scene_document(const std::filesystem::path& file) {
+namespace {
+SceneDocument read_document(const std::filesystem::path& file, int depth) {
   const std::string label = file.string();
   SceneDocument out;
+  out.sources.push_back(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     out.error = label + ": cannot open the scene file";
     return out;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  if (auto at = json_nesting_past(text, kMaxSceneNesting)) {
+  const std::string text = whole_file(in);
+  std::string compact;
+  if (auto at = json_nesting_past(text, kMaxSceneNesting, compact)) {
     out.error = label + ": byte " + std::to_string(*at) + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
                 " levels; the file is refused";
     return out;
   }
   try {
-    out.doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what();
-  } catch (const json::exception& e) {  // a number out of range
-    out.error = label + ": malformed JSON: " + e.what();
+    out.doc = json::parse(compact);
+  } catch (const json::exception&) {
+    // Parsed again as written, so that the message gives the byte of the file.
+    try {
+      out.doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+      out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what();
+    } catch (const json::exception& e) {  // a number out of range
+      out.error = label + ": malformed JSON: " + e.what();
+    }
+  }
+  if (!out.doc) return out;
+  auto read_base = [&](const std::string& base, std::string& error) -> std::optional<json> {
+    if (depth >= kMaxSceneBaseDepth) {
+      error = label + ": /base: bases nest deeper than " + std::to_string(kMaxSceneBaseDepth) +
+              " (a scene built on itself?)";
+      return std::nullopt;
+    }
+    SceneDocument b = read_document(file.parent_path() / base, depth + 1);
+    out.problems.insert(out.problems.end(), b.problems.begin(), b.problems.end());
+    out.sources.insert(out.sources.end(), b.sources.begin(), b.sources.end());
+    if (!b.doc) error = b.error;
+    return std::move(b.doc);
+  };
+  const bool built_on_another = out.doc->is_object() && out.doc->contains("base");
+  if (std::optional<json> composed = compose_scene(*out.doc, label, read_base, out.problems)) {
+    out.doc = std::move(composed);
+  } else if (built_on_another) {
+    // Without its base the file describes nothing that can be loaded.
+    out.doc.reset();
+    out.error = out.problems.back();
+    out.problems.pop_back();
   }
   return out;
 }
+}  // namespace
+
+SceneDocument read_scene_document(const std::filesystem::path& file) { return read_document(file, 0); }
 
 namespace {
 // Replaces "{i}" in every string of a template with the piece number.

@@ -31,10 +31,13 @@ struct SceneLoadResult {
 constexpr int kMaxSceneNesting = 128;
 
 // A scene file's JSON, or why it cannot be used (missing, malformed with the byte where it breaks,
-// nested too deep); `error` starts with the file's name.
+// nested too deep); `error` starts with the file's name. A scene built on a base comes composed
+// (scene_compose.h); the changes that could not be made are in `problems`.
 struct SceneDocument {
   std::optional<nlohmann::json> doc;
   std::string error;
+  std::vector<std::string> problems;
+  std::vector<std::filesystem::path> sources;  // the file, then the bases it was composed from
 };
 SceneDocument read_scene_document(const std::filesystem::path& file);
 

@@ -161,13 +161,14 @@ ValidationReport validate_scene_file(const fs::path& file, const TypeRegistry& t
   report.files = 1;
   std::string label = file.string();
   SceneDocument read = read_scene_document(file);
+  report.problems = std::move(read.problems);
   if (!read.doc) {
     report.problems.push_back(read.error);
     return report;
   }
   std::optional<json>& doc = read.doc;
   SceneLoadResult scene = read_scene_json(*doc, label, types, sprites, {});
-  report.problems = std::move(scene.errors);
+  report.problems.insert(report.problems.end(), scene.errors.begin(), scene.errors.end());
   if (doc->is_object()) check_duplicate_names(*doc, label, report.problems);
   check_operations(scene, label, report.problems);
   for (const SceneCheck& check : scene_checks())

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,22 +12,24 @@
 
 namespace eng {
 
-enum class TweenKind { LocalMove, WorldMove, LocalRotate, Scale, Alpha, Color };
+enum class TweenKind : std::uint8_t { LocalMove, WorldMove, LocalRotate, Scale, Alpha, Color };
 using TweenValue = std::array<float, 4>;
 
+// Laid out for the advance loop: what it reads every frame first, what only a start, an end or
+// a lookup reads after.
 struct Tween {
-  int id = 0;
   Ref<Object> target;
-  TweenKind kind = TweenKind::LocalMove;
-  TweenValue from{}, to{};
-  bool from_set = false;   // otherwise taken from the target when the tween starts moving
   Micros duration = 0, delay = 0, elapsed = 0;
-  Ease ease = Ease::Default;
+  TweenValue from{}, to{};
   int loops = 1;           // -1 forever
-  bool yoyo = false;
   int loop_index = 0;
+  TweenKind kind = TweenKind::LocalMove;
+  Ease ease = Ease::Default;
+  bool from_set = false;   // otherwise taken from the target when the tween starts moving
+  bool yoyo = false;
   bool paused = false;
   bool done = false;
+  int id = 0;
   std::string scene_id;    // set for scene tweens
   std::function<void()> on_complete;
 };
