@@ -61,6 +61,7 @@ struct ChildRun {
   bool ok = false;
   double ms = 0;
   long peak_kib = 0;
+  double cpu_s = 0;  // user and system time of the process and its threads
 };
 
 // Runs ARGS[0] with its output thrown away (or kept, with quiet false), in the environment of
@@ -86,6 +87,8 @@ inline ChildRun run_child(const std::vector<std::string>& args, bool quiet = tru
   if (wait4(pid, &status, 0, &usage) != pid) return out;
   out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   out.peak_kib = usage.ru_maxrss;
+  out.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
 }

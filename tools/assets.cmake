@@ -17,8 +17,10 @@ add_custom_command(
 
 add_custom_command(
   OUTPUT ${SALON_ASSETS_OUT}/sounds.json
-  COMMAND $<TARGET_FILE:sound_builder> ${SALON_ASSETS_SRC}/sound ${SALON_ASSETS_OUT}
-  DEPENDS sound_builder ${SALON_SOUND_SOURCES}
+  # Cues whose recipe is unchanged are kept; what each was made from is noted in sound-cache,
+  # outside the assets so that nothing of it is packed.
+  COMMAND $<TARGET_FILE:sound_builder> --cache ${CMAKE_BINARY_DIR}/sound-cache ${SALON_ASSETS_SRC}/sound ${SALON_ASSETS_OUT}
+  DEPENDS sound_builder ${SALON_SOUND_SOURCES} ${SALON_TEXT_SOURCES}
   COMMENT "Making sound cues"
   VERBATIM)
 

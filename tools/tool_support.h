@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +42,12 @@ inline void write_file_atomically(const std::filesystem::path& file, const std::
     if (!out) throw BuildError(tmp.generic_string() + ": cannot write");
   }
   std::filesystem::rename(tmp, file);
+}
+
+inline std::string read_text(const std::filesystem::path& file, const std::string& where) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw BuildError(where + ": cannot read " + file.generic_string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline unsigned default_jobs(unsigned most) { return std::clamp(std::thread::hardware_concurrency(), 1u, most); }

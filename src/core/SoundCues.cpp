@@ -3,9 +3,11 @@
 #include "core/SceneLookup.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 
 namespace SoundCues {
@@ -32,6 +34,17 @@ void play_unless_playing(std::string_view name) {
   if (auto* a = find(name); a && !a->is_playing()) a->play();
 }
 
+void play_a_take(std::string_view name) {
+  eng::AudioSource* a = find(name);
+  if (!a) return;
+  const std::string base = a->clip_name();
+  std::vector<std::string> takes = {base};
+  for (int n = 1; eng::engine().sounds().by_name(base + std::to_string(n)); ++n) takes.push_back(base + std::to_string(n));
+  if (takes.size() > 1) std::erase(takes, a->take);
+  a->take = takes[size_t(eng::random_int(0, int(takes.size()) - 1))];
+  a->play();
+}
+
 void button_sound() { play("Button_Sound" + std::to_string(eng::random_int(1, kVariants))); }
 
 void win_sound() { play("Win_Sound" + std::to_string(eng::random_int(1, kVariants))); }
@@ -40,7 +53,7 @@ eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue, double afte
   // The cue name may point into a caller's temporary: keep our own copy in the frame.
   std::string name(cue);
   co_await eng::wait(kLaughFirstWait);
-  play(name);
+  play_a_take(name);
   co_await eng::wait(after_wait);
   // A fresh routine rather than a loop, so each lap is its own owned routine.
   owner.start_routine(laugh_loop(owner, name, after_wait));

@@ -8,6 +8,8 @@
 #include "core/TextFitCheck.h"
 #include "harness/game_harness.h"
 #include "helpers/scene_json.h"
+#include "platform/audio/audio_source.h"
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
@@ -73,6 +75,35 @@ TEST_F(Language, ASavedChoiceIsSpokenFromTheFirstFrame) {
   salon::GameHarness h;
   h.boot(2);
   EXPECT_EQ(eng::Texts::instance().language(), "en");
+}
+
+// A cue made in several languages sounds the language's take; a cue with one take sounds it in
+// every language; what the scene and the event stream name stays the cue.
+TEST(SpokenCues, AreHeardInTheLanguageInUse) {
+  auto* backend = new eng::HeadlessBackend;  // owned by the engine
+  eng::Engine e{std::unique_ptr<eng::Backend>(backend)};
+  auto sounds = std::make_unique<eng::SoundManifest>();
+  for (const char* name : {"Spa_Sound", "Spa_Sound@fr", "Clock_Sound"}) sounds->add({name, std::string(name) + ".ogg", 1.0});
+  e.set_sounds(std::move(sounds));
+  eng::Texts::instance().clear();
+  eng::Language fr;
+  fr.code = "fr";
+  fr.name = "Français";
+  eng::Texts::instance().add(fr);
+  auto& voice = e.create_object("Spa_Sound").add<eng::AudioSource>();
+  auto& clock = e.create_object("Clock_Sound").add<eng::AudioSource>();
+  auto heard = [&](eng::AudioSource& a) {
+    a.play();
+    a.stop();
+    return backend->sounds[backend->sounds.size() - 2].name;
+  };
+  EXPECT_EQ(heard(voice), "Spa_Sound");
+  ASSERT_TRUE(eng::use_language("fr"));
+  EXPECT_EQ(heard(voice), "Spa_Sound@fr");
+  EXPECT_EQ(heard(clock), "Clock_Sound");
+  eng::use_language("en");
+  EXPECT_EQ(heard(voice), "Spa_Sound");
+  eng::Texts::instance().clear();
 }
 
 TEST_F(Language, TheSceneChecksHoldEveryLanguageToItsButtons) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/backend_support.h"
+#include "platform/render/sprite_manifest.h"
 
 using namespace eng;
 
@@ -180,3 +181,39 @@ TEST(BatchedOrder, ItemsJoinTheirTexturesRunOnlyPastWhatTheyDoNotOverlap) {
 }
 
 }  // namespace
+
+// A window skips a frame whose list makes the picture it shows: any difference that can reach a
+// pixel must count.
+TEST(SamePicture, AnyChangeThatCanReachAPixelCounts) {
+  SpriteDef dot, star;
+  DrawList shown;
+  shown.items.resize(2);
+  shown.items[0].sprite = &dot;
+  shown.items[1].kind = DrawItem::Kind::Text;
+  shown.items[1].text = "3 coins";
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&, const SpriteDef*);
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same list", [](DrawList&, const SpriteDef*) {}, true},
+      {"moved", [](DrawList& l, const SpriteDef*) { l.items[0].transform.tx += 0.01f; }, false},
+      {"faded", [](DrawList& l, const SpriteDef*) { l.items[0].color.a = 0.5f; }, false},
+      {"camera moved", [](DrawList& l, const SpriteDef*) { l.view_centre.x = 1; }, false},
+      {"camera zoomed", [](DrawList& l, const SpriteDef*) { l.view_height = 8; }, false},
+      {"other sprite", [](DrawList& l, const SpriteDef* s) { l.items[0].sprite = s; }, false},
+      {"other text", [](DrawList& l, const SpriteDef*) { l.items[1].text = "4 coins"; }, false},
+      {"text size", [](DrawList& l, const SpriteDef*) { l.items[1].text_size = 40; }, false},
+      {"mirrored", [](DrawList& l, const SpriteDef*) { l.items[0].flip_x = true; }, false},
+      {"drawn size", [](DrawList& l, const SpriteDef*) { l.items[0].local.r = 2; }, false},
+      {"an item more", [](DrawList& l, const SpriteDef*) { l.items.emplace_back(); }, false},
+      {"order swapped", [](DrawList& l, const SpriteDef*) { std::swap(l.items[0], l.items[1]); }, false},
+      {"background", [](DrawList& l, const SpriteDef*) { l.clear.r = 0.5f; }, false},
+  };
+  for (const auto& c : cases) {
+    DrawList next = shown;
+    c.change(next, &star);
+    EXPECT_EQ(same_picture(shown, next), c.same) << c.what;
+  }
+}

@@ -26,7 +26,7 @@ void AudioSource::on_state_changed() {
 double AudioSource::length() const {
   Engine* e = Engine::current();
   if (!e) return 0;
-  const SoundDef* d = e->sounds().by_name(clip_name());
+  const SoundDef* d = e->sounds().by_name(take.empty() ? clip_name() : take);
   return d ? d->length : 0.5;  // an unknown clip still takes a short moment
 }
 
@@ -39,9 +39,11 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   started_ = now();
-  // A spoken cue is heard in the game's language; the event names the cue as the scene does.
-  const SoundDef* heard = Engine::current() ? engine().sounds().by_name(clip_name()) : nullptr;
-  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip_name(), loop, volume});
+  // A spoken cue is heard in the game's language (its take, when one is chosen); the event names
+  // the cue as the scene does.
+  const std::string& clip = take.empty() ? clip_name() : take;
+  const SoundDef* heard = Engine::current() ? engine().sounds().by_name(clip) : nullptr;
+  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip, loop, volume});
   events().emit("sound", "play", {{"name", clip_name()}});
 }
 

@@ -15,6 +15,9 @@ class AudioSource : public Component {
   bool loop = false;
   bool play_on_awake = false;
   float volume = 1;
+  // When set, the sound played instead of the clip: one of its takes. The game and the log
+  // still see the clip's name.
+  std::string take;
 
   void play();
   void stop();

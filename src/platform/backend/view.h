@@ -43,6 +43,21 @@ float text_pixel_size(const DrawList& list, const DrawItem& item, const ViewMapp
 Affine text_frame(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px);
 ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMapping& v, float px, float w, float h);
 
+// True when two lists make the same picture on the same screen: every item and the view alike.
+// A backend need not draw a frame that shows what the screen already shows.
+bool same_picture(const DrawList& a, const DrawList& b);
+
+// A screen left alone (no press, move or key) for kIdleSeconds brings its changed picture up to
+// date kIdleDrawsPerSecond times a second: sparkles and bobbing go on, slower, and anything new
+// shows within a quarter of a second, until the next touch brings back every frame. The game
+// itself runs every frame all the same.
+struct StillScreen {
+  static constexpr double kIdleSeconds = 1.5, kIdleDrawsPerSecond = 4;
+  static bool draw_changed(double seconds_since_input, double seconds_since_drawn) {
+    return seconds_since_input < kIdleSeconds || seconds_since_drawn >= 1.0 / kIdleDrawsPerSecond;
+  }
+};
+
 // Drawing in fewer runs of one texture: each item moves back to join the latest earlier run of its
 // key when nothing drawn in between overlaps it, so what overlaps keeps its order (and the picture
 // stays the same) while, say, twenty cards' dresses draw from their page in one go. `key` < 0

@@ -94,6 +94,7 @@ class SdlBackend final : public Backend {
     if (!create_renderer(error)) return false;
     draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
     last_tick_ = SDL_GetPerformanceCounter();
+    last_input_ = frame_started_ = last_tick_;
     return true;
   }
 
@@ -124,14 +125,22 @@ class SdlBackend final : public Backend {
   }
 
   void present(const DrawList& list) override {
-    last_ = list;
+    if (presented_ == 0 || !same_picture(list, last_)) {
+      last_ = list;
+      undrawn_ = true;
+    }
     if (++presented_ == 2) sound_starts();
     // Nobody sees an offscreen frame: it is drawn when a screenshot asks for it, so a screenshot
     // run costs one core, not one per rasteriser thread.
     if (opts_.offscreen && !opts_.draw_unseen) return;
-    draw_->render(list);
-    SDL_RenderPresent(renderer_);
-    if (gl_finish_) gl_finish_();
+    if (opts_.offscreen ? undrawn_ : draw_now()) {
+      draw_->render(last_);
+      SDL_RenderPresent(renderer_);
+      if (gl_finish_) gl_finish_();
+      undrawn_ = false;
+      last_drawn_ = SDL_GetPerformanceCounter();
+    }
+    pace();
   }
 
   bool screenshot(const std::filesystem::path& path, std::string* error) override {
@@ -282,6 +291,19 @@ class SdlBackend final : public Backend {
 
   bool handle(const SDL_Event& e, std::vector<PointerSample>& out) {
     switch (e.type) {
+      case SDL_KEYDOWN: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_FINGERUP:
+        last_input_ = SDL_GetPerformanceCounter();
+        break;
+      case SDL_WINDOWEVENT:
+        // What was on screen may be gone (uncovered, resized, shown again): draw the next frame.
+        undrawn_ = true;
+        last_input_ = SDL_GetPerformanceCounter();
+        break;
+      default:
+        break;
+    }
+    switch (e.type) {
       case SDL_QUIT:
         return false;
       case SDL_KEYDOWN:
@@ -365,6 +387,26 @@ class SdlBackend final : public Backend {
     SDL_RenderPresent(renderer_);
   }
 
+  double seconds_since(Uint64 then) const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - then) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  // A window shows a frame only when its picture differs from what is on screen, and less often
+  // while nobody touches it (StillScreen).
+  bool draw_now() const {
+    return undrawn_ && StillScreen::draw_changed(seconds_since(last_input_), seconds_since(last_drawn_));
+  }
+
+  // Frames not drawn, or drawn where presenting does not wait for the display (a virtual one,
+  // some drivers), would otherwise follow each other as fast as the game can run them.
+  void pace() {
+    if (!opts_.vsync || opts_.offscreen) return;
+    const double period = 1.0 / 60;
+    double spent = seconds_since(frame_started_);
+    if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+    frame_started_ = SDL_GetPerformanceCounter();
+  }
+
   void sound_starts() {
     open_audio();
     for (const SoundCommand& c : early_sounds_) sound(c);
@@ -437,7 +479,8 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlDraw> draw_;
   DrawList last_;
-  Uint64 last_tick_ = 0;
+  bool undrawn_ = true;  // last_ differs from what the window shows
+  Uint64 last_tick_ = 0, last_input_ = 0, last_drawn_ = 0, frame_started_ = 0;
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;
   bool paused_ = false;

@@ -270,6 +270,7 @@ class WebBackend final : public Backend {
   }
 
   bool pump(std::vector<PointerSample>& out) override {
+    if (!pending_.empty()) last_input_ = emscripten_get_now();
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
     return true;
@@ -278,6 +279,21 @@ class WebBackend final : public Backend {
   void present(const DrawList& list) override {
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(selector_.c_str(), &w, &h);
+    // The canvas keeps its picture: a frame that would show the same is not drawn, one that
+    // changes little while nobody touches the page is drawn less often (StillScreen). A page
+    // whose image was still loading, or a canvas resized, is drawn again; so is any picture once a
+    // second, for a web font that finished loading after its text was drawn.
+    const double now = emscripten_get_now();
+    const bool same = shown_complete_ && w == shown_w_ && h == shown_h_ && same_picture(list, shown_);
+    if (same && now - last_drawn_ < 1000) return;
+    if (!same && shown_complete_ && w == shown_w_ && h == shown_h_ &&
+        !StillScreen::draw_changed((now - last_input_) / 1000, (now - last_drawn_) / 1000))
+      return;
+    shown_ = list;
+    shown_w_ = w;
+    shown_h_ = h;
+    shown_complete_ = true;
+    last_drawn_ = now;
     ViewMapping v = letterbox(w, h);
     Color bar = letterbox_bar_color(list.clear);
     salon_js_begin(bar.r, bar.g, bar.b, list.clear.r, list.clear.g, list.clear.b, v.left, v.top, v.width(), v.height());
@@ -291,7 +307,8 @@ class WebBackend final : public Backend {
       }
       switch (item.kind) {
         case DrawItem::Kind::Sprite:
-          if (item.sprite && ensure_atlas(item.sprite->atlas)) {
+          if (item.sprite && !ensure_atlas(item.sprite->atlas)) shown_complete_ = false;
+          else if (item.sprite) {
             const SpriteDef& s = *item.sprite;
             add_quad(0, s.atlas, {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w), static_cast<float>(s.h)},
                      item_quad(list, item, v), item.color);
@@ -440,6 +457,10 @@ class WebBackend final : public Backend {
   AssetFiles files_;
   std::string selector_;
   double last_ = 0;
+  DrawList shown_;  // what the canvas shows
+  int shown_w_ = 0, shown_h_ = 0;
+  bool shown_complete_ = false;  // every page it needed was there
+  double last_drawn_ = 0, last_input_ = 0;
   std::vector<PointerSample> pending_;
   std::vector<float> quads_;
   std::vector<bool> atlas_asked_;
