@@ -16,6 +16,7 @@
 #define STBRP_STATIC
 #include <stb_rect_pack.h>
 
+#include "language_tables.h"
 #include "tool_support.h"
 
 #include <algorithm>
@@ -455,37 +456,7 @@ void collect(const fs::path& art_dir, const fs::path& dir, const Folder& parent,
 // Art drawn with words is built once more for each language whose words differ, as
 // "<id>@<code>" with the same name; the engine shows the variant of the language in use.
 
-struct Table {
-  std::string code, name;
-  std::map<std::string, std::string> texts;  // English -> this language
-};
-
-std::vector<Table> read_tables(const fs::path& dir) {
-  std::vector<Table> tables;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    json j = read_json(f);
-    const std::string where = display(f);
-    if (!j.is_object() || !j.contains("code") || !j["code"].is_string() || !j.contains("name") ||
-        !j["name"].is_string() || !j.contains("texts") || !j["texts"].is_object())
-      throw BuildError(where + ": needs \"code\", \"name\" and \"texts\": {English: text}");
-    Table t{j["code"].get<std::string>(), j["name"].get<std::string>(), {}};
-    if (t.code != f.stem().string()) throw BuildError(where + ": \"code\" must be the file's name");
-    for (auto& [k, v] : j["texts"].items()) {
-      if (!v.is_string() || v.get_ref<const std::string&>().empty())
-        throw BuildError(where + ": texts/\"" + k + "\" must be a non-empty string");
-      t.texts.emplace(k, v.get<std::string>());
-    }
-    tables.push_back(std::move(t));
-  }
-  auto en = std::find_if(tables.begin(), tables.end(), [](const Table& t) { return t.code == "en"; });
-  if (en == tables.end()) throw BuildError(display(dir) + ": no English table (en.json)");
-  std::rotate(tables.begin(), en, en + 1);
-  return tables;
-}
+using Table = tools::LanguageTable;
 
 bool has_letters(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) {
@@ -1012,7 +983,7 @@ int run(int argc, char** argv) {
   std::optional<std::vector<Table>> tables;
   std::optional<Measured> measured;
   if (!texts_dir.empty()) {
-    tables = read_tables(texts_dir);
+    tables = tools::read_language_tables(texts_dir);
     check_font_covers(*tables);
     measured = measure_tables(*tables, jobs);
     add_language_variants(sources, *tables, *measured);

@@ -15,6 +15,7 @@
 #include "sound_builder_laugh.h"
 #include "sound_builder_loudness.h"
 #include "sound_builder_music.h"
+#include "language_tables.h"
 #include "tool_support.h"
 
 #include <spawn.h>
@@ -488,22 +489,11 @@ std::string role(const Recipe& r) {
 void add_language_takes(const fs::path& texts_dir, std::vector<Recipe>& recipes) {
   std::error_code ec;
   if (!fs::is_directory(texts_dir, ec)) return;
-  std::vector<fs::path> tables;
-  for (const auto& e : fs::directory_iterator(texts_dir))
-    if (e.path().extension() == ".json" && e.path().stem() != "en") tables.push_back(e.path());
-  std::sort(tables.begin(), tables.end());
   const size_t authored = recipes.size();
-  for (const fs::path& t : tables) {
-    nlohmann::json j;
-    try {
-      j = nlohmann::json::parse(tools::read_text(t, "language table"));
-    } catch (const nlohmann::json::exception& e) {
-      throw BuildError(t.generic_string() + ": " + e.what());
-    }
-    const std::string code = j.value("code", t.stem().string());
-    std::string voice_lang = code;
+  for (const tools::LanguageTable& t : tools::read_language_tables(texts_dir)) {
+    if (t.code == "en") continue;
+    std::string voice_lang = t.code;
     for (char& c : voice_lang) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const auto& texts = j["texts"];
     for (size_t i = 0; i < authored; ++i) {
       const Recipe& r = recipes[i];
       if (r.kind != "speak") continue;
@@ -514,15 +504,16 @@ void add_language_takes(const fs::path& texts_dir, std::vector<Recipe>& recipes)
         if (a.starts_with("lang=") || a.starts_with("voice=")) own_voice = true;
         if (a.find('=') == std::string::npos || a.find(' ') != std::string::npos) words = a;
       }
-      if (own_voice || words.empty() || !texts.contains(words) || !texts[words].is_string()) continue;
-      const std::string said = texts[words].get<std::string>();
+      auto said_it = t.texts.find(words);
+      if (own_voice || words.empty() || said_it == t.texts.end()) continue;
+      const std::string& said = said_it->second;
       for (const std::string& a : r.args) args.push_back(a == words ? said : a);
       args.push_back("lang=" + voice_lang);
       Recipe v = r;
-      v.name = r.name + "@" + code;
-      v.where = r.where + " (" + code + ")";
+      v.name = r.name + "@" + t.code;
+      v.where = r.where + " (" + t.code + ")";
       v.args = std::move(args);
-      v.text = r.text + " @" + code + " " + said;
+      v.text = r.text + " @" + t.code + " " + said;
       recipes.push_back(std::move(v));
     }
   }
