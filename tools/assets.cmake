@@ -10,7 +10,9 @@ file(GLOB_RECURSE SALON_SOUND_SOURCES CONFIGURE_DEPENDS ${SALON_ASSETS_SRC}/soun
 
 add_custom_command(
   OUTPUT ${SALON_ASSETS_OUT}/sprites.json
-  COMMAND $<TARGET_FILE:asset_builder> --texts ${SALON_ASSETS_SRC}/text ${SALON_ASSETS_SRC}/art ${SALON_ASSETS_OUT}
+  # In a sanitizer build the tools report the font and SVG libraries' own leaks: those are suppressed.
+  COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${SALON_ASSETS_ROOT}/tests/lsan.supp
+          $<TARGET_FILE:asset_builder> --texts ${SALON_ASSETS_SRC}/text ${SALON_ASSETS_SRC}/art ${SALON_ASSETS_OUT}
   DEPENDS asset_builder ${SALON_ART_SOURCES} ${SALON_TEXT_SOURCES}
   COMMENT "Rasterising art into atlases"
   VERBATIM)
@@ -19,7 +21,8 @@ add_custom_command(
   OUTPUT ${SALON_ASSETS_OUT}/sounds.json
   # Cues whose recipe is unchanged are kept; what each was made from is noted in sound-cache,
   # outside the assets so that nothing of it is packed.
-  COMMAND $<TARGET_FILE:sound_builder> --cache ${CMAKE_BINARY_DIR}/sound-cache ${SALON_ASSETS_SRC}/sound ${SALON_ASSETS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${SALON_ASSETS_ROOT}/tests/lsan.supp
+          $<TARGET_FILE:sound_builder> --cache ${CMAKE_BINARY_DIR}/sound-cache ${SALON_ASSETS_SRC}/sound ${SALON_ASSETS_OUT}
   DEPENDS sound_builder ${SALON_SOUND_SOURCES} ${SALON_TEXT_SOURCES}
   COMMENT "Making sound cues"
   VERBATIM)

@@ -150,6 +150,11 @@ def camera():
     return obj("Main Camera", [0, 0, -10], [comp("Camera", height=7.2, background="#FDE7F0")])
 
 
+def screen_track(track):
+    return obj("Screen_Track", comps=[comp("ScreenMusic", track=track)],
+               comment="this screen's own music; home's track waits paused")
+
+
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
@@ -192,6 +197,8 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, swi
         obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
         obj("Shoes", [0, 0], [sprite(f"{G}/shoes/shoes-1", o + 1, enabled=False)]),
         obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
+        # forearms and hands over the dress: the skirt flares behind them
+        obj("Girl_Arms", [0, 0], [sprite(f"{G}/girl_arms", o + 2)]),
         obj("Head", [0, 3.52], [], head, scale=0.38),
     ], scale=scale)
 
@@ -203,9 +210,10 @@ def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
         obj(names["shoes"], [0, 0], [sprite(f"{B}/shoes/sneakers-1", o + 1, enabled=False)]),
         obj(names["pent"], [0, 0], [sprite(f"{B}/pent/pent-1", o + 2, enabled=False)]),
         obj(names["shirt"], [0, 0], [sprite(f"{B}/shirt/shirt-1", o + 3, enabled=False)]),
-        obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 4, enabled=False)]),
-        obj(names["tie"], [0, 0], [sprite(f"{B}/tie/tie-1", o + 5, enabled=False)]),
-        obj(names["bow"], [0, 0], [sprite(f"{B}/bow/bow-1", o + 6, enabled=False)]),
+        # the tie and the bow sit on the shirt, under the jacket
+        obj(names["tie"], [0, 0], [sprite(f"{B}/tie/tie-1", o + 4, enabled=False)]),
+        obj(names["bow"], [0, 0], [sprite(f"{B}/bow/bow-1", o + 5, enabled=False)]),
+        obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 6, enabled=False)]),
         obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
         obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
         obj(names["glasses"], [0, 0], [sprite(f"{B}/glasses/boy-glasses-1", o + 9, enabled=False)]),
@@ -261,7 +269,8 @@ def girl_scene():
     buttons = [category_button(n, i, ctl, op, [570, 250 - k * 125]) for k, (n, i, op) in enumerate(cats)]
     objects = [
         camera(),
-        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        screen_track("Dressup_Music"),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         girl_rig(face, 10),
         *effects(),
@@ -300,7 +309,8 @@ def boy_scene():
         buttons.append(category_button(f"{cat.title()}_Btn", icon, ctl, f"{cat}_btn", [-568 + col * 112, 266 - row * 120 - col * 60]))
     objects = [
         camera(),
-        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10)]),
+        screen_track("Dressup_Music"),
+        obj("Room", [0, 0, 5], [sprite(f"{G}/room", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         boy_rig(names, 10),
         *effects(),
@@ -348,7 +358,8 @@ def photo_scene():
     ]
     objects = [
         camera(),
-        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10)]),
+        screen_track("Dressup_Music"),
+        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         boy,
         girl,

@@ -57,14 +57,16 @@ def table(rel, template, variants, extra=None):
     write(rel, head + ',\n "variants": [\n' + lines + "\n ]}\n")
 
 
-def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=None):
+def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=None, shape=None):
     """A family's wearable table and its icon table: same art, the icon framed on a 120 x 120 tile.
 
     canvas: (w, h) of the wearable; icon_box: default (x, y, w, h) of the art to frame in the icon.
-    items: list of (name, markup, box or None).
+    items: list of (name, markup, box or None). shape: what the figure does to the art (its legs'
+    shortening), applied to the wearable only, inside `wrap`.
     """
     w, h = canvas
-    body = f'<g transform="{wrap}">{{{{&art}}}}</g>' if wrap else "{{&art}}"
+    art = shape("{{&art}}") if shape else "{{&art}}"
+    body = f'<g transform="{wrap}">{art}</g>' if wrap else art
     write(f"{folder}/{family}.svg.in",
           f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
           f'{body}\n</svg>\n')
@@ -98,35 +100,109 @@ def shaded(d, fill, edge, extra=""):
             f'<path d="{d}" fill="{fill}" stroke="{edge}" {SW} {extra}/>')
 
 
+def leg(mid, gap, top, ankle, skin, edge, side, w=1.0):
+    """One leg beside the figure's middle `mid` (side -1 left, 1 right): a round thigh narrowing to
+    a soft knee, a little calf and a slim ankle."""
+    def x(off):
+        return f"{mid + side * off * w:.1f}"
+    h = ankle - top
+    y = lambda f: f"{top + f * h:.1f}"
+    d = (f"M{x(gap + 1)} {top} C{x(gap + 1)} {y(0.3)} {x(gap + 3)} {y(0.42)} {x(gap + 4)} {y(0.5)} "
+         f"C{x(gap + 3)} {y(0.62)} {x(gap + 5)} {y(0.8)} {x(gap + 9)} {ankle + 4} "
+         f"L{x(gap + 24)} {ankle + 4} C{x(gap + 27)} {y(0.8)} {x(gap + 31)} {y(0.62)} {x(gap + 29)} {y(0.5)} "
+         f"C{x(gap + 32)} {y(0.4)} {x(gap + 36)} {y(0.2)} {x(gap + 35)} {top} Z")
+    return f'<path d="{d}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+
+
+def hand(cx, cy, side, skin, edge, r=13):
+    """A soft mitten with its thumb towards the body (side -1 for the left hand)."""
+    tx = cx - side * r * 0.55
+    return (f'<ellipse cx="{tx:.1f}" cy="{cy - r * 0.2:.1f}" rx="{r * 0.38:.1f}" ry="{r * 0.62:.1f}" fill="{skin}" stroke="{edge}" '
+            f'stroke-width="4" transform="rotate({side * -25} {tx:.1f} {cy:.1f})"/>'
+            f'<ellipse cx="{cx}" cy="{cy + 2:.1f}" rx="{r * 0.9:.1f}" ry="{r * 1.1:.1f}" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
+
+
+def foot(cx, cy, side, skin, edge, w=17):
+    """A bare foot, toes a little outwards."""
+    return (f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
+            f'Q{cx + side * w * 1.1:.1f} {cy - 6} {cx + side * w:.1f} {cy + 4} Q{cx + side * w * 0.8:.1f} {cy + 10} {cx:.1f} {cy + 10} '
+            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
+
+
+class Legs:
+    """Shortens a figure below its hips: the canvas below `hip` is drawn `k` times as tall, so the
+    legs (and what covers them) are a child's length and the head is large beside the body. Hands
+    and feet are drawn apart at their new places (`at`), so they keep their round shapes."""
+
+    def __init__(self, name, hip, k):
+        self.name, self.hip, self.k = name, hip, k
+
+    def at(self, y):
+        return y if y <= self.hip else self.hip + self.k * (y - self.hip)
+
+    def shorten(self, art):
+        h, k, n = self.hip, self.k, self.name
+        return (f'<defs><clipPath id="{n}-up"><rect x="-200" y="-200" width="800" height="{h + 200}"/></clipPath>'
+                f'<clipPath id="{n}-down"><rect x="-200" y="{h}" width="800" height="1200"/></clipPath></defs>'
+                f'<g clip-path="url(#{n}-up)">{art}</g>'
+                f'<g transform="translate(0 {h}) scale(1 {k}) translate(0 {-h})"><g clip-path="url(#{n}-down)">{art}</g></g>')
+
+    def lift(self, art, foot):
+        """Moves what sits on the feet (shoes) up with them, unshortened."""
+        return f'<g transform="translate(0 {self.at(foot) - foot:.1f})">{art}</g>'
+
+
 # ---------------------------------------------------------------------------------------------
 # The girl: body canvas 360 x 720.
 
 GIRL_SKIN, GIRL_SKIN_D = "#FFDCC8", "#F0B294"
 
 
+# Drawn where they end up (hands at the hips of the shortened figure), never shortened themselves.
+GIRL_ARMS = ("M136 182 Q112 250 112 318 Q110 350 118 371", "M224 182 Q248 250 248 318 Q250 350 242 371")
+
+
+def girl_arms(start=None):
+    """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn over a dress."""
+    s, d = GIRL_SKIN, GIRL_SKIN_D
+    out = []
+    for arm in GIRL_ARMS:
+        for colour, width in ((d, 31), (s, 23)):
+            out.append(f'<path d="{arm}" fill="none" stroke="{colour}" stroke-width="{width}" stroke-linecap="round"/>')
+    art = "".join(out)
+    if start is not None:
+        # faded in from `start`, so the arm drawn again over the body's own has no edge
+        art = (f'<defs><linearGradient id="arms-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
+               f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>'
+               f'<mask id="arms-mask" maskUnits="userSpaceOnUse" x="0" y="0" width="360" height="720">'
+               f'<rect x="0" y="{start}" width="360" height="720" fill="url(#arms-in)"/></mask></defs>'
+               f'<g mask="url(#arms-mask)">{art}</g>')
+    return art
+
+
+def girl_hands_and_feet():
+    s, d = GIRL_SKIN, GIRL_SKIN_D
+    hy, fy = GIRL_LEGS.at(398), GIRL_LEGS.at(700)
+    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d) + foot(158, fy, -1, s, d) + foot(202, fy, 1, s, d)
+
+
+def girl_hands():
+    s, d = GIRL_SKIN, GIRL_SKIN_D
+    hy = GIRL_LEGS.at(398)
+    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d)
+
+
 def girl_body():
     s, d = GIRL_SKIN, GIRL_SKIN_D
     parts = []
-    # arms, a little away from the body so that skirts flare between them
-    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{d}" stroke-width="31" stroke-linecap="round"/>')
-    parts.append(f'<path d="M136 182 Q112 250 112 318 Q110 360 118 392" fill="none" stroke="{s}" stroke-width="23" stroke-linecap="round"/>')
-    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{d}" stroke-width="31" stroke-linecap="round"/>')
-    parts.append(f'<path d="M224 182 Q248 250 248 318 Q250 360 242 392" fill="none" stroke="{s}" stroke-width="23" stroke-linecap="round"/>')
-    parts.append(f'<circle cx="119" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
-    parts.append(f'<circle cx="241" cy="398" r="13" fill="{s}" stroke="{d}" stroke-width="4"/>')
-    # legs
-    for x in (163, 197):
-        parts.append(f'<path d="M{x} 330 L{x} 690" stroke="{d}" stroke-width="34" stroke-linecap="round"/>')
-        parts.append(f'<path d="M{x} 330 L{x} 690" stroke="{s}" stroke-width="26" stroke-linecap="round"/>')
-    # bare feet
-    parts.append(f'<ellipse cx="158" cy="700" rx="17" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
-    parts.append(f'<ellipse cx="202" cy="700" rx="17" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    # legs: round thighs, soft knees and calves, slim ankles
+    parts += [leg(180, 0, 330, 690, s, d, side) for side in (-1, 1)]
     # neck and torso
     parts.append(f'<path d="M168 140 L168 182 L192 182 L192 140 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     parts.append(shaded("M138 186 Q180 170 222 186 L214 290 Q218 320 216 344 L144 344 Q142 320 146 290 Z", s, d))
     # a plain cream vest and shorts underneath every dress
     parts.append(shaded("M146 200 Q180 212 214 200 L210 290 Q214 320 214 348 L146 348 Q146 320 150 290 Z", CREAM, "#EBD9C6"))
-    parts.append(f'<path d="M144 338 L216 338 L218 384 L184 384 L180 366 L176 384 L142 384 Z" fill="{SKY}" stroke="{SKY_D}" {SW}/>')
+    parts.append(f'<path d="M150 338 L210 338 L212 380 L184 380 L180 364 L176 380 L148 380 Z" fill="{SKY}" stroke="{SKY_D}" {SW}/>')
     parts.append(f'<path d="M160 214 Q180 222 200 214" fill="none" stroke="#EBD9C6" stroke-width="4" stroke-linecap="round"/>')
     return "\n".join(parts)
 
@@ -200,8 +276,10 @@ def dress_art(n, skirt, top, top_d, sk, sk_d, neck="round", sleeve="none", pat=N
         out.append(f'<path d="{TIER_LINES}" fill="none" stroke="{sk_d}" stroke-width="5" stroke-linecap="round"/>')
     if skirt == "pleat":
         out.append(f'<path d="{PLEAT_LINES}" fill="none" stroke="{sk_d}" stroke-width="4" stroke-linecap="round" opacity="0.7"/>')
-    # a soft highlight down the skirt's left side
-    out.append('<path d="M150 300 Q132 400 124 470" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round" opacity="0.35"/>')
+    # a soft highlight down the skirt's left side, kept inside the skirt
+    out.append(f'<defs><clipPath id="skirt{n}"><path d="{shape}"/></clipPath></defs>'
+               f'<path d="M150 300 Q132 400 124 470" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round" '
+               f'opacity="0.35" clip-path="url(#skirt{n})"/>')
     out.append(bodice(top, top_d, neck))
     if pat and skirt in ("aline", "tutu", "bubble", "pleat"):
         out.append(f'<path d="M146 194 Q180 214 214 194 L212 292 L148 292 Z" fill="url(#{pid})" opacity="0.45"/>')
@@ -439,16 +517,24 @@ def boy_body():
     for x0, x1 in ((110, 92), (210, 228)):
         p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{d}" stroke-width="30" stroke-linecap="round"/>')
         p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{s}" stroke-width="22" stroke-linecap="round"/>')
-    p.append(f'<circle cx="88" cy="392" r="14" fill="{s}" stroke="{d}" stroke-width="4"/><circle cx="232" cy="392" r="14" fill="{s}" stroke="{d}" stroke-width="4"/>')
-    for x in (141, 179):
-        p.append(f'<path d="M{x} 350 L{x} 696" stroke="{d}" stroke-width="32" stroke-linecap="round"/>')
-        p.append(f'<path d="M{x} 350 L{x} 696" stroke="{s}" stroke-width="24" stroke-linecap="round"/>')
-    p.append(f'<ellipse cx="136" cy="704" rx="18" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/><ellipse cx="184" cy="704" rx="18" ry="10" fill="{s}" stroke="{d}" stroke-width="4"/>')
+    p += [leg(160, 0, 350, 696, s, d, side, 1.2) for side in (-1, 1)]
     p.append(f'<path d="M146 150 L146 192 L174 192 L174 150 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     # white vest and striped shorts underneath
     p.append(shaded("M110 196 Q160 180 210 196 L208 340 L112 340 Z", "#F4F4FA", "#D2D2E0"))
     p.append(f'<path d="M112 336 L208 336 L212 400 L166 400 L160 376 L154 400 L108 400 Z" fill="{MINT}" stroke="{MINT_D}" {SW}/>')
-    # head: ears, face, eyes like hers, nose, smile, cheeks
+    return "".join(p)
+
+
+def boy_hands_and_feet():
+    s, d = BOY_SKIN, BOY_SKIN_D
+    hy, fy = BOY_LEGS.at(392), BOY_LEGS.at(704)
+    return hand(88, hy, -1, s, d, 14) + hand(232, hy, 1, s, d, 14) + foot(136, fy, -1, s, d, 18) + foot(184, fy, 1, s, d, 18)
+
+
+def boy_head():
+    s, d = BOY_SKIN, BOY_SKIN_D
+    p = []
+    # ears, face, eyes like hers, nose, smile, cheeks
     p.append(f'<ellipse cx="102" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/><ellipse cx="218" cy="112" rx="12" ry="16" fill="{s}" stroke="{d}" stroke-width="4"/>')
     p.append(shaded("M160 42 C230 42 218 168 160 168 C102 168 90 42 160 42 Z", s, d))
     for x in (138, 182):
@@ -463,12 +549,12 @@ def boy_body():
 
 def boy_items():
     coats, shirts, pents, hairs, brows, ties, bows, shoes = [], [], [], [], [], [], [], []
-    # coats open over a shirt front of their own
+    # coats open over the vest (a coat and a shirt are never worn together)
     coat_kinds = [(NAVY, NAVY_D, WHITE, "M"), (RED, RED_D, CREAM, "M"), (MINT, MINT_D, WHITE, "H"),
                   (GREY, GREY_D, LILAC, "M"), (BROWN, BROWN_D, CREAM, "H"), (LAV, LAV_D, WHITE, "M")]
-    for i, (c, d, inner, kind) in enumerate(coat_kinds):
-        a = shaded("M138 190 L182 190 L180 342 L140 342 Z", inner, GREY_D)
-        a += shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
+    for i, (c, d, _inner, kind) in enumerate(coat_kinds):
+        # open down the front: the vest, or the tie and the bow, show between the lapels
+        a = shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
         a += shaded("M214 196 Q200 186 176 186 L160 280 L170 350 L214 350 Q224 280 214 196 Z", c, d)
         a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
         a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
@@ -655,7 +741,7 @@ def room():
     g = '<rect width="1280" height="720" fill="#FDE7F0"/>'
     g += "".join(f'<rect x="{x}" width="40" height="560" fill="#FAD3E3"/>' for x in range(0, 1280, 80))
     g += '<rect y="520" width="1280" height="200" fill="#F3D9C4"/><rect y="520" width="1280" height="14" fill="#E6BFA4"/>'
-    g += '<ellipse cx="640" cy="650" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="650" rx="360" ry="38" fill="#E3D4FA"/>'
+    g += '<ellipse cx="640" cy="596" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="596" rx="360" ry="38" fill="#E3D4FA"/>'
     g += "".join(f'<path d="M{x} 80 q20 -20 40 0 q-20 20 -40 0 Z" fill="#FFFFFF" opacity="0.6"/>' for x in range(60, 1280, 200))
     return g
 
@@ -665,33 +751,46 @@ BOY_PIVOT = [0.5, 0.41]     # local origin at (160, 425) of the boy's canvas
 # The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
 GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
 BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
+# Legs a child's length: the head is large beside the body, and the feet stand clear above the
+# banner in every framing.
+GIRL_LEGS = Legs("girl-legs", 330, 0.66)
+BOY_LEGS = Legs("boy-legs", 350, 0.64)
 
 
 def main():
     # the girl's figure: body canvas and head canvas
     body_canvas = (360, 720)
-    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_body()}</g>\n</svg>\n')
+    write("studio/dressup-girl/girl_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{GIRL_LEGS.shorten(girl_body())}{girl_arms()}{girl_hands_and_feet()}</g>\n</svg>\n')
     dresses = []
     for n, sk, top, top_d, s, s_d, kw in sorted(LONG + SHORT):
         box = (40, 170, 280, 550) if (n, sk) in [(x[0], x[1]) for x in LONG] else (50, 170, 260, 320)
         dresses.append((f"dress-{n}", dress_art(n, sk, top, top_d, s, s_d, **kw), box))
-    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1, GIRL_WIDEN)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1, GIRL_WIDEN)
-    wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1.25)
-    wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1.25)
+    # Every layer of her body at the body's own raster scale: the level map's previews and the match
+    # card show them on the UI canvas, which draws a sprite one pixel a canvas unit, so a layer at
+    # another scale would come out bigger or smaller than the body (shoes up on the shins).
+    wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1.25, GIRL_WIDEN,
+                  GIRL_LEGS.shorten)
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN,
+                  lambda a: GIRL_LEGS.lift(a, 700))
+    # the forearms and hands again, over every dress: skirts flare behind them, never over them
+    write("studio/dressup-girl/girl_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_arms(start=232)}{girl_hands()}</g>\n</svg>\n')
+    # on the face's canvas at the face's own raster scale, for the same reason
+    wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1)
+    wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)
     write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{boy_body()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.shorten(boy_body())}{boy_hands_and_feet()}{boy_head()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
+        head = fam in ("hair", "brows")
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if fam in ("hair", "brows") else 1.25, BOY_WIDEN)
+                      2 if head else 1.25, BOY_WIDEN, None if head else BOY_LEGS.shorten)
     wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_WIDEN)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
-    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{{{{&art}}}}</g>\n</svg>\n')
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.lift("{{&art}}", 704)}</g>\n</svg>\n')
     write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
     frame = icon_frame(105, 630, 110, 100)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],

@@ -26,8 +26,8 @@ if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$port))" -gt 65535 ]; then
 fi
 port=$((10#$port))
 
-# The host build shares build/release with ./test, so it needs the same packages.
-tools/deps.sh build test web
+# The host build (its art and sound) needs the build packages; the tests are ./test's business.
+tools/deps.sh build web
 
 # Under CI compiler warnings are errors, in this build as in ./test's.
 werror=OFF
@@ -35,7 +35,7 @@ case "${CI:-}" in ""|0|false) ;; *) werror=ON ;; esac
 
 host=${SALON_HOST_BUILD:-build/release}
 if [ ! -f "$host/build.ninja" ]; then
-  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSALON_TESTS=OFF >&2
 fi
 cmake --build "$host" --target salon_assets >&2
 

@@ -1,9 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Run after the web link (cmake -P): puts the atlas pages and sounds beside the page (they are
-# fetched when a scene shows or plays them), writes the service worker with every file of the game and a cache name that
-# changes with them, so a new build replaces the old cache, and draws the web app's icons.
+# fetched when a scene shows or plays them), draws the web app's icons, copies its screenshots,
+# writes the service worker with the list of every file of this version and a cache name that
+# changes with them, and writes each compressible file's .br and .gz beside it for the server.
 # -DSRC=<src/platform/backend/web> -DOUT=<web build dir> -DICON=<icon.svg> -DRSVG=<rsvg-convert>
-# -DASSETS=<host build's assets>
+# -DASSETS=<host build's assets> -DSHOTS=<packaging/screenshots> -DBROTLI=<brotli> -DGZIP=<gzip>
 file(MAKE_DIRECTORY ${OUT}/assets/sound)
 file(GLOB pages RELATIVE ${ASSETS} ${ASSETS}/*.png ${ASSETS}/sound/*.ogg)
 file(GLOB stale RELATIVE ${OUT}/assets ${OUT}/assets/*.png ${OUT}/assets/sound/*.ogg)
@@ -20,19 +21,62 @@ foreach(f IN LISTS pages)
   string(APPEND h_pages ${h})
   string(APPEND SALON_WEB_PAGES ", 'assets/${f}'")
 endforeach()
-file(MD5 ${OUT}/game.js h_js)
-file(MD5 ${OUT}/game.wasm h_wasm)
-file(MD5 ${OUT}/game.data h_data)
-file(MD5 ${SRC}/index.html h_page)
-string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}${h_pages}")
-string(SUBSTRING ${SALON_WEB_VERSION} 0 12 SALON_WEB_VERSION)
-configure_file(${SRC}/sw.js ${OUT}/sw.js @ONLY)
-configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
+# The icons first: they are part of the version.
 foreach(size 192 512)
   if(NOT EXISTS ${OUT}/icon-${size}.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-${size}.png)
     execute_process(COMMAND ${RSVG} -w ${size} -h ${size} -o ${OUT}/icon-${size}.png ${ICON} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "cannot draw the web app icon (${RSVG}: ${rc})")
+    endif()
+  endif()
+endforeach()
+# The maskable icon fills its square to the edge (a launcher cuts its own shape out of it): the
+# icon's rounded tile becomes the whole square and its picture shrinks into the safe circle.
+if(NOT EXISTS ${OUT}/icon-maskable-512.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-maskable-512.png)
+  file(READ ${ICON} svg)
+  set(tile [[<rect x="8" y="8" width="240" height="240" rx="56" fill="url(#bg)"/>]])
+  set(border [[<rect x="8" y="8" width="240" height="240" rx="56" fill="none" stroke="#e77fb3" stroke-width="6"/>]])
+  string(FIND "${svg}" "${tile}" at_tile)
+  string(FIND "${svg}" "${border}" at_border)
+  if(at_tile LESS 0 OR at_border LESS 0)
+    message(FATAL_ERROR "${ICON}: its tile and border are not the ones the maskable icon replaces; update tools/web_offline.cmake")
+  endif()
+  string(REPLACE "${border}" "" svg "${svg}")
+  string(REPLACE "${tile}" [[<rect width="256" height="256" fill="url(#bg)"/><g transform="translate(128 128) scale(0.9) translate(-128 -128)">]] svg "${svg}")
+  string(REPLACE "</svg>" "</g></svg>" svg "${svg}")
+  file(WRITE ${OUT}/icon-maskable.svg "${svg}")
+  execute_process(COMMAND ${RSVG} -w 512 -h 512 -o ${OUT}/icon-maskable-512.png ${OUT}/icon-maskable.svg RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot draw the maskable icon (${RSVG}: ${rc})")
+  endif()
+endif()
+foreach(name home hub spa)
+  file(COPY_FILE ${SHOTS}/${name}.png ${OUT}/screenshot-${name}.png ONLY_IF_DIFFERENT)
+endforeach()
+configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
+
+file(MD5 ${OUT}/game.js h_js)
+file(MD5 ${OUT}/game.wasm h_wasm)
+file(MD5 ${OUT}/game.data h_data)
+file(MD5 ${SRC}/index.html h_page)
+file(MD5 ${OUT}/manifest.webmanifest h_manifest)
+set(h_icons "")
+foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
+  file(MD5 ${OUT}/${icon} h)
+  string(APPEND h_icons ${h})
+endforeach()
+string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}${h_manifest}${h_icons}${h_pages}")
+string(SUBSTRING ${SALON_WEB_VERSION} 0 12 SALON_WEB_VERSION)
+configure_file(${SRC}/sw.js ${OUT}/sw.js @ONLY)
+
+# Pre-compressed copies for the server (and any static host that serves them: docs/packaging.md).
+# PNG and Ogg files are compressed already.
+foreach(f index.html game.js game.wasm game.data Quicksand-Bold.ttf sw.js manifest.webmanifest)
+  if(NOT EXISTS ${OUT}/${f}.br OR ${OUT}/${f} IS_NEWER_THAN ${OUT}/${f}.br)
+    execute_process(COMMAND ${BROTLI} -f -q 11 -o ${OUT}/${f}.br ${OUT}/${f} RESULT_VARIABLE rc_br)
+    execute_process(COMMAND ${GZIP} -9nkf ${OUT}/${f} RESULT_VARIABLE rc_gz)
+    if(NOT rc_br EQUAL 0 OR NOT rc_gz EQUAL 0)
+      message(FATAL_ERROR "cannot compress ${f} (brotli: ${rc_br}, gzip: ${rc_gz})")
     endif()
   endif()
 endforeach()

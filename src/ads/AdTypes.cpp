@@ -350,6 +350,14 @@ AdConfiguration configuration_from_json(const json& j) {
   return c;
 }
 
+bool secret_looking(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"key", "signature", "secret", "token", "password"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
 std::string redact_document(std::string_view text) {
   const std::string size = std::to_string(text.size()) + " bytes";
   if (auto deep = too_deep(text, "it")) return "(" + size + ", not shown: " + *deep + ")";
@@ -366,13 +374,13 @@ std::string redact_document(std::string_view text) {
     }
     return "(" + size + ", not shown: not valid JSON" + where + ")";
   }
+  // Only a document (an object) is shown: a bare string or number may be a key itself.
+  if (!doc.is_object()) return "(" + size + ", not shown: a JSON " + doc.type_name() + ", not a document)";
   auto mask = [](json& j, auto& self) -> void {
     if (j.is_object()) {
       for (auto& [k, v] : j.items()) {
-        if ((k == "sdk_key" || k == "app_signature" || k == "applovinSdkKey" || k == "chartboostAppSignature") && v.is_string())
-          v = "***";
-        else
-          self(v, self);
+        if (secret_looking(k)) v = "***";  // whatever it holds: a list or an object may carry the key too
+        else self(v, self);
       }
     } else if (j.is_array()) {
       for (auto& v : j) self(v, self);

@@ -105,8 +105,12 @@ DocumentOutcome apply_document(std::string_view text, AdConfiguration& config);
 nlohmann::json configuration_to_json(const AdConfiguration& config);
 AdConfiguration configuration_from_json(const nlohmann::json& j);
 
-// The document text with secrets ("sdk_key", "app_signature") masked, for the log. Text that is
-// not a document shows only what cannot carry a secret: its length and where reading it stopped.
+// A name whose value is masked in the log, in any case: "sdk_key", "SDK_KEY", "app_signature",
+// "applovinSdkKey", and anything naming a key, secret, signature, token or password.
+bool secret_looking(std::string_view name);
+// The document text with the values of secret-looking names masked, whatever their type, for the
+// log. Text that is not a document (not a JSON object) shows only what cannot carry a secret: its
+// length, its kind, and where reading it stopped.
 std::string redact_document(std::string_view text);
 
 }  // namespace VantorStudio

@@ -18,16 +18,22 @@ Clock::duration time_out() {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ServerCommunicator::SERVER_REQUEST_TIME_OUT));
 }
 
-// The report carries the networks' keys: it goes out only over https or to this machine.
-bool safe_to_send_secrets(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return true;
-  for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    std::string prefix = local;
-    if (url.rfind(prefix, 0) == 0 && (url.size() == prefix.size() || url[prefix.size()] == '/' || url[prefix.size()] == ':'))
-      return true;
-  }
-  return false;
+}  // namespace
+
+// Decided on the host the HTTP client connects to; an address with a user name or password in it
+// is refused outright, since that is how "http://127.0.0.1:1@any.host/" reads as this machine.
+std::string refusal_to_send_secrets(const std::string& url) {
+  const eng::net::ParsedUrl parsed = eng::net::parse_url(url);
+  if (!parsed.error.empty()) return parsed.error;
+  if (parsed.user_info) return "the address carries a user name or password";
+  if (parsed.scheme == "https") return {};
+  std::string host = parsed.host;
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (parsed.scheme == "http" && (host == "127.0.0.1" || host == "localhost" || host == "[::1]")) return {};
+  return "'" + parsed.host + "' is not this machine and the address is not https";
 }
+
+namespace {
 
 // The reply as the log shows it: keys masked, and a long one cut short.
 std::string loggable(const std::string& body) {
@@ -76,8 +82,9 @@ std::string ServerCommunicator::SyncAppWithServer(const std::string& appDataJson
     return {};
   }
   std::string url = LINK_BASE + "api/push-app-data.php";
-  if (!safe_to_send_secrets(url)) {
-    eng::log().write("<color=red><b>ERROR:</b></color> The app report is sent only over https or to this machine: " + url);
+  if (std::string why = refusal_to_send_secrets(url); !why.empty()) {
+    eng::log().write("<color=red><b>ERROR:</b></color> The app report is sent only over https or to this machine (" +
+                     why + ")");
     return {};
   }
   auto request = eng::net::http_post_form(url, {{"data", appDataJson}}, SERVER_REQUEST_TIME_OUT);

@@ -19,4 +19,8 @@ class ServerCommunicator {
   static std::string SyncAppWithServer(const std::string& appDataJson);
 };
 
+// Why the app report, which carries the networks' keys, may not go to `url` (empty: it may). It goes
+// out only over https or to this machine (127.0.0.1, localhost, ::1 over http).
+std::string refusal_to_send_secrets(const std::string& url);
+
 }  // namespace VantorStudio

@@ -12,11 +12,14 @@
 
 #include "app/backends.h"
 #include "app/game_driver.h"
+#include "app/install_check.h"
 #include "app/monkey.h"
+#include "app/run_log.h"
 #include "app/game_runner.h"
 #include "ads/AdSettings.h"
 #include "photo/PhotoSaver.h"
 #include "app/scenario.h"
+#include "platform/base/product.h"
 #include "platform/base/random.h"
 #include "platform/base/stop_signal.h"
 #include "platform/log/events.h"
@@ -48,6 +51,7 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
   --window                   a desktop window (same as --backend window)
   --backend NAME             headless, window or offscreen (rendered without a screen)
   --fullscreen               the window fills the screen
+  --size WxH                 the window's size in pixels (default 1280x720), as 960x720 for 4:3
   --scenario FILE            run a scenario and exit: 0 when every expectation held
   --events FILE              write one JSON object a line for every game event
   --seed N                   fix every random draw (default: a new seed each run)
@@ -65,15 +69,24 @@ constexpr const char* kUsage = R"(usage: salon [OPTIONS]            play the gam
                              authored ad configuration is used offline)
   --ad-config FILE           the authored ad configuration (default: $SALON_AD_CONFIG)
   --ad-profile PROFILE       how the simulated ad networks behave (docs/ads.md)
+  --version                  the version
   --help                     this text
-Reference: docs/automation.md
+
+Keys: F11 or Alt+Enter full screen; Escape leaves it, else the screen's back or home button.
+The log of the last runs: $XDG_STATE_HOME/salon/salon.log (default ~/.local/state/salon/).
+Reference: docs/automation.md, man salon
 )";
+
+#ifndef SALON_VERSION
+#define SALON_VERSION "0"
+#endif
 
 constexpr int kHeadlessFrames = 600;
 
 struct Flags {
   std::string backend;
   bool fullscreen = false;
+  std::optional<std::pair<int, int>> size;
   std::optional<fs::path> scenario, events, prefs, scenes, assets;
   std::optional<std::uint64_t> seed;
   std::optional<std::pair<eng::Micros, eng::Micros>> dt;
@@ -87,7 +100,7 @@ struct Flags {
   std::optional<std::string> ads_sync;
   std::optional<fs::path> validate_dir;
   std::optional<fs::path> compose;
-  bool help = false;
+  bool help = false, version = false;
 };
 
 struct UsageError {
@@ -159,6 +172,7 @@ Flags parse_flags(int argc, char** argv) {
       if (inline_value) throw UsageError{arg + " takes no value"};
     };
     if (arg == "--help" || arg == "-h") { flag_only(); f.help = true; }
+    else if (arg == "--version") { flag_only(); f.version = true; }
     else if (arg == "--reveal" && f.ads_config) { flag_only(); f.reveal = true; }
     else if (arg == "--ad-service" || arg == "--ad-config" || arg == "--ad-profile") {
       std::string error;
@@ -174,6 +188,15 @@ Flags parse_flags(int argc, char** argv) {
       set_backend(name);
     }
     else if (arg == "--fullscreen") { flag_only(); f.fullscreen = true; }
+    else if (arg == "--size") {
+      std::string v = value();
+      auto x = v.find('x');
+      auto w = x == std::string::npos ? std::nullopt : whole(v.substr(0, x));
+      auto h = x == std::string::npos ? std::nullopt : whole(v.substr(x + 1));
+      if (!w || !h || *w < 16 || *h < 16 || *w > 16384 || *h > 16384)
+        throw UsageError{"--size: '" + v + "' is not a window size such as 960x720"};
+      f.size = std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+    }
     else if (arg == "--scenario") f.scenario = value();
     else if (arg == "--events") f.events = value();
     else if (arg == "--prefs") {
@@ -238,16 +261,6 @@ std::optional<fs::path> installed_data_dir(const fs::path& exe_dir) {
   std::error_code ec;
   fs::path data = exe_dir.parent_path() / "share" / "salon";
   if (fs::is_directory(data / "scenes", ec)) return data;
-  return std::nullopt;
-}
-
-// An installed game lists its data files in files.txt: the first one missing, if any.
-std::optional<fs::path> missing_installed_file(const fs::path& data) {
-  std::ifstream list(data / "files.txt");
-  std::string line;
-  std::error_code ec;
-  while (std::getline(list, line))
-    if (!line.empty() && !fs::exists(data / line, ec)) return data / line;
   return std::nullopt;
 }
 
@@ -346,6 +359,10 @@ int play(const Flags& f, const fs::path& exe_dir) {
   eng::catch_stop_signals();
   std::string backend_name = f.backend.empty() ? (f.monkey ? "headless" : "window") : f.backend;
   bool window = backend_name == "window";
+  // A played window keeps its log (and its size and place) for the next time; scripted runs
+  // write nothing there.
+  std::optional<RunLog> run_log;
+  if (window && !f.scenario) run_log.emplace(state_dir());
 
   // A scenario may name its own scene folder.
   std::optional<fs::path> scenes = f.scenes ? f.scenes : find_scenes(exe_dir);
@@ -376,7 +393,8 @@ int play(const Flags& f, const fs::path& exe_dir) {
   }
 
   std::string error;
-  o.backend = make_backend(backend_name, &error, f.fullscreen, assets);
+  o.backend = make_backend(backend_name, &error, f.fullscreen, assets,
+                           window && !f.scenario ? state_dir() / "window-place" : fs::path(), f.size);
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;
@@ -464,13 +482,17 @@ int run_app(int argc, char** argv) {
     return 2;
   }
   if (f.help) {
-    std::cout << kUsage;
+    std::cout << eng::kProductName << ' ' << SALON_VERSION << '\n' << kUsage;
+    return 0;
+  }
+  if (f.version) {
+    std::cout << "salon " << SALON_VERSION << '\n';
     return 0;
   }
   fs::path exe_dir = executable_dir(argc > 0 ? argv[0] : "salon");
   if (auto data = installed_data_dir(exe_dir))
-    if (auto missing = missing_installed_file(*data))
-      return fail("the installed game is damaged: " + missing->string() + " is missing (reinstall the game)");
+    if (auto problem = installed_data_problem(*data))
+      return fail("the installed game is damaged: " + *problem + " (reinstall the game)");
   try {
     if (f.ads_config) return VantorStudio::print_app_data_json(std::cout, f.reveal);
     if (f.ads_sync) return VantorStudio::sync_app(*f.ads_sync, std::cout);

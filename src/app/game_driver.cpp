@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/pressables.h"
 #include "core/GameManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/fx/particles.h"
@@ -37,28 +38,7 @@ Vec2 pivot_of(const Object& o) {
 }
 
 // Centre of the object's hit area (UI rectangle or box area), else its pivot, in canvas units.
-Vec2 aim_at(const Object& o) {
-  if (auto* b = o.get<eng::UIButton>())
-    if (auto r = b->canvas_rect()) return r->centre();
-  if (auto* a = o.get<eng::BoxArea>()) return eng::Input::world_to_canvas(a->world_rect().centre());
-  return pivot_of(o);
-}
-
-// The text of a component's field, when it is one.
-std::optional<std::string> text_field(const eng::Component& c, const char* field) {
-  const eng::TypeInfo* t = c.type();
-  const eng::FieldDesc* f = t ? t->field(field) : nullptr;
-  if (!f) return std::nullopt;
-  json v = f->get(c);
-  if (!v.is_string()) return std::nullopt;
-  return v.get<std::string>();
-}
-
-// A scene button (the game's own pressable sprite) bound to the operation.
-bool scene_button_bound_to(const Object& o, std::string_view op) {
-  const eng::Component* c = o.get_component("SceneButton");
-  return c && (text_field(*c, "ActionDown") == op || text_field(*c, "ActionUp") == op);
-}
+Vec2 aim_at(const Object& o) { return press_point(o).value_or(pivot_of(o)); }
 
 }  // namespace
 
@@ -152,6 +132,16 @@ void GameDriver::tap(std::string_view target) {
   need_boot("tap");
   if (held_) throw DriverError("tap while a press is held (release first)");
   click(aim(target));
+}
+
+void GameDriver::flick(std::string_view target) {
+  need_boot("flick");
+  if (held_) throw DriverError("flick while a press is held (release first)");
+  Vec2 at = aim(target);
+  queued_.push_back({PointerSample::Kind::TouchBegan, 0, at});
+  queued_.push_back({PointerSample::Kind::TouchEnded, 0, at});
+  pointer_ = at;
+  frame();
 }
 
 void GameDriver::press(std::string_view target) {
@@ -299,15 +289,6 @@ Object* field_object(eng::Engine& e, std::string_view address, std::string* why)
   return o;
 }
 
-Object* bound_button(eng::Engine& e, std::string_view op) {
-  Object* found = nullptr;
-  e.walk_all([&](Object& o) {
-    if (found || !o.active_in_hierarchy()) return;
-    auto* b = o.get<eng::UIButton>();
-    if ((b && b->op == op) || scene_button_bound_to(o, op)) found = &o;
-  });
-  return found;
-}
 
 }  // namespace
 
@@ -316,7 +297,7 @@ Object* GameDriver::resolve(std::string_view address, std::string* why) const {
   if (address.empty()) *why = "an empty address";
   else if (address[0] == '@') o = field_object(engine(), address, why);
   else if (address[0] == '~') {
-    if (!(o = bound_button(engine(), address.substr(1)))) *why = "no active button is bound to " + in_quotes(address.substr(1));
+    if (!(o = button_bound_to(engine(), address.substr(1)))) *why = "no active button is bound to " + in_quotes(address.substr(1));
   } else if (!(o = engine().find_path(address))) *why = "no object " + in_quotes(address);
   if (!o && address.size() > 0 && address[0] == '@') *why = in_quotes(address) + ": " + *why;
   return o;

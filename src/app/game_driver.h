@@ -64,6 +64,8 @@ class GameDriver {
 
   // Pointer (the mouse). Targets are addresses or world points "x,y" (see docs/automation.md).
   void tap(std::string_view target);
+  // A finger down and up in the same frame, as a quick tap on a slow phone arrives; one frame.
+  void flick(std::string_view target);
   void press(std::string_view target);
   void move(std::string_view target);
   void release();

@@ -1,7 +1,12 @@
 #include "app/game_runner.h"
 
+#include <algorithm>
+
+#include "app/damaged_screen.h"
+#include "app/pressables.h"
 #include "core/GameLanguage.h"
 #include "core/GameManager.h"
+#include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/base/random.h"
@@ -28,6 +33,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
     // A stop signal (Ctrl-C, SIGTERM) closes the game as the window's close button does.
     if (!source_) {
       if (!inner_->pump(out) || eng::stop_signal()) closed_ = true;
+      if (inner_->take_back_press()) press_back(out);
       return !closed_;
     }
     std::vector<eng::PointerSample> own;
@@ -35,6 +41,17 @@ class GameRunner::WatchedBackend : public eng::Backend {
     source_(own, out);
     return !closed_;
   }
+  // Escape taps the screen's back or home button, as the player's own tap would (its motion and
+  // sound included); a screen without one ignores it.
+  static void press_back(std::vector<eng::PointerSample>& out) {
+    eng::Engine* e = eng::Engine::current();
+    if (!e) return;
+    if (auto at = back_button_point(*e)) {
+      out.push_back({eng::PointerSample::Kind::MouseDown, -1, *at});
+      out.push_back({eng::PointerSample::Kind::MouseUp, -1, *at});
+    }
+  }
+  bool take_back_press() override { return inner_->take_back_press(); }
   eng::Micros measured_frame_time() override { return inner_->measured_frame_time(); }
   bool draws() const override { return inner_->draws(); }
   void present(const eng::DrawList& list) override { inner_->present(list); }
@@ -42,8 +59,9 @@ class GameRunner::WatchedBackend : public eng::Backend {
   void set_asset_files(const eng::AssetFiles& files) override { inner_->set_asset_files(files); }
   void use_atlases(const std::vector<int>& pages) override { inner_->use_atlases(pages); }
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
-  void open_link(const std::string& url) override { inner_->open_link(url); }
+  std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
+  bool held() const override { return inner_->held(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
   bool closed() const { return closed_; }
@@ -74,13 +92,15 @@ GameRunner::GameRunner(GameOptions o)
   auto storage = o.prefs_storage ? std::move(o.prefs_storage)
                  : o.prefs_dir   ? eng::make_file_storage(*o.prefs_dir)
                                  : eng::make_memory_storage();
-  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); });
+  auto store = std::make_unique<eng::PrefStore>(std::move(storage), [](const std::string& m) { eng::log_line(m); },
+                                                eng::PrefStore::KeyBudget{SavedKeys::is_game_key});
   store->set_write_hook([](const std::string& key, std::int32_t value) {
     eng::events().emit("pref", "set", {{"key", key}, {"value", value}});
   });
   engine_->set_prefs(std::move(store));
 
   log_sink_ = eng::log().add_sink([](const eng::LogLine& l) { eng::events().emit("log", "line", {{"text", l.text}}); });
+  engine_->set_load_failure([this](int) { show_damaged_screen(*engine_); });
   engine_->set_scene_locator([this](int index) -> std::optional<fs::path> {
     for (const fs::path& f : eng::scene_files(scenes_dir_))
       if (eng::scene_file_index(f) == index) return f;
@@ -100,11 +120,12 @@ void GameRunner::boot(int index) {
       throw GameError("no sprite manifest at " + missing_sprites_->string() + ", and " + needs->string() +
                       " uses sprites (build the assets, or name their folder with --assets DIR)");
   GameLanguage::apply(follow_system_language_);
-  std::size_t seen = eng::log().lines().size();
+  const std::size_t seen = eng::log().written();
   if (!engine_->load_now(index)) {
+    const eng::Log& log = eng::log();
     std::string why;
-    for (std::size_t i = seen; i < eng::log().lines().size(); ++i)
-      why += (why.empty() ? "" : "; ") + eng::log().lines()[i].text;
+    for (std::size_t i = std::max(seen, log.dropped()); i < log.written(); ++i)
+      why += (why.empty() ? "" : "; ") + log.lines()[i - log.dropped()].text;
     throw GameError("cannot load scene " + std::to_string(index) + (why.empty() ? "" : ": " + why));
   }
   booted_ = true;

@@ -139,11 +139,12 @@ class Monkey {
 
   void check() {
     // No routine stopped by an error since the last step.
-    const auto& lines = eng::log().lines();
-    for (; log_seen_ < lines.size(); ++log_seen_)
-      if (lines[log_seen_].text.find("stopped by an error") != std::string::npos ||
-          lines[log_seen_].text.find("stopped by an unknown error") != std::string::npos)
-        find(lines[log_seen_].text);
+    const eng::Log& log = eng::log();
+    for (log_seen_ = std::max(log_seen_, log.dropped()); log_seen_ < log.written(); ++log_seen_) {
+      const std::string& text = log.lines()[log_seen_ - log.dropped()].text;
+      if (text.find("stopped by an error") != std::string::npos || text.find("stopped by an unknown error") != std::string::npos)
+        find(text);
+    }
     // Every saved key holds what the game can have written, and the file reads back the same.
     eng::PrefStore& prefs = e().prefs();
     for (const auto& [key, value] : prefs.all())
@@ -152,7 +153,7 @@ class Monkey {
     if (!o_.prefs_dir.empty()) {
       prefs.flush();
       std::string problem;
-      eng::PrefStore back(eng::make_file_storage(o_.prefs_dir), [&](const std::string& m) { problem = m; });
+      eng::PrefStore back(eng::make_file_storage(o_.prefs_dir, /*reader=*/true), [&](const std::string& m) { problem = m; });
       if (!problem.empty()) find("the saved keys do not read back: " + problem);
       else if (back.all() != prefs.all()) find("the saved keys read back differ from what the game holds");
     }

@@ -365,6 +365,7 @@ const std::vector<Command>& builtin_commands() {
          return [=](GameDriver& d) { d.frames(n); };
        }},
       one_target("tap", "tap TARGET", &GameDriver::tap),
+      one_target("flick", "flick TARGET", &GameDriver::flick),
       one_target("press", "press TARGET", &GameDriver::press),
       one_target("move", "move TARGET", &GameDriver::move),
       one_target("pick", "pick ICON", &GameDriver::pick),

@@ -11,14 +11,24 @@ class GameManager {
   using Text = std::optional<std::string>;
   static GameManager& Instance();
 
-  // Target look of the current match level.
-  Text blushon, lips, lens, eye_brow, eye_shade, eye_lash, hair, dress, shoes, glasses;
+  // A look, by the sprite names of its items: the face makeup, the girl's wear and the boy's wear.
+  // Each figure wears the parts it has (the boy no makeup but his eyebrows, the girl no coat).
+  struct Look {
+    Text blushon, lips, lens, eyebrow, eyeshade, eyelash;
+    Text hair, dress, shoes, glasses;
+    Text coat, pent, tie, bow, shirt;
+  };
+  Look target;  // the current match level's look
+  Look girl;    // the girl's look from free play
+  Look boy;     // the boy's look from free play
   Text level_no;
-  // The girl's look from free play.
-  Text girl_blushon, girl_lips, girl_lens, girl_eyebrow, girl_eyeshade, girl_eyelash;
-  Text girl_hair, girl_dress, girl_shoes, girl_glasses;
-  // The boy's look from free play.
-  Text boy_coat, boy_pent, boy_shoes, boy_tie, boy_bow, boy_glasses, boy_eyebrow, boy_hair, boy_shirt;
+  // One part of one of the three looks, as the screens' tables name it.
+  struct LookPart {
+    Look GameManager::*look;
+    Text Look::*part;
+  };
+  Text& operator[](LookPart p) { return (this->*p.look).*p.part; }
+  const Text& operator[](LookPart p) const { return (this->*p.look).*p.part; }
   // Routing.
   Text scene_name;
   Text current_scene;
@@ -30,7 +40,8 @@ class GameManager {
     return std::string_view(*field);
   }
 
-  // Field access by name for automation and tests; null when the name is unknown.
+  // Field access by the names the automation and the tests use ("girl_lips", "eye_brow",
+  // "boy_coat"); null when the name is unknown.
   Text* field(std::string_view name);
   static const std::initializer_list<const char*>& field_names();
 

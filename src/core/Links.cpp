@@ -8,6 +8,7 @@
 
 #include "core/GrownUpGate.h"
 #include "platform/base/data_file.h"
+#include "platform/base/link_text.h"
 #include "platform/log/log.h"
 #include "platform/net/http.h"
 #include "platform/scene/engine.h"
@@ -129,9 +130,7 @@ bool allowed(std::string_view url) {
   bool scheme = false;
   for (std::string_view s : kSchemes) scheme |= url.size() > s.size() && url.substr(0, s.size()) == s;
   if (!scheme) return false;
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-  return true;
+  return eng::plain_link_text(url);
 }
 
 std::optional<std::string> address(Page page) {

@@ -93,4 +93,19 @@ inline std::string video_lock_key(std::string_view image_name, VideoLock lock) {
   return key;
 }
 
+// Whether the game itself can have written this key: a fixed key, a level's or its star's, or a
+// video lock (an image name followed by a studio's suffix). Other keys in a store are kept only up
+// to a budget (docs/prefs.md).
+inline bool is_game_key(std::string_view key) {
+  for (std::string_view k : fixed_keys)
+    if (key == k) return true;
+  for (int n = 1; n <= 20; ++n)
+    if (key == level_key(n) || key == level_stars_key(n)) return true;
+  for (VideoLock lock : all_video_locks) {
+    const std::string_view suffix = video_lock_suffix(lock);
+    if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix) return true;
+  }
+  return false;
+}
+
 }  // namespace SavedKeys

@@ -41,6 +41,11 @@ void route_through_loading(std::string_view routing_name) {
   load_direct(Loading);
 }
 
+void route_through_loading(Scene destination) {
+  const Entry* e = by_index(destination);
+  route_through_loading(e ? e->routing_name : std::string_view());
+}
+
 void open_store(std::string_view caller_name) {
   GameManager::Instance().current_scene = std::string(caller_name);
   load_direct(Store);

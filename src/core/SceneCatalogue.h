@@ -67,8 +67,10 @@ const Entry* by_index(int index);
 // Exact, case-sensitive; null for an unknown or empty name.
 const Entry* by_routing_name(std::string_view routing_name);
 
-// The move every leaving controller makes towards a heavy scene: write the routing name into the
-// game state and open the loading screen, which reads it.
+// The move every leaving controller makes towards a heavy scene: write the destination's routing
+// name into the game state and open the loading screen, which reads it.
+void route_through_loading(Scene destination);
+// The same by routing name, for names that come from outside the code (a saved state, a test).
 void route_through_loading(std::string_view routing_name);
 // `caller_name` is "mode_selection" or "level_selection"; the store's back button goes there.
 void open_store(std::string_view caller_name);

@@ -49,6 +49,13 @@ void button_sound() { play("Button_Sound" + std::to_string(eng::random_int(1, kV
 
 void win_sound() { play("Win_Sound" + std::to_string(eng::random_int(1, kVariants))); }
 
+std::vector<std::string> variant_names() {
+  std::vector<std::string> out;
+  for (const char* cue : {"Button_Sound", "Win_Sound"})
+    for (int i = 1; i <= kVariants; ++i) out.push_back(cue + std::to_string(i));
+  return out;
+}
+
 eng::Routine laugh_loop(eng::Behaviour& owner, std::string_view cue, double after_wait) {
   // The cue name may point into a caller's temporary: keep our own copy in the frame.
   std::string name(cue);

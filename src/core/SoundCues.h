@@ -2,7 +2,9 @@
 // Sound cues are scene objects carrying an audio source, addressed by their exact names. These are
 // the cue rules every screen shares: the button and win cues with their random suffix, and the
 // character's laugh loop.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/time/routine.h"
 
@@ -30,6 +32,9 @@ void play_a_take(std::string_view name);
 inline constexpr int kVariants = 5;
 void button_sound();
 void win_sound();
+// Every take those two draw from ("Button_Sound1" ... "Win_Sound5"): a screen that plays them needs
+// them all in its scene.
+std::vector<std::string> variant_names();
 
 // Wait 3.5 s, laugh (a take picked as above), wait 10 s, and hand over to a fresh loop owned by `owner`: the first laugh
 // comes 4 s after a scene that starts the loop 0.5 s in, then one every 13.5 s for the whole visit.

@@ -11,7 +11,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchPress.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -121,7 +121,7 @@ void Level_Selection_Script::level_btn() {
   MatchPress::punch(*level);
   copy_target_look(*level);
   GameManager::Instance().level_no = level->name;
-  SceneCatalogue::route_through_loading("level_makeup");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelMakeup);
 }
 
 void Level_Selection_Script::copy_target_look(eng::Object& level_button) {

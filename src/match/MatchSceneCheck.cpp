@@ -6,7 +6,7 @@
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "match/Level_Selection_Script.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"

@@ -5,7 +5,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"

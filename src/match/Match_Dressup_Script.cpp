@@ -4,13 +4,14 @@
 
 #include "core/Coins.h"
 #include "core/GameManager.h"
+#include "core/GirlFramings.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchStage.h"
 #include "platform/base/random.h"
 #include "platform/prefs/pref_store.h"
@@ -18,7 +19,9 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/Celebrate.h"
+#include "figure/ItemIdentity.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -26,14 +29,14 @@ namespace M = MatchObjects;
 
 struct Match_Dressup_Script::Category {
   std::size_t index;
+  const WearCategory* wear;
   eng::Ref<eng::Object> Match_Dressup_Script::*panel;
   std::vector<eng::SpriteRef> Match_Dressup_Script::*sprites;
   std::vector<Vec2> Match_Dressup_Script::*positions;
-  GameManager::Text GameManager::*target;
-  std::string_view layer;
+  GameManager::LookPart target;
   std::string Match_Dressup_Script::*save;  // null: never taken off (hair)
   std::string_view card_image;
-  std::string_view field, op, panel_field, list_field;
+  std::string_view panel_field;
 };
 
 namespace {
@@ -41,24 +44,23 @@ namespace {
 using S = Match_Dressup_Script;
 using Category = S::Category;
 using GM = GameManager;
+using L = GameManager::Look;
 
-const Category kHair{0, &S::hair_panel, &S::hair_array, &S::hair_pos, &GM::hair, "Hair", nullptr, "Match_Hair", "hair",
-                    "hair_panel_work", "hair_panel", "hair_array"};
-const Category kShoes{1, &S::shoes_panel, &S::shoes_array, &S::shoes_pos, &GM::shoes, "Shoes", &S::shoes_save,
-                      "Match_Shoes", "shoes", "shoes_panel_work", "shoes_panel", "shoes_array"};
-const Category kDress{2, &S::dress_panel, &S::long_dress_array, &S::dress_pos, &GM::dress, "Dress", &S::dress_save,
-                      "Match_Dress", "dress", "long_dress_panel_work", "dress_panel", "long_dress_array"};
-const Category kGlasses{3, &S::glasses_panel, &S::glasses_array, &S::glasses_pos, &GM::glasses, "Glasses",
-                        &S::glasses_save, "Match_Glasses", "glasses", "glasses_panel_work", "glasses_panel",
-                        "glasses_array"};
+const Category kHair{0, &Wardrobe::kHair, &S::hair_panel, &S::hair_array, &S::hair_pos, {&GM::target, &L::hair},
+                     nullptr, "Match_Hair", "hair_panel"};
+const Category kShoes{1, &Wardrobe::kShoes, &S::shoes_panel, &S::shoes_array, &S::shoes_pos, {&GM::target, &L::shoes},
+                      &S::shoes_save, "Match_Shoes", "shoes_panel"};
+const Category kDress{2, &Wardrobe::kDress, &S::dress_panel, &S::long_dress_array, &S::dress_pos,
+                      {&GM::target, &L::dress}, &S::dress_save, "Match_Dress", "dress_panel"};
+const Category kGlasses{3, &Wardrobe::kGlasses, &S::glasses_panel, &S::glasses_array, &S::glasses_pos,
+                        {&GM::target, &L::glasses}, &S::glasses_save, "Match_Glasses", "glasses_panel"};
 
-struct View {
-  Vec2 pos;
-  float scale;
-};
-constexpr View kFull{{-0.04f, -1.1f}, 1};
-constexpr View kCloseUp{{1.14f, -14.14f}, 3.5f};
-constexpr View kLow{{0.51f, 0.95f}, 1.5f};
+// The free dress-up's framings of the girl.
+using View = girl_framing::Framing;
+constexpr View kFull = girl_framing::kWhole;
+constexpr View kCloseUp = girl_framing::kHead;
+constexpr View kHairView = girl_framing::kHair;
+constexpr View kLow = girl_framing::kFeet;
 constexpr double kViewTime = 0.5;
 
 // The next card image after a category: placed at once, then brought to its place.
@@ -67,7 +69,7 @@ struct Reveal {
   float start_scale;
   Vec2 start_pos;
   float end_scale;
-  std::optional<Vec2> end_pos;  // nullopt: the dress's own place, m_d_p
+  std::optional<Vec2> end_pos;  // nullopt: the dress's own place, card_dress_pos
   View view;
 };
 const Reveal kAfterHair{&kShoes, 2, {-42.9f, 119}, 1, Vec2{-42.9f, -299.7003f}, kLow};
@@ -77,16 +79,16 @@ const Reveal* const kReveals[] = {&kAfterHair, &kAfterShoes, &kAfterDress};
 
 struct FaceLayer {
   std::vector<eng::SpriteRef> S::*sprites;
-  GameManager::Text GameManager::*target;
+  GameManager::LookPart target;
   std::string_view girl, card;
 };
 const FaceLayer kFace[] = {
-    {&S::lens_array, &GM::lens, "Girl_Eye_Lens", "Match_Lens"},
-    {&S::eyeshade_array, &GM::eye_shade, "Girl_EyeShade", "Match_EyeShade"},
-    {&S::eyebrow_array, &GM::eye_brow, "Girl_Eye_Brow", "Match_EyeBrow"},
-    {&S::eyelash_array, &GM::eye_lash, "Girl_EyeLash", "Match_EyeLash"},
-    {&S::lips_array, &GM::lips, "Girl_Lips", "Match_Lips"},
-    {&S::blushon_array, &GM::blushon, "Girl_Blushon", "Match_Blushon"},
+    {&S::lens_array, {&GM::target, &L::lens}, "Girl_Eye_Lens", "Match_Lens"},
+    {&S::eyeshade_array, {&GM::target, &L::eyeshade}, "Girl_EyeShade", "Match_EyeShade"},
+    {&S::eyebrow_array, {&GM::target, &L::eyebrow}, "Girl_Eye_Brow", "Match_EyeBrow"},
+    {&S::eyelash_array, {&GM::target, &L::eyelash}, "Girl_EyeLash", "Match_EyeLash"},
+    {&S::lips_array, {&GM::target, &L::lips}, "Girl_Lips", "Match_Lips"},
+    {&S::blushon_array, {&GM::target, &L::blushon}, "Girl_Blushon", "Match_Blushon"},
 };
 
 constexpr Vec2 kHairRevealPos{-37.9f, 39};
@@ -141,8 +143,8 @@ std::optional<Match_Dressup_Script::Band> Match_Dressup_Script::band_of(std::str
 std::vector<Match_Dressup_Script::Offer> Match_Dressup_Script::offers() const {
   std::vector<Offer> out;
   for (const Category* c : {&kHair, &kShoes, &kDress, &kGlasses})
-    out.push_back({c->field, (this->*c->panel).get(), c->panel_field, c->op, c->list_field, &(this->*c->sprites),
-                   &(this->*c->positions)});
+    out.push_back({c->wear->name, (this->*c->panel).get(), c->panel_field, c->wear->item_op, c->wear->list_field,
+                   &(this->*c->sprites), &(this->*c->positions)});
   return out;
 }
 
@@ -154,33 +156,33 @@ eng::Routine Match_Dressup_Script::scene_start() {
   start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const FaceLayer& f : kFace) {
-    const GameManager::Text& target = gm.*f.target;
+    const GameManager::Text& target = gm[f.target];
     if (!target) continue;
     ItemIdentity::for_each_named(this->*f.sprites, *target, [&](std::size_t, eng::SpriteRef s) {
       set_sprite(f.girl, s);
       set_sprite(f.card, s);
     });
   }
-  if (gm.hair)
-    ItemIdentity::for_each_named(hair_array, *gm.hair, [&](std::size_t i, eng::SpriteRef s) {
+  if (gm.target.hair)
+    ItemIdentity::for_each_named(hair_array, *gm.target.hair, [&](std::size_t i, eng::SpriteRef s) {
       set_sprite(kHair.card_image, s);
-      if (const Vec2* p = at(match_hair_pos, i)) m_h_p = *p;
-      if (const Vec2* k = at(match_hair_scale, i)) m_h_s = *k;
-      place(kHair.card_image, m_h_p, m_h_s.x);
+      if (const Vec2* p = at(match_hair_pos, i)) card_hair_pos = *p;
+      if (const Vec2* k = at(match_hair_scale, i)) card_hair_scale = *k;
+      place(kHair.card_image, card_hair_pos, card_hair_scale.x);
     });
-  if (gm.glasses)
-    ItemIdentity::for_each_named(glasses_array, *gm.glasses, [&](std::size_t, eng::SpriteRef s) {
+  if (gm.target.glasses)
+    ItemIdentity::for_each_named(glasses_array, *gm.target.glasses, [&](std::size_t, eng::SpriteRef s) {
       set_sprite(kGlasses.card_image, s);
     });
-  if (gm.shoes)
-    ItemIdentity::for_each_named(shoes_array, *gm.shoes, [&](std::size_t, eng::SpriteRef s) {
+  if (gm.target.shoes)
+    ItemIdentity::for_each_named(shoes_array, *gm.target.shoes, [&](std::size_t, eng::SpriteRef s) {
       set_sprite(kShoes.card_image, s);
     });
-  if (gm.dress)
-    ItemIdentity::for_each_named(long_dress_array, *gm.dress, [&](std::size_t j, eng::SpriteRef s) {
+  if (gm.target.dress)
+    ItemIdentity::for_each_named(long_dress_array, *gm.target.dress, [&](std::size_t j, eng::SpriteRef s) {
       set_sprite(kDress.card_image, s);
-      if (const Vec2* p = at(match_dress_pos, j)) m_d_p = *p;
-      place(kDress.card_image, m_d_p, std::nullopt);
+      if (const Vec2* p = at(match_dress_pos, j)) card_dress_pos = *p;
+      place(kDress.card_image, card_dress_pos, std::nullopt);
     });
   co_await wait(0.5);
   MatchStage::scale_card(kCardLarge);
@@ -190,15 +192,15 @@ eng::Routine Match_Dressup_Script::scene_start() {
   SceneObjects::show_sprite(kHair.card_image, true);
   co_await wait(0.8);
   if (eng::Object* h = SceneObjects::object(kHair.card_image)) {
-    tweens().scale_to(*h, m_h_s, 0.3, eng::Ease::OutBack);
-    tweens().move_local(*h, m_h_p, 0.3, eng::Ease::Linear);
+    tweens().scale_to(*h, card_hair_scale, 0.3, eng::Ease::OutBack);
+    tweens().move_local(*h, card_hair_pos, 0.3, eng::Ease::Linear);
   }
   co_await wait(0.5);
   if (eng::Object* card = SceneObjects::object(M::kMatchPopUp))
     if (auto* b = card->get<eng::UIButton>()) b->set_enabled(true);
   MatchStage::scale_card(MatchStage::kCardSmall);
   if (eng::Object* p = hair_panel.get()) p->set_active(true);
-  view(kCloseUp.pos, kCloseUp.scale);
+  view(kHairView.pos, kHairView.scale);
 }
 
 void Match_Dressup_Script::view(Vec2 pos, float scale) {
@@ -213,29 +215,9 @@ void Match_Dressup_Script::view(Vec2 pos, float scale) {
 void Match_Dressup_Script::pick(const Category& c) {
   if (finished_[c.index]) return;
   const std::string name = ItemIdentity::pressed_icon();
-  eng::Object* layer = SceneObjects::object(c.layer);
-  auto* s = layer ? layer->get<eng::Sprite>() : nullptr;
-  ItemIdentity::for_each_named(this->*c.sprites, name, [&](std::size_t i, eng::SpriteRef sprite) {
-    const Vec2* p = at(this->*c.positions, i);
-    if (!c.save) {
-      if (s) s->sprite = sprite;
-      if (layer && p) layer->set_local_position(*p);
-      return;
-    }
-    std::string& saved = this->*c.save;
-    if (saved == name) {
-      if (s) s->set_enabled(false);
-      saved.clear();
-      return;
-    }
-    if (s) {
-      s->sprite = sprite;
-      s->set_enabled(true);
-    }
-    if (layer && p) layer->set_local_position(*p);
-    saved = s ? s->sprite_name() : name;
-  });
-  const GameManager::Text& target = GameManager::Instance().*c.target;
+  std::string hair;  // the hair is never taken off
+  Wardrobe::wear(*c.wear, this->*c.sprites, this->*c.positions, c.save ? this->*c.save : hair, name);
+  const GameManager::Text& target = GameManager::Instance()[c.target];
   if (MatchStage::judge(target && name == *target)) {
     finished_[c.index] = true;
     start_routine(finish(c));
@@ -254,12 +236,8 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
   if (eng::Object* p = (this->*c.panel).get()) p->set_active(false);
   win_sound();
   if (c.index + 1 == finished_.size()) {
-    SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
     view(kFull.pos, kFull.scale);
-    co_await wait(0.5);
-    SceneObjects::move_local(M::kNext, kNextShown, kSlide);
-    co_await wait(1.0);
-    SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+    co_await Celebrate::celebrate({Celebrate::Cue::None, kNextShown, 0.5, 1.0});
     co_return;
   }
   SceneObjects::play_effect("Sparkles");
@@ -271,7 +249,7 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
   co_await wait(0.8);
   if (eng::Object* image = SceneObjects::object(r.next->card_image)) {
     tweens().scale_to(*image, {r.end_scale, r.end_scale}, 0.3, eng::Ease::Linear);
-    tweens().move_local(*image, r.end_pos.value_or(m_d_p), 0.3);
+    tweens().move_local(*image, r.end_pos.value_or(card_dress_pos), 0.3);
   }
   co_await wait(0.5);
   MatchStage::scale_card(MatchStage::kCardSmall, MatchStage::kCardTime, eng::Ease::Default);
@@ -337,7 +315,7 @@ eng::Routine Match_Dressup_Script::buttons_in() {
 
 eng::Routine Match_Dressup_Script::next_btn() {
   co_await wait(0.2);
-  SceneCatalogue::route_through_loading("level_selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelSelection);
 }
 
 void Match_Dressup_Script::bg_btn() {
@@ -362,6 +340,7 @@ void Match_Dressup_Script::button_sound() { SoundCues::button_sound(); }
 void Match_Dressup_Script::win_sound() { SoundCues::win_sound(); }
 
 SALON_REGISTER(Match_Dressup_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_panel", &S::hair_panel)
       .field("shoes_panel", &S::shoes_panel)
       .field("dress_panel", &S::dress_panel)
@@ -377,12 +356,6 @@ SALON_REGISTER(Match_Dressup_Script) {
       .field("match_hair_pos", &S::match_hair_pos)
       .field("match_hair_scale", &S::match_hair_scale)
       .field("match_dress_pos", &S::match_dress_pos)
-      .field("lens_array", &S::lens_array)
-      .field("eyeshade_array", &S::eyeshade_array)
-      .field("eyebrow_array", &S::eyebrow_array)
-      .field("eyelash_array", &S::eyelash_array)
-      .field("lips_array", &S::lips_array)
-      .field("blushon_array", &S::blushon_array)
       .field("bgz", &S::bgz)
       .op("hair_panel_work", &S::hair_panel_work)
       .op("shoes_panel_work", &S::shoes_panel_work)

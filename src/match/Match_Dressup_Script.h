@@ -9,22 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "figure/MakeupTools.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
 
-class Match_Dressup_Script : public eng::Behaviour {
+class Match_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
  public:
   eng::Ref<eng::Object> hair_panel, shoes_panel, dress_panel, glasses_panel;
   std::vector<eng::SpriteRef> hair_array, shoes_array, long_dress_array, glasses_array;
   std::vector<eng::Vec2> hair_pos, shoes_pos, dress_pos, glasses_pos;
   std::vector<eng::Vec2> match_hair_pos, match_hair_scale, match_dress_pos;
-  std::vector<eng::SpriteRef> lens_array, eyeshade_array, eyebrow_array, eyelash_array, lips_array, blushon_array;
   std::vector<eng::SpriteRef> bgz;
 
   std::string dress_save, shoes_save, glasses_save;
-  eng::Vec2 m_h_p{0, 0}, m_h_s{1, 1}, m_d_p{0, 0};
+  eng::Vec2 card_hair_pos{0, 0}, card_hair_scale{1, 1}, card_dress_pos{0, 0};
   int bg_size = 0;
   int bg_no = 0;
 

@@ -6,45 +6,38 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
-#include "match/MatchObjects.h"
+#include "match/MatchNames.h"
 #include "match/MatchStage.h"
 #include "match/Match_Makeup_Drag.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/Celebrate.h"
+#include "figure/ItemIdentity.h"
 
 using eng::Vec2;
 using eng::wait;
-using ItemIdentity::Makeup;
 namespace M = MatchObjects;
 
 struct Match_Makeup_Script::Tool {
-  std::string_view name;
-  Vec2 working, parking;
-  int needed;
+  const MakeupTool* applicator;
   eng::Ref<eng::Object> Match_Makeup_Script::*group;
-  int ApplicatorCounters::*counter;
-  bool Match_Makeup_Script::*finishing;  // `*_helper`
-  bool Match_Makeup_Script::*right;      // `main_*_helper`
+  bool Match_Makeup_Script::*finishing;  // coverage reached, the finishing wait begun
+  bool Match_Makeup_Script::*right;      // the current pick matches the target
   int Match_Makeup_Script::*arming;
-  std::string_view group_field, tag;
 };
 
 struct Match_Makeup_Script::Category {
   std::size_t index;  // place in the fixed order
-  Makeup kind;
+  const MakeupCategory* look;
   eng::Ref<eng::Object> Match_Makeup_Script::*panel;
   std::vector<eng::SpriteRef> Match_Makeup_Script::*sprites;
-  std::string_view layer;
-  bool shows_layer;
-  std::string_view hides;  // the girl's own layer the item replaces
-  GameManager::Text GameManager::*target;
+  GameManager::LookPart target;
   std::string_view card_image;
   const Tool* tool;       // null: the item takes effect at once
   double finish_wait;     // instant categories: before the panel closes
-  std::string_view field, op, panel_field, list_field;
+  std::string_view field;  // the target's name in the game state
 };
 
 namespace {
@@ -53,34 +46,27 @@ using S = Match_Makeup_Script;
 using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
+using L = GameManager::Look;
 
-const Tool kEyelashTool{"EyeLash",          {2.28f, -0.66f},      {4.27f, -0.78f},   S::kEyelashPieces,
-                        &S::eyelash_collider, &ApplicatorCounters::eyelash_count, &S::eyelash_helper,
-                        &S::main_eyelash_helper, &S::eyelash_arming, "eyelash_collider", "eyelash"};
-const Tool kLipstickTool{"Lipstick",        {2.54f, -1.16f},      {3.92f, -1.16f},   S::kLipsPieces,
-                         &S::lips_collider, &ApplicatorCounters::lips_count,       &S::lips_helper,
-                         &S::main_lips_helper, &S::lips_arming, "lips_collider", "lipstick"};
-const Tool kBlushonTool{"Blushon",          {2.32f, -0.82f},      {3.941f, -0.82f},  S::kBlushonPieces,
-                        &S::blushon_collider, &ApplicatorCounters::blushon_count, &S::blushon_helper,
-                        &S::main_blushon_helper, &S::blushon_arming, "blushon_collider", "blushon"};
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_right,
+                        &S::eyelash_arming};
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_right,
+                         &S::lips_arming};
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_right,
+                        &S::blushon_arming};
 
-const Category kLens{0, Makeup::Lens, &S::lens_panel, &S::lens, "Character_Lens", false, {}, &GM::lens,
-                     "Match_Face_Lens", nullptr, 0.2, "lens", "lens_panel_work", "lens_panel", "lens"};
-const Category kEyeShade{1, Makeup::EyeShade, &S::eyeshade_panel, &S::eyeshade, "Character_EyeShade", true, {},
-                         &GM::eye_shade, "Match_Face_EyeShade", nullptr, 0.2, "eye_shade", "eyeshade_panel_work",
-                         "eyeshade_panel", "eyeshade"};
-const Category kEyebrow{2, Makeup::EyeBrow, &S::eyebrow_panel, &S::eyebrow, "Character_Eye_Brow_Main", true,
-                        "Character_Eye_Brow", &GM::eye_brow, "Match_Face_Eye_Brow", nullptr, 0.3, "eye_brow",
-                        "eyebrow_panel_work", "eyebrow_panel", "eyebrow"};
-const Category kEyelash{3, Makeup::EyeLash, &S::eyelash_panel, &S::eyelash, "Character_EyeLash", true, {},
-                        &GM::eye_lash, "Match_Face_Eye_Lash", &kEyelashTool, 0, "eye_lash", "eyelash_panel_work",
-                        "eyelash_panel", "eyelash"};
-const Category kLips{4, Makeup::Lipstick, &S::lipstick_panel, &S::lipstick, "Character_Lips_Main", true, {},
-                     &GM::lips, "Match_Face_Lips", &kLipstickTool, 0, "lips", "lips_panel_work", "lipstick_panel",
-                     "lipstick"};
-const Category kBlushon{5, Makeup::Blushon, &S::blushon_panel, &S::blushon, "Character_Blushon_Main", true, {},
-                        &GM::blushon, "Match_Face_Blushon", &kBlushonTool, 0, "blushon", "blushon_panel_work",
-                        "blushon_panel", "blushon"};
+const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::target, &L::lens}, "Match_Face_Lens",
+                     nullptr, 0.2, "lens"};
+const Category kEyeShade{1, &MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::target, &L::eyeshade},
+                         "Match_Face_EyeShade", nullptr, 0.2, "eye_shade"};
+const Category kEyebrow{2, &MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::target, &L::eyebrow},
+                        "Match_Face_Eye_Brow", nullptr, 0.3, "eye_brow"};
+const Category kEyelash{3, &MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::target, &L::eyelash},
+                        "Match_Face_Eye_Lash", &kEyelashTool, 0, "eye_lash"};
+const Category kLips{4, &MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::target, &L::lips},
+                     "Match_Face_Lips", &kLipstickTool, 0, "lips"};
+const Category kBlushon{5, &MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::target, &L::blushon},
+                        "Match_Face_Blushon", &kBlushonTool, 0, "blushon"};
 const std::array<const Category*, 6> kOrder = {&kLens, &kEyeShade, &kEyebrow, &kEyelash, &kLips, &kBlushon};
 // The stage start fills the card in this order.
 const Category* const kCardFillOrder[] = {&kLens, &kEyebrow, &kLips, &kBlushon, &kEyeShade, &kEyelash};
@@ -113,14 +99,15 @@ eng::SpriteRef target_sprite(const std::vector<eng::SpriteRef>& list, const Game
 std::vector<Match_Makeup_Script::Offer> Match_Makeup_Script::offers() const {
   std::vector<Offer> out;
   for (const Category* c : kOrder)
-    out.push_back({c->field, c->kind, (this->*c->panel).get(), c->panel_field, c->op, c->list_field, &(this->*c->sprites)});
+    out.push_back({c->field, c->look->kind, (this->*c->panel).get(), c->look->panel_field, c->look->item_op,
+                   c->look->list_field, &(this->*c->sprites)});
   return out;
 }
 
 std::vector<Match_Makeup_Script::PieceGroup> Match_Makeup_Script::piece_groups() const {
   std::vector<PieceGroup> out;
   for (const Tool* t : {&kEyelashTool, &kLipstickTool, &kBlushonTool})
-    out.push_back({t->group_field, (this->*t->group).get(), t->tag, t->needed});
+    out.push_back({t->applicator, (this->*t->group).get()});
   return out;
 }
 
@@ -130,7 +117,7 @@ eng::Routine Match_Makeup_Script::scene_start() {
   start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const Category* c : kCardFillOrder)
-    if (eng::SpriteRef s = target_sprite(this->*c->sprites, gm.*c->target))
+    if (eng::SpriteRef s = target_sprite(this->*c->sprites, gm[c->target]))
       if (auto* image = SceneObjects::sprite(c->card_image)) image->sprite = s;
   co_await wait(0.5);
   MatchStage::scale_card(kCardLarge, 0.5);
@@ -153,22 +140,9 @@ void Match_Makeup_Script::pick(const Category& c) {
   // A category judged right is over: a second tap of the right item, or any tap while it closes,
   // must not run its reveal again or bring its tool back.
   if (closed_[c.index]) return;
-  const std::string name = ItemIdentity::face_sprite(c.kind, ItemIdentity::pressed_icon());
-  eng::Object* layer = SceneObjects::object(c.layer);
-  ItemIdentity::for_each_named(this->*c.sprites, name, [&](std::size_t index, eng::SpriteRef sprite) {
-    if (auto* s = layer ? layer->get<eng::Sprite>() : nullptr) {
-      s->sprite = sprite;
-      if (c.shows_layer) s->set_enabled(true);
-    }
-    if (!c.hides.empty()) SceneObjects::show_sprite(c.hides, false);
-    if (c.kind == Makeup::Lipstick && index < lipstick_object.size())
-      if (eng::Object* tool = SceneObjects::object(kLipstickTool.name)) {
-        if (auto* ts = tool->get<eng::Sprite>()) ts->sprite = lipstick_object[index];
-        if (eng::Object* first = tool->child(0))
-          if (auto* fs = first->get<eng::Sprite>()) fs->sprite = lipstick_object[index];
-      }
-  });
-  const GameManager::Text& target = GameManager::Instance().*c.target;
+  const std::string name = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
+  MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, name);
+  const GameManager::Text& target = GameManager::Instance()[c.target];
   const bool right = target && name == *target;
 
   if (!c.tool) {
@@ -196,7 +170,7 @@ void Match_Makeup_Script::blushon_panel_work() { pick(kBlushon); }
 void Match_Makeup_Script::update() {
   for (const Category* c : {&kEyelash, &kLips, &kBlushon}) {
     const Tool& t = *c->tool;
-    if (this->*t.finishing || this->*t.counter < t.needed) continue;
+    if (this->*t.finishing || this->*t.applicator->counter < t.applicator->needed) continue;
     this->*t.finishing = true;
     if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
     start_routine(tool_wait(*c, this->*t.arming));
@@ -234,8 +208,8 @@ eng::Routine Match_Makeup_Script::tool_wait(const Category& c, int arming) {
   // Coverage with a wrong pick finishes nothing; the player picks again.
   if (!(this->*t.right)) co_return;
   closed_[c.index] = true;
-  if (eng::Object* tool = SceneObjects::object(t.name)) ApplicatorDrag::disarm(*tool, true);
-  SceneObjects::move_local(t.name, t.parking, kSlide);
+  if (eng::Object* tool = SceneObjects::object(t.applicator->name)) ApplicatorDrag::disarm(*tool, true);
+  SceneObjects::move_local(t.applicator->name, t.applicator->parking, kSlide);
   co_await wait(0.2);
   if (c.index + 1 < kOrder.size()) {
     set_panel((this->*c.panel).get(), false);
@@ -246,13 +220,8 @@ eng::Routine Match_Makeup_Script::tool_wait(const Category& c, int arming) {
     co_return;
   }
   // The blush-on was the last: the stage is done.
-  SoundCues::play("Proud_Sound");
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
   set_panel((this->*c.panel).get(), false);
-  co_await wait(0.3);
-  SceneObjects::move_local(M::kNext, kNextShown, kSlide);
-  co_await wait(1.5);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  co_await Celebrate::celebrate({Celebrate::Cue::Proud, kNextShown, 0.3, 1.5});
 }
 
 eng::Routine Match_Makeup_Script::lens_complete() { return instant_complete(kLens); }
@@ -268,7 +237,7 @@ void Match_Makeup_Script::match_popup_btn() { MatchStage::toggle_card(bg_size, k
 
 eng::Routine Match_Makeup_Script::next() {
   co_await wait(0.3);
-  SceneCatalogue::route_through_loading("level_dressup");
+  SceneCatalogue::route_through_loading(SceneCatalogue::LevelDressup);
 }
 
 eng::Routine Match_Makeup_Script::home() { return MatchStage::home(); }

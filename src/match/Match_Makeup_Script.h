@@ -10,8 +10,9 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
-#include "studio/ApplicatorDrag.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/ItemIdentity.h"
+#include "figure/MakeupTools.h"
 
 class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:
@@ -21,17 +22,14 @@ class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   std::vector<eng::SpriteRef> lipstick_object;
 
   // The coverage threshold was reached and the finishing routine started; reset by a pick.
-  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  bool lips_finishing = false, blushon_finishing = false, eyelash_finishing = false;
   // The current pick of the tool category matches the target.
-  bool main_lips_helper = false, main_blushon_helper = false, main_eyelash_helper = false;
+  bool lips_right = false, blushon_right = false, eyelash_right = false;
   int bg_size = 0;  // 1 while the player has enlarged the target card
   // Raised by every pick of a tool category, so that a finishing routine started for an earlier
   // pick knows after its wait that it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
 
-  static constexpr int kLipsPieces = 28;
-  static constexpr int kBlushonPieces = 60;
-  static constexpr int kEyelashPieces = 50;
   static constexpr float kCardLarge = 1.1f;
 
   void start() override;
@@ -73,10 +71,8 @@ class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   };
   std::vector<Offer> offers() const;
   struct PieceGroup {
-    std::string_view field;
+    const MakeupTool* tool;
     const eng::Object* group;
-    std::string_view tag;
-    int needed;
   };
   std::vector<PieceGroup> piece_groups() const;
 

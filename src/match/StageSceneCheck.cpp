@@ -9,7 +9,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 namespace match {
 
@@ -119,16 +119,8 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
       duplicate_names(*offer.sprites, offer.list_field, report);
     }
     for (const auto& g : makeup->piece_groups()) {
-      if (!g.group) {
-        report(std::string("Match_Makeup_Script.") + std::string(g.field) + " is not set");
-        continue;
-      }
-      int pieces = 0;
-      for (auto& piece : g.group->children())
-        if (piece->tag == g.tag) ++pieces;
-      if (pieces < g.needed)
-        report("'" + g.group->path() + "' holds " + std::to_string(pieces) + " pieces tagged \"" + std::string(g.tag) +
-               "\"; its category needs " + std::to_string(g.needed));
+      if (!g.group) report(std::string("Match_Makeup_Script.") + std::string(g.tool->group_field) + " is not set");
+      else if (auto short_of = MakeupTools::short_of_pieces(*g.group, *g.tool)) report(*short_of);
     }
     if (makeup->lipstick_object.size() < makeup->lipstick.size())
       report("Match_Makeup_Script.lipstick_object needs a tool look for every lipstick");

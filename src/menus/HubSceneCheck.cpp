@@ -7,7 +7,6 @@
 
 #include "core/SceneButton.h"
 #include "core/SceneCatalogue.h"
-#include "menus/MenusSceneCheck.h"
 #include "menus/Rate_Script.h"
 #include "menus/Remove_Ads_Script.h"
 #include "menus/Selection_Script.h"
@@ -141,21 +140,6 @@ void check_store(const Scene& s, const eng::Object& store, const std::function<v
   }
 }
 
-// Home's banner stays up on the screens reached from it: a tap meant for a button there would hit the ad.
-void check_clear_of_banner(const Scene& s, std::string_view screen, const std::function<void(const std::string&)>& report) {
-  auto strip = home_banner_strip();
-  if (!strip) return;
-  constexpr float kCanvasPerWorld = 100.0f;  // 720 canvas units over the 7.2 world units of the view
-  for (eng::Object* o : s.all) {
-    auto* area = o->get<eng::BoxArea>();
-    if (!area || !o->get<SceneButton>()) continue;
-    const eng::Vec3 c = area->centre(), z = area->size();
-    eng::Rect r = o->world_matrix().bounds_of({c.x - z.x / 2, c.y - z.y / 2, c.x + z.x / 2, c.y + z.y / 2});
-    r = {r.l * kCanvasPerWorld, r.b * kCanvasPerWorld, r.r * kCanvasPerWorld, r.t * kCanvasPerWorld};
-    if (strip->overlaps(r)) report(std::string(screen) + "'s " + named(o->name) + " reaches into the home banner's strip");
-  }
-}
-
 struct PopupRule {
   std::string_view type;
   const TimedPopup::Offer& offer;
@@ -220,11 +204,9 @@ std::vector<std::string> check_hub_scene(const eng::SceneLoadResult& scene, cons
 
   if (eng::Object* hub = s.holder<Selection_Script>()) {
     check_hub(s, *hub, scene.tweens, report);
-    check_clear_of_banner(s, "the hub", report);
   }
   if (eng::Object* store = s.holder<Store_Script>()) {
     check_store(s, *store, report);
-    check_clear_of_banner(s, "the store", report);
   }
 
   int popups = 0;

@@ -4,7 +4,7 @@
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
-#include "menus/HomeObjects.h"
+#include "menus/HomeNames.h"
 #include "core/Links.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/random.h"

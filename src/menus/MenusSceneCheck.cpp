@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdSettings.h"
+#include "core/BannerClear.h"
 #include "core/BgSoundScript.h"
 #include "core/SceneButton.h"
-#include "menus/HomeObjects.h"
+#include "menus/HomeNames.h"
 #include "menus/MenusSceneCheck.h"
 #include "menus/MainMenu_Script.h"
-#include "menus/ModeSelectionObjects.h"
+#include "menus/ModeSelectionNames.h"
 #include "menus/Mode_Selection_Script.h"
-#include "platform/adsdk/sim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
@@ -168,21 +167,7 @@ void check_mode_selection(const eng::SceneLoadResult& scene, const Report& repor
 
 }  // namespace
 
-std::optional<eng::Rect> home_banner_strip() {
-  std::string error;
-  auto ads = VantorStudio::load_authored_ads(&error);
-  if (!ads || ads->config.scenes.size() <= static_cast<std::size_t>(MainMenu_Script::kBannerScene)) return std::nullopt;
-  const auto& placement = ads->config.scenes[static_cast<std::size_t>(MainMenu_Script::kBannerScene)];
-  if (placement.bannerAd == VantorStudio::BannerAdNetwork::None) return std::nullopt;
-  using Size = VantorStudio::BannerAdSize;
-  using Pos = VantorStudio::BannerAdPosition;
-  float w = placement.bannerAdSize == Size::SmartBanner ? 1280.0f : 320.0f;
-  float h = placement.bannerAdSize == Size::LargeBanner ? 100.0f : 50.0f;
-  Pos p = placement.bannerAdPosition;
-  float across = (p == Pos::TopLeft || p == Pos::BottomLeft) ? 0.0f : (p == Pos::TopRight || p == Pos::BottomRight) ? 1.0f : 0.5f;
-  float down = (p == Pos::Bottom || p == Pos::BottomLeft || p == Pos::BottomRight) ? 1.0f : 0.0f;
-  return eng::adsdk::banner_strip(w, h, across, down);
-}
+std::optional<eng::Rect> home_banner_strip() { return banner::strip(); }
 
 std::vector<std::string> check_menu_scene(const eng::SceneLoadResult& scene, const std::string& label,
                                           const eng::SpriteManifest& sprites) {

@@ -6,13 +6,13 @@
 #include "core/SceneButton.h"
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
+#include "core/ScreenMusic.h"
 #include "core/SoundCues.h"
 #include "core/GameLanguage.h"
 #include "core/GrownUpGate.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
-#include "menus/ModeSelectionObjects.h"
-#include "platform/audio/audio_source.h"
+#include "menus/ModeSelectionNames.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -39,15 +39,6 @@ void show_setting(eng::Object* button, std::string_view key) {
   int v = eng::engine().prefs().get(key);
   if (v == 0) show_switch(button, names::kOn);
   else if (v == 1) show_switch(button, names::kOff);
-}
-
-// The track home started, found on the music holder that home keeps for the run.
-eng::AudioSource* home_track() {
-  eng::Object* holder = SceneObjects::object(names::kMusicHolder);
-  int index = eng::engine().prefs().get(SavedKeys::sound_play);
-  if (!holder || index < 0) return nullptr;
-  eng::Object* child = holder->child(static_cast<std::size_t>(index));
-  return child ? child->get<eng::AudioSource>() : nullptr;
 }
 
 }  // namespace
@@ -88,7 +79,7 @@ eng::Routine Mode_Selection_Script::match() {
 
 eng::Routine Mode_Selection_Script::home() {
   co_await wait(kButtonWait);
-  SceneCatalogue::route_through_loading("home");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Home);
 }
 
 eng::Routine Mode_Selection_Script::setting() {
@@ -111,12 +102,11 @@ void Mode_Selection_Script::sound_btn() {
   if (v == 0) {
     prefs.set(SavedKeys::sound_info, 1);
     show_switch(panel_child(names::kSoundSwitchIndex), names::kOff);
-    if (eng::AudioSource* a = home_track()) a->pause();
+    ScreenMusic::switch_music(false);
   } else if (v == 1) {
     prefs.set(SavedKeys::sound_info, 0);
     show_switch(panel_child(names::kSoundSwitchIndex), names::kOn);
-    // Goes on from where it was paused; a track that is already sounding is left alone.
-    if (eng::AudioSource* a = home_track()) a->resume();
+    ScreenMusic::switch_music(true);
   }
 }
 

@@ -52,16 +52,16 @@ void Selection_Script::open(const Tile& t) {
   SceneObjects::play_tween(t.invite);
 }
 
-eng::Routine Selection_Script::route(std::string_view routing_name) {
+eng::Routine Selection_Script::route(SceneCatalogue::Scene destination) {
   co_await wait(kTileWait);
-  SceneCatalogue::route_through_loading(routing_name);
+  SceneCatalogue::route_through_loading(destination);
 }
 
-eng::Routine Selection_Script::_spa() { return route("spa"); }
-eng::Routine Selection_Script::_makeup() { return route("free_makeup"); }
-eng::Routine Selection_Script::_girl_dressup() { return route("free_dressup"); }
-eng::Routine Selection_Script::_boy_dressup() { return route("boy_dressup"); }
-eng::Routine Selection_Script::camera() { return route("screenshot"); }
+eng::Routine Selection_Script::_spa() { return route(SceneCatalogue::Spa); }
+eng::Routine Selection_Script::_makeup() { return route(SceneCatalogue::FreeMakeup); }
+eng::Routine Selection_Script::_girl_dressup() { return route(SceneCatalogue::FreeDressup); }
+eng::Routine Selection_Script::_boy_dressup() { return route(SceneCatalogue::BoyDressup); }
+eng::Routine Selection_Script::camera() { return route(SceneCatalogue::Screenshot); }
 
 eng::Routine Selection_Script::back() {
   co_await wait(kBackWait);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/SceneCatalogue.h"
 #include "platform/scene/object.h"
 #include "platform/time/routine.h"
 
@@ -41,5 +42,5 @@ class Selection_Script : public eng::Behaviour {
 
  private:
   static void open(const Tile& tile);
-  eng::Routine route(std::string_view routing_name);
+  eng::Routine route(SceneCatalogue::Scene destination);
 };

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/product.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 
@@ -405,6 +406,14 @@ std::filesystem::path pictures_dir() {
                                                                           : std::filesystem::path(home) / ".config";
   if (auto p = user_dirs_entry(cfg / "user-dirs.dirs", home)) return *p;
   return std::filesystem::path(home) / "Pictures";
+}
+
+std::filesystem::path photos_dir() {
+  {
+    std::lock_guard<std::mutex> lock(override_mutex);
+    if (!override_dir.empty()) return override_dir;
+  }
+  return pictures_dir() / eng::kProductName;
 }
 
 std::string stamp_now() {

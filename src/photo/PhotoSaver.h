@@ -70,6 +70,9 @@ std::optional<Image> decode_png(const std::filesystem::path& file);
 // A folder set here wins over all of them (automation keeps its photos out of the user's own).
 std::filesystem::path pictures_dir();
 void set_pictures_override(std::filesystem::path dir);
+// Where photos are saved: a folder named after the game in the pictures folder (the override
+// folder itself when one is set).
+std::filesystem::path photos_dir();
 
 struct Saved {
   bool ok = false;

@@ -16,7 +16,7 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -24,8 +24,7 @@ using S = ScreenShot_Scene_Script;
 
 namespace {
 
-constexpr Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
-constexpr Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
+using L = GameManager::Look;
 constexpr double kSwapTime = 0.3;
 constexpr double kDressMove = 0.1;
 constexpr double kButtonWait = 0.2;
@@ -35,7 +34,7 @@ constexpr double kNoticeTime = 3.0;
 }  // namespace
 
 struct ScreenShot_Scene_Script::Row {
-  GameManager::Text GameManager::*field;
+  GameManager::LookPart field;
   std::vector<eng::SpriteRef> S::*list;
   std::string_view layer;
   bool switch_on;
@@ -44,25 +43,25 @@ struct ScreenShot_Scene_Script::Row {
 
 const std::vector<S::Row>& S::rows() {
   static const std::vector<Row> table = {
-      {&GameManager::girl_hair, &S::hair_array, "Hair", false, &S::hair_pos},
-      {&GameManager::girl_dress, &S::long_dress_array, "Dress", true, &S::dress_pos},
-      {&GameManager::girl_shoes, &S::shoes_array, "Shoes", true, &S::shoes_pos},
-      {&GameManager::girl_glasses, &S::glasses_array, "Glasses", true, &S::glasses_pos},
-      {&GameManager::girl_lens, &S::lens_array, "Girl_Eye_Lens", false, nullptr},
-      {&GameManager::girl_eyeshade, &S::eyeshade_array, "Girl_EyeShade", true, nullptr},
-      {&GameManager::girl_eyebrow, &S::eyebrow_array, "Girl_Eye_Brow", true, nullptr},
-      {&GameManager::girl_eyelash, &S::eyelash_array, "Girl_EyeLash", true, nullptr},
-      {&GameManager::girl_lips, &S::lips_array, "Girl_Lips", false, nullptr},
-      {&GameManager::girl_blushon, &S::blushon_array, "Girl_Blushon", true, nullptr},
-      {&GameManager::boy_coat, &S::boy_coat_array, "Coat", true, nullptr},
-      {&GameManager::boy_pent, &S::boy_pent_array, "Pent", true, &S::boy_pent_pos},
-      {&GameManager::boy_shoes, &S::boy_shoes_array, "Boy_Shoes", true, nullptr},
-      {&GameManager::boy_tie, &S::boy_tie_array, "Tie", true, nullptr},
-      {&GameManager::boy_bow, &S::boy_bow_array, "Bow", true, nullptr},
-      {&GameManager::boy_glasses, &S::boy_glasses_array, "Boy_Glasses", true, nullptr},
-      {&GameManager::boy_eyebrow, &S::boy_eye_brow_array, "Eye_Brow", false, nullptr},
-      {&GameManager::boy_hair, &S::boy_hair_array, "Boy_Hair", true, &S::boy_hair_pos},
-      {&GameManager::boy_shirt, &S::boy_shirt_array, "Shirt", true, &S::boy_shirt_pos},
+      {{&GameManager::girl, &L::hair}, &S::hair_array, "Hair", false, &S::hair_pos},
+      {{&GameManager::girl, &L::dress}, &S::long_dress_array, "Dress", true, &S::dress_pos},
+      {{&GameManager::girl, &L::shoes}, &S::shoes_array, "Shoes", true, &S::shoes_pos},
+      {{&GameManager::girl, &L::glasses}, &S::glasses_array, "Glasses", true, &S::glasses_pos},
+      {{&GameManager::girl, &L::lens}, &S::lens_array, "Girl_Eye_Lens", false, nullptr},
+      {{&GameManager::girl, &L::eyeshade}, &S::eyeshade_array, "Girl_EyeShade", true, nullptr},
+      {{&GameManager::girl, &L::eyebrow}, &S::eyebrow_array, "Girl_Eye_Brow", true, nullptr},
+      {{&GameManager::girl, &L::eyelash}, &S::eyelash_array, "Girl_EyeLash", true, nullptr},
+      {{&GameManager::girl, &L::lips}, &S::lips_array, "Girl_Lips", false, nullptr},
+      {{&GameManager::girl, &L::blushon}, &S::blushon_array, "Girl_Blushon", true, nullptr},
+      {{&GameManager::boy, &L::coat}, &S::boy_coat_array, "Coat", true, nullptr},
+      {{&GameManager::boy, &L::pent}, &S::boy_pent_array, "Pent", true, &S::boy_pent_pos},
+      {{&GameManager::boy, &L::shoes}, &S::boy_shoes_array, "Boy_Shoes", true, nullptr},
+      {{&GameManager::boy, &L::tie}, &S::boy_tie_array, "Tie", true, nullptr},
+      {{&GameManager::boy, &L::bow}, &S::boy_bow_array, "Bow", true, nullptr},
+      {{&GameManager::boy, &L::glasses}, &S::boy_glasses_array, "Boy_Glasses", true, nullptr},
+      {{&GameManager::boy, &L::eyebrow}, &S::boy_eye_brow_array, "Eye_Brow", false, nullptr},
+      {{&GameManager::boy, &L::hair}, &S::boy_hair_array, "Boy_Hair", true, &S::boy_hair_pos},
+      {{&GameManager::boy, &L::shirt}, &S::boy_shirt_array, "Shirt", true, &S::boy_shirt_pos},
   };
   return table;
 }
@@ -84,7 +83,7 @@ void S::start() {
 void S::dress_all() {
   GameManager& gm = GameManager::Instance();
   for (const Row& row : rows()) {
-    auto name = GameManager::item(gm.*row.field);
+    auto name = GameManager::item(gm[row.field]);
     if (!name) continue;
     const auto& list = this->*row.list;
     for (std::size_t j = 0; j < list.size(); ++j) {
@@ -114,8 +113,8 @@ void S::switch_character() {
   else if (character_no == 1) character_no = 0;
   else return;
   bool swapped = character_no == 1;
-  SceneObjects::move_local("Girl", swapped ? kGirlRight : kGirlLeft, kSwapTime);
-  SceneObjects::move_local("Boy", swapped ? kBoyLeft : kBoyRight, kSwapTime);
+  SceneObjects::move_local("Girl", swapped ? ScreenShot_Scene_Script::kGirlRight : ScreenShot_Scene_Script::kGirlLeft, kSwapTime);
+  SceneObjects::move_local("Boy", swapped ? ScreenShot_Scene_Script::kBoyLeft : ScreenShot_Scene_Script::kBoyRight, kSwapTime);
 }
 
 eng::Routine S::home() {
@@ -167,7 +166,7 @@ eng::Routine S::take_photo() {
           s.file = "salon-photo-" + stamp + ".png";
           return s;
         }
-        return Photo::save_new(Photo::pictures_dir(), stamp, png);
+        return Photo::save_new(Photo::photos_dir(), stamp, png);
       };
   co_await VantorStudio::OffLoop<Photo::Saved>(std::move(work), &saved);
   saving_ = false;
@@ -195,16 +194,11 @@ eng::Routine S::notice(std::string text) {
 }
 
 SALON_REGISTER(ScreenShot_Scene_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_array", &S::hair_array)
       .field("long_dress_array", &S::long_dress_array)
       .field("shoes_array", &S::shoes_array)
       .field("glasses_array", &S::glasses_array)
-      .field("lens_array", &S::lens_array)
-      .field("eyeshade_array", &S::eyeshade_array)
-      .field("eyebrow_array", &S::eyebrow_array)
-      .field("eyelash_array", &S::eyelash_array)
-      .field("lips_array", &S::lips_array)
-      .field("blushon_array", &S::blushon_array)
       .field("boy_coat_array", &S::boy_coat_array)
       .field("boy_pent_array", &S::boy_pent_array)
       .field("boy_shoes_array", &S::boy_shoes_array)

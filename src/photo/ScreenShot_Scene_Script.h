@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/MakeupTools.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
@@ -16,10 +17,9 @@ namespace Photo {
 class Atlases;
 }
 
-class ScreenShot_Scene_Script : public eng::Behaviour {
+class ScreenShot_Scene_Script : public eng::Behaviour, public FaceMakeupLists {
  public:
   std::vector<eng::SpriteRef> hair_array, long_dress_array, shoes_array, glasses_array;
-  std::vector<eng::SpriteRef> lens_array, eyeshade_array, eyebrow_array, eyelash_array, lips_array, blushon_array;
   std::vector<eng::SpriteRef> boy_coat_array, boy_pent_array, boy_shoes_array, boy_tie_array, boy_bow_array,
       boy_glasses_array, boy_eye_brow_array, boy_hair_array, boy_shirt_array;
   std::vector<eng::Vec2> hair_pos, dress_pos, shoes_pos, glasses_pos, boy_hair_pos, boy_shirt_pos, boy_pent_pos;
@@ -28,6 +28,9 @@ class ScreenShot_Scene_Script : public eng::Behaviour {
   int bg_no = 0;
   int character_no = 0;
 
+  // Where "Girl" and "Boy" stand for each value of character_no.
+  static constexpr eng::Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
+  static constexpr eng::Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
   static constexpr int kBackgrounds = 6;
   // The dressing table, one row per layer, in the order the layers are dressed.
   struct Row;

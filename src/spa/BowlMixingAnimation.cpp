@@ -3,7 +3,7 @@
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "spa/Drag.h"
+#include "figure/Drag.h"
 
 namespace {
 constexpr double kFadeIn = 0.5;

@@ -83,8 +83,8 @@ struct Slice {
   bool Girl_Spa_Script::*back_flag;
 };
 const Slice kSlices[] = {
-    {Cucumber1_Plate, Cucumber1, cucumber1_anim, {-0.171f, 0.237f}, &Girl_Spa_Script::c1_helper},
-    {Cucumber2_Plate, Cucumber2, cucumber2_anim, {0.137f, 0.227f}, &Girl_Spa_Script::c2_helper},
+    {Cucumber1_Plate, Cucumber1, cucumber1_anim, {-0.171f, 0.237f}, &Girl_Spa_Script::slice1_on_plate},
+    {Cucumber2_Plate, Cucumber2, cucumber2_anim, {0.137f, 0.227f}, &Girl_Spa_Script::slice2_on_plate},
 };
 constexpr int kSliceHeldOrder = 41;
 constexpr int kSliceOnEyeOrder = 11;
@@ -208,7 +208,7 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
         if (!flag) {
           flag = true;
           if (c) {
-            c->cutter_helper = false;
+            c->cutter_off_brows = false;
             c->cutter_anim_start();
           }
           SceneObjects::play_effect(brow.effect);
@@ -217,7 +217,7 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
         SceneObjects::stop_effect(brow.effect);
       }
     } else {
-      if (c) c->cutter_helper = true;
+      if (c) c->cutter_off_brows = true;
       if (auto* own = object().get<eng::Sprite>())
         if (const eng::SpriteDef* open = eng::engine().sprites().by_name(cutter_open)) own->sprite = open;
       SceneObjects::stop_effect(brow.effect);

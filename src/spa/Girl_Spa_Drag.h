@@ -3,7 +3,7 @@
 // tool is recognised by its scene-object name, the pieces it wipes by their tags.
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
-#include "spa/Drag.h"
+#include "figure/Drag.h"
 
 class Girl_Spa_Script;
 

@@ -5,6 +5,7 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/physics/box_area.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
@@ -207,31 +208,31 @@ eng::Routine Girl_Spa_Script::steamer_btn() {
 
 // Checked in this order every frame; each row fires once, the frame its test first holds.
 const Girl_Spa_Script::Completion Girl_Spa_Script::kCompletions[] = {
-    {&Girl_Spa_Script::soap_helper, [](const Girl_Spa_Script& s) { return s.soap_count >= kSoapPieces; },
+    {&Girl_Spa_Script::soap_done, [](const Girl_Spa_Script& s) { return s.soap_count >= kSoapPieces; },
      &Girl_Spa_Script::soap_collider, Soap_Sound, {}, {{{Water_Mask, true}}}, Soap, {}, &Girl_Spa_Script::soap_wait},
-    {&Girl_Spa_Script::shower_helper, [](const Girl_Spa_Script& s) { return s.shower_count >= kSoapPieces; },
+    {&Girl_Spa_Script::shower_done, [](const Girl_Spa_Script& s) { return s.shower_count >= kSoapPieces; },
      &Girl_Spa_Script::soap_collider, Shower_Sound, {},
      {{{Soap_Mask, false}, {Water_Mask, std::nullopt, 10}, {Dust_Mask, false}}}, Shower,
      {Shower_Particle1, Shower_Particle2}, &Girl_Spa_Script::shower_wait},
-    {&Girl_Spa_Script::towel_helper, [](const Girl_Spa_Script& s) { return s.towel_count >= kClothPieces; },
+    {&Girl_Spa_Script::towel_done, [](const Girl_Spa_Script& s) { return s.towel_count >= kClothPieces; },
      &Girl_Spa_Script::water_collider, Towel_Sound, {}, {{{Water_Mask, false}}}, Towel, {},
      &Girl_Spa_Script::towel_wait},
-    {&Girl_Spa_Script::hair_helper, [](const Girl_Spa_Script&) { return faded(Eye_Brow1_Clean) && faded(Eye_Brow2_Clean); },
+    {&Girl_Spa_Script::brows_done, [](const Girl_Spa_Script&) { return faded(Eye_Brow1_Clean) && faded(Eye_Brow2_Clean); },
      nullptr, {}, {}, {}, Cutter, {Eye_Brow1_Particle, Eye_Brow2_Particle}, &Girl_Spa_Script::cutter_complete},
-    {&Girl_Spa_Script::pimple_helper, [](const Girl_Spa_Script&) { return all_pimples(squeezed); },
+    {&Girl_Spa_Script::pimples_squeezed, [](const Girl_Spa_Script&) { return all_pimples(squeezed); },
      nullptr, Pimple_Sound, Pimple_Gone_Sound, {}, Pimple_Tool, {}, &Girl_Spa_Script::pimple_wait},
-    {&Girl_Spa_Script::pimple_clean_helper, [](const Girl_Spa_Script&) { return all_pimples(faded); },
+    {&Girl_Spa_Script::pimples_clean, [](const Girl_Spa_Script&) { return all_pimples(faded); },
      nullptr, {}, {}, {}, Pimple_Cleaner, {}, &Girl_Spa_Script::pimple_clean_wait},
-    {&Girl_Spa_Script::mask_helper, [](const Girl_Spa_Script& s) { return s.mask_count >= kMaskPieces; },
+    {&Girl_Spa_Script::mask_done, [](const Girl_Spa_Script& s) { return s.mask_count >= kMaskPieces; },
      &Girl_Spa_Script::mask_collider, Mask_Sound, {}, {}, Mask_Stick, {}, &Girl_Spa_Script::mask_wait},
-    {&Girl_Spa_Script::cucumber_helper, [](const Girl_Spa_Script&) { return opaque(Cucumber1) && opaque(Cucumber2); },
+    {&Girl_Spa_Script::cucumbers_on, [](const Girl_Spa_Script&) { return opaque(Cucumber1) && opaque(Cucumber2); },
      nullptr, {}, {}, {}, {}, {}, &Girl_Spa_Script::cucumber_wait},
-    {&Girl_Spa_Script::c_helper, [](const Girl_Spa_Script& s) { return s.c1_helper && s.c2_helper; },
+    {&Girl_Spa_Script::slices_back, [](const Girl_Spa_Script& s) { return s.slice1_on_plate && s.slice2_on_plate; },
      nullptr, {}, {}, {}, {}, {}, &Girl_Spa_Script::cucumber_done},
-    {&Girl_Spa_Script::shower2_helper, [](const Girl_Spa_Script& s) { return s.shower2_count >= kMaskPieces; },
+    {&Girl_Spa_Script::shower2_done, [](const Girl_Spa_Script& s) { return s.shower2_count >= kMaskPieces; },
      &Girl_Spa_Script::mask_collider, Shower_Sound2, {}, {{{Purple_Mask, false}, {Water_Mask, std::nullopt, 10}}},
      Shower2, {Shower2_Particle1, Shower2_Particle2}, &Girl_Spa_Script::shower2_wait},
-    {&Girl_Spa_Script::towel2_helper, [](const Girl_Spa_Script& s) { return s.towel2_count >= kClothPieces; },
+    {&Girl_Spa_Script::towel2_done, [](const Girl_Spa_Script& s) { return s.towel2_count >= kClothPieces; },
      &Girl_Spa_Script::water_collider, Towel_Sound2, {}, {{{Water_Mask, false}}}, Towel2, {},
      &Girl_Spa_Script::towel2_wait},
 };
@@ -313,7 +314,7 @@ eng::Routine Girl_Spa_Script::cutter_anim() {
   SceneObjects::set_sprite_resource(Cutter, cutter_close);
   co_await wait(0.2);
   SceneObjects::set_sprite_resource(Cutter, cutter_open);
-  if (!cutter_helper) start_routine(cutter_anim());
+  if (!cutter_off_brows) start_routine(cutter_anim());
 }
 
 // ---- cucumbers and clock -------------------------------------------------------------------------
@@ -368,18 +369,13 @@ eng::Routine Girl_Spa_Script::steamer_wait() {
   slide_bar(false);
   SoundCues::play(Skin_Sound);
   co_await wait(0.5);
-  win_sound();
-  SceneObjects::play_effect(ConfettiExplosionRainbowLooped);
-  co_await wait(0.3);
-  SceneObjects::move_local(Next, kNextShown, kSlide);
-  co_await wait(1.0);
-  SceneObjects::stop_effect(ConfettiExplosionRainbowLooped);
+  co_await Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0.3, 1.0});
 }
 
 eng::Routine Girl_Spa_Script::next() {
   co_await wait(0.3);
   eng::engine().prefs().set(SavedKeys::spa_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // ---- pieces and bar --------------------------------------------------------------------------------

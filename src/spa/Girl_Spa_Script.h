@@ -20,8 +20,8 @@ class Girl_Spa_Script : public eng::Behaviour {
 
   // Written by the tools' drag behaviour.
   int soap_count = 0, shower_count = 0, towel_count = 0, mask_count = 0, shower2_count = 0, towel2_count = 0;
-  bool cutter_helper = false;  // stops the snipping loop
-  bool c1_helper = false, c2_helper = false;  // slices back on the plate
+  bool cutter_off_brows = false;  // stops the snipping loop
+  bool slice1_on_plate = false, slice2_on_plate = false;  // slices back on the plate
 
   // Pieces a step needs before it completes.
   static constexpr int kSoapPieces = 220;
@@ -132,7 +132,7 @@ class Girl_Spa_Script : public eng::Behaviour {
   // The latch rule of the completion tests: true once, when the condition first holds.
   static bool once(bool& latch, bool condition);
 
-  bool soap_helper = false, shower_helper = false, towel_helper = false, hair_helper = false;
-  bool pimple_helper = false, pimple_clean_helper = false, mask_helper = false;
-  bool cucumber_helper = false, c_helper = false, shower2_helper = false, towel2_helper = false;
+  bool soap_done = false, shower_done = false, towel_done = false, brows_done = false;
+  bool pimples_squeezed = false, pimples_clean = false, mask_done = false;
+  bool cucumbers_on = false, slices_back = false, shower2_done = false, towel2_done = false;
 };

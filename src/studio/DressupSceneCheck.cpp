@@ -1,22 +1,24 @@
-// What the dress-up and photo scenes must hold: every object the controllers address by name,
-// sprite lists without repeated names (a press toggles every sprite of the pressed name, so a
-// repeated one would go on and off at once), position lists as long as their sprite lists, six
-// backgrounds, the boy's shoes named by their place, and lock overlays where the locks expect them.
+// What the dress-up scenes must hold: every object the controllers address by name, sprite lists
+// without repeated names (a press toggles every sprite of the pressed name, so a repeated one would
+// go on and off at once), position lists as long as their sprite lists, the boy's shoes named by
+// their place, and lock overlays where the locks expect them. The photo scene's rules are the
+// photo's own (photo/PhotoSceneCheck.cpp).
 #include <set>
 #include <string>
 #include <vector>
 
-#include "photo/ScreenShot_Scene_Script.h"
+#include "core/BannerClear.h"
+#include "figure/FramingCheck.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
 #include "studio/Free_Boy_Dressup_Script.h"
 #include "studio/Free_Dressup_Script.h"
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 namespace {
 
@@ -32,16 +34,11 @@ const char* const kGirlObjects[] = {"Girl", "Hair", "Dress", "Shoes", "Glasses",
                                     "Dress_Sound", "Laugh_Sound"};
 const char* const kBoyObjects[] = {"Boy", "Coat", "Shirt", "Pent", "Glasses", "Hair", "Tie", "Bow", "Eye_Brow", "Shoes",
                                    "Next", "Sparkles", "ConfettiExplosionRainbowLooped"};
-const char* const kPhotoObjects[] = {"Girl", "Boy", "Bg", "Hair", "Dress", "Shoes", "Glasses", "Girl_Eye_Lens",
-                                     "Girl_EyeShade", "Girl_Eye_Brow", "Girl_EyeLash", "Girl_Lips", "Girl_Blushon",
-                                     "Coat", "Pent", "Boy_Shoes", "Tie", "Bow", "Boy_Glasses", "Eye_Brow", "Boy_Hair",
-                                     "Shirt"};
 
 struct Scan {
   std::set<std::string, std::less<>> names;
   const Free_Dressup_Script* girl = nullptr;
   const Free_Boy_Dressup_Script* boy = nullptr;
-  const ScreenShot_Scene_Script* photo = nullptr;
 };
 
 Scan scan(const eng::SceneLoadResult& scene) {
@@ -51,7 +48,6 @@ Scan scan(const eng::SceneLoadResult& scene) {
       s.names.insert(o.name);
       if (!s.girl) s.girl = o.get<Free_Dressup_Script>();
       if (!s.boy) s.boy = o.get<Free_Boy_Dressup_Script>();
-      if (!s.photo) s.photo = o.get<ScreenShot_Scene_Script>();
     });
   return s;
 }
@@ -136,28 +132,36 @@ Problems boy_rules(const Free_Boy_Dressup_Script& b) {
   return out;
 }
 
-Problems photo_rules(const ScreenShot_Scene_Script& p) {
-  Problems out;
-  const std::pair<const Sprites*, const char*> lists[] = {
-      {&p.hair_array, "hair_array"}, {&p.long_dress_array, "long_dress_array"}, {&p.shoes_array, "shoes_array"},
-      {&p.glasses_array, "glasses_array"}, {&p.lens_array, "lens_array"}, {&p.eyeshade_array, "eyeshade_array"},
-      {&p.eyebrow_array, "eyebrow_array"}, {&p.eyelash_array, "eyelash_array"}, {&p.lips_array, "lips_array"},
-      {&p.blushon_array, "blushon_array"}, {&p.boy_coat_array, "boy_coat_array"}, {&p.boy_pent_array, "boy_pent_array"},
-      {&p.boy_shoes_array, "boy_shoes_array"}, {&p.boy_tie_array, "boy_tie_array"}, {&p.boy_bow_array, "boy_bow_array"},
-      {&p.boy_glasses_array, "boy_glasses_array"}, {&p.boy_eye_brow_array, "boy_eye_brow_array"},
-      {&p.boy_hair_array, "boy_hair_array"}, {&p.boy_shirt_array, "boy_shirt_array"}};
-  for (auto& [l, n] : lists) list_rules(*l, n, out);
-  aligned(p.hair_array, "hair_array", p.hair_pos, "hair_pos", out);
-  aligned(p.long_dress_array, "long_dress_array", p.dress_pos, "dress_pos", out);
-  aligned(p.shoes_array, "shoes_array", p.shoes_pos, "shoes_pos", out);
-  aligned(p.glasses_array, "glasses_array", p.glasses_pos, "glasses_pos", out);
-  aligned(p.boy_hair_array, "boy_hair_array", p.boy_hair_pos, "boy_hair_pos", out);
-  aligned(p.boy_shirt_array, "boy_shirt_array", p.boy_shirt_pos, "boy_shirt_pos", out);
-  aligned(p.boy_pent_array, "boy_pent_array", p.boy_pent_pos, "boy_pent_pos", out);
-  if (p.bgz.size() < static_cast<std::size_t>(ScreenShot_Scene_Script::kBackgrounds))
-    out.push_back("bgz holds " + std::to_string(p.bgz.size()) + " backgrounds; the background button cycles through " +
-                  std::to_string(ScreenShot_Scene_Script::kBackgrounds));
-  return out;
+using framing_check::Framed;
+using framing_check::Wearable;
+using framing_check::framed_rules;
+
+void girl_framings(const eng::SceneLoadResult& scene, const Free_Dressup_Script& g, Problems& out) {
+  using G = Free_Dressup_Script;
+  const std::vector<Framed> framings = {{"head", G::kHead.pos, G::kHead.scale}, {"whole", G::kWhole.pos, G::kWhole.scale},
+                                        {"feet", G::kFeet.pos, G::kFeet.scale}, {"hair", G::kHair.pos, G::kHair.scale}};
+  framed_rules(scene, "Girl", framings,
+               {{"Hair", &g.hair_array, &g.hair_pos, 3}, {"Glasses", &g.glasses_array, &g.glasses_pos, 0},
+                {"Dress", &g.long_dress_array, &g.dress_pos, 1}, {"Shoes", &g.shoes_array, &g.shoes_pos, 2}},
+               "Shoes", g.shoes_array, out);
+}
+
+void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Script& b, Problems& out) {
+  std::vector<Framed> framings;
+  std::vector<Wearable> items;
+  for (const auto& c : Free_Boy_Dressup_Script::categories()) {
+    int at = -1;
+    for (std::size_t i = 0; i < framings.size(); ++i)
+      if (framings[i].pos == c.framing.pos && framings[i].scale == c.framing.scale) at = static_cast<int>(i);
+    if (at < 0) {
+      at = static_cast<int>(framings.size());
+      framings.push_back({std::string(c.name), c.framing.pos, c.framing.scale});
+    } else {
+      framings[static_cast<std::size_t>(at)].name += " and " + std::string(c.name);  // "pent and shoes"
+    }
+    items.push_back({c.layer.data(), &(b.*c.list), c.positions ? &(b.*c.positions) : nullptr, at});
+  }
+  framed_rules(scene, "Boy", framings, items, "Shoes", b.shoes_array, out);
 }
 
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
@@ -166,15 +170,12 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
   if (s.girl) {
     needs(s, std::begin(kGirlObjects), std::end(kGirlObjects), "the girl's dress-up", out);
     for (auto& p : girl_rules(*s.girl)) out.push_back(p);
+    girl_framings(scene, *s.girl, out);
   }
   if (s.boy) {
     needs(s, std::begin(kBoyObjects), std::end(kBoyObjects), "the boy's dress-up", out);
     for (auto& p : boy_rules(*s.boy)) out.push_back(p);
-  }
-  if (s.photo) {
-    needs(s, std::begin(kPhotoObjects), std::end(kPhotoObjects), "the photo scene", out);
-    if (!s.names.count("Shutter_Sound")) out.push_back("the photo scene needs an object named 'Shutter_Sound'");
-    for (auto& p : photo_rules(*s.photo)) out.push_back(p);
+    boy_framings(scene, *s.boy, out);
   }
   for (auto& p : out) p = label + ": " + p;
   return out;

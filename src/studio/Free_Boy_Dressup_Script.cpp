@@ -5,12 +5,13 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
-#include "studio/Wardrobe.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -18,15 +19,18 @@ using B = Free_Boy_Dressup_Script;
 
 namespace {
 
+using L = GameManager::Look;
+
 // Framings of the boy.
 using Framing = B::Framing;
 constexpr Framing kTorso{{-0.48f, -3.51f}, 1.8f};
-constexpr Framing kLegs{{-0.54f, 1.32f}, 1.5f};
-constexpr Framing kWhole{{-0.35f, -0.58f}, 1};
+// His legs and feet standing on the rug, for trousers and for shoes, as the girl's are framed for
+// her shoes (the whole boy at his standing scale left his shoes small at the view's bottom, under
+// the banner strip).
+constexpr Framing kLegs{{-0.54f, 0.03f}, 1.5f};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
 constexpr Vec2 kNextShown{2.53f, 2.91f};
-constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 
@@ -34,15 +38,15 @@ constexpr double kButtonWait = 0.2;
 
 const std::vector<B::Category>& B::categories() {
   static const std::vector<Category> table = {
-      {"coat", &B::coat_panel, &B::coat_array, "Coat", &GameManager::boy_coat, nullptr, &B::coat_save, &B::coat_bool, kTorso, 1, true},
-      {"shirt", &B::shirt_panel, &B::shirt_array, "Shirt", &GameManager::boy_shirt, &B::shirt_pos, &B::shirt_save, &B::shirt_bool, kTorso, 0, true},
-      {"pent", &B::pent_panel, &B::pent_array, "Pent", &GameManager::boy_pent, &B::pent_pos, &B::pent_save, &B::pent_bool, kLegs, -1, true},
-      {"glasses", &B::glasses_panel, &B::glasses_array, "Glasses", &GameManager::boy_glasses, nullptr, &B::glasses_save, &B::glasses_bool, kHead, -1, true},
-      {"hair", &B::hair_panel, &B::hair_array, "Hair", &GameManager::boy_hair, &B::hair_pos, &B::hair_save, &B::hair_bool, kHead, -1, false},
-      {"tie", &B::tie_panel, &B::tie_array, "Tie", &GameManager::boy_tie, nullptr, &B::tie_save, &B::tie_bool, kTorso, 6, true},
-      {"bow", &B::bow_panel, &B::bow_array, "Bow", &GameManager::boy_bow, nullptr, &B::bow_save, &B::bow_bool, kTorso, 5, true},
-      {"eye_brow", &B::eye_brow_panel, &B::eye_brow_array, "Eye_Brow", &GameManager::boy_eyebrow, nullptr, &B::eye_brow_save, &B::eyebrow_Bool, kHead, -1, false},
-      {"shoes", &B::shoes_panel, &B::shoes_array, "Shoes", &GameManager::boy_shoes, nullptr, &B::shoes_save, &B::shoes_bool, kWhole, -1, true, true},
+      {"coat", &B::coat_panel, &B::coat_array, "Coat", {&GameManager::boy, &L::coat}, nullptr, &B::coat_save, &B::coat_done, kTorso, 1, true},
+      {"shirt", &B::shirt_panel, &B::shirt_array, "Shirt", {&GameManager::boy, &L::shirt}, &B::shirt_pos, &B::shirt_save, &B::shirt_done, kTorso, 0, true},
+      {"pent", &B::pent_panel, &B::pent_array, "Pent", {&GameManager::boy, &L::pent}, &B::pent_pos, &B::pent_save, &B::pent_done, kLegs, -1, true},
+      {"glasses", &B::glasses_panel, &B::glasses_array, "Glasses", {&GameManager::boy, &L::glasses}, nullptr, &B::glasses_save, &B::glasses_done, kHead, -1, true},
+      {"hair", &B::hair_panel, &B::hair_array, "Hair", {&GameManager::boy, &L::hair}, &B::hair_pos, &B::hair_save, &B::hair_done, kHead, -1, false},
+      {"tie", &B::tie_panel, &B::tie_array, "Tie", {&GameManager::boy, &L::tie}, nullptr, &B::tie_save, &B::tie_done, kTorso, 6, true},
+      {"bow", &B::bow_panel, &B::bow_array, "Bow", {&GameManager::boy, &L::bow}, nullptr, &B::bow_save, &B::bow_done, kTorso, 5, true},
+      {"eye_brow", &B::eye_brow_panel, &B::eye_brow_array, "Eye_Brow", {&GameManager::boy, &L::eyebrow}, nullptr, &B::eye_brow_save, &B::eyebrow_done, kHead, -1, false},
+      {"shoes", &B::shoes_panel, &B::shoes_array, "Shoes", {&GameManager::boy, &L::shoes}, nullptr, &B::shoes_save, &B::shoes_done, kLegs, -1, true, true},
   };
   return table;
 }
@@ -96,7 +100,7 @@ void B::work(const Category& c) {
     if (saved == s->name) {
       Wardrobe::layer_on(c.layer, false);
       saved.clear();
-      if (c.take_off_clears) (gm.*c.field).reset();
+      if (c.take_off_clears) (gm[c.field]).reset();
       return;
     }
     Wardrobe::dress(c.layer, s);
@@ -105,12 +109,12 @@ void B::work(const Category& c) {
       const Category& p = cat(c.partner);
       Wardrobe::layer_on(p.layer, false);
       (this->*p.saved).clear();
-      (gm.*p.field).reset();
+      (gm[p.field]).reset();
     }
     if (c.positions)
       if (auto pos = Wardrobe::position_at(this->*c.positions, j)) Wardrobe::place(c.layer, *pos);
     saved = Wardrobe::layer_sprite(c.layer);
-    gm.*c.field = saved;
+    gm[c.field] = saved;
     this->*c.flag = true;
     SoundCues::win_sound();
     SceneObjects::play_effect("Sparkles");
@@ -130,35 +134,27 @@ void B::eye_brow_panel_work() { work(cat(7)); }
 void B::shoes_panel_work() { work(cat(8)); }
 
 bool B::outfit_complete() const {
-  return (coat_bool || shirt_bool) && pent_bool && hair_bool && eyebrow_Bool && shoes_bool &&
-         (glasses_bool || tie_bool || bow_bool);
+  return (coat_done || shirt_done) && pent_done && hair_done && eyebrow_done && shoes_done &&
+         (glasses_done || tie_done || bow_done);
 }
 
 void B::update() {
-  if (main_bool || !outfit_complete()) return;
-  main_bool = true;
-  SceneObjects::move_local("Next", kNextShown, kSlide);
-  SoundCues::win_sound();
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-  start_routine(stop_particle());
-}
-
-eng::Routine B::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  if (celebrated || !outfit_complete()) return;
+  celebrated = true;
+  start_routine(Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0, kConfettiTime}));
 }
 
 eng::Routine B::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::boy_dressup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // The facade's completion takes no arguments; it is called only for a watched video.
-void B::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(true, {}); }); }
+void B::ShowRewardedVideo() { VideoLock::request(*this, pending_lock, [this] { CompleteMethod(true, {}); }); }
 
 void B::CompleteMethod(bool completed, std::string /*advertiser*/) {
-  if (completed) VideoLock::open(obj11.get(), SavedKeys::VideoLock::Boy);
+  if (completed) VideoLock::open(pending_lock.get(), SavedKeys::VideoLock::Boy);
 }
 
 SALON_REGISTER(Free_Boy_Dressup_Script) {

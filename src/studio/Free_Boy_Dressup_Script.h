@@ -20,10 +20,10 @@ class Free_Boy_Dressup_Script : public eng::Behaviour {
   std::vector<eng::Vec2> shirt_pos, pent_pos, hair_pos;
 
   std::string coat_save, shirt_save, pent_save, glasses_save, hair_save, tie_save, bow_save, eye_brow_save, shoes_save;
-  bool coat_bool = false, shirt_bool = false, pent_bool = false, glasses_bool = false, hair_bool = false,
-       tie_bool = false, bow_bool = false, eyebrow_Bool = false, shoes_bool = false;
-  bool main_bool = false;
-  eng::Ref<eng::Object> obj11;
+  bool coat_done = false, shirt_done = false, pent_done = false, glasses_done = false, hair_done = false,
+       tie_done = false, bow_done = false, eyebrow_done = false, shoes_done = false;
+  bool celebrated = false;
+  eng::Ref<eng::Object> pending_lock;
 
   // A framing of the boy: local position and uniform scale.
   struct Framing {
@@ -36,7 +36,7 @@ class Free_Boy_Dressup_Script : public eng::Behaviour {
     eng::Ref<eng::Object> Free_Boy_Dressup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Boy_Dressup_Script::*list;
     std::string_view layer;
-    GameManager::Text GameManager::*field;
+    GameManager::LookPart field;
     std::vector<eng::Vec2> Free_Boy_Dressup_Script::*positions;  // null: the layer stays where the scene put it
     std::string Free_Boy_Dressup_Script::*saved;
     bool Free_Boy_Dressup_Script::*flag;
@@ -70,7 +70,6 @@ class Free_Boy_Dressup_Script : public eng::Behaviour {
   void eye_brow_panel_work();
   void shoes_panel_work();
   eng::Routine next();
-  eng::Routine stop_particle();
   void ShowRewardedVideo();
   void CompleteMethod(bool completed, std::string advertiser);
   // Whether the outfit is complete, by the put-on-once flags.

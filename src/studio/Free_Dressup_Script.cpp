@@ -7,30 +7,31 @@
 #include "core/SceneCatalogue.h"
 #include "core/SceneObjects.h"
 #include "core/SoundCues.h"
+#include "figure/Celebrate.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
-#include "studio/Wardrobe.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
+#include "figure/Wardrobe.h"
 
 using eng::Vec2;
 using eng::wait;
 
 namespace {
 
-// Framings of the girl: the head for hair and glasses, the whole figure for dresses, the feet for shoes.
-constexpr Vec2 kHeadPos{1.14f, -14.14f};
-constexpr float kHeadScale = 3.5f;
-constexpr Vec2 kDressPos{-0.04f, -1.1f};
-constexpr float kDressScale = 1;
-constexpr Vec2 kShoesPos{0.51f, 0.95f};
-constexpr float kShoesScale = 1.5f;
+using L = GameManager::Look;
+
+constexpr Vec2 kHeadPos = Free_Dressup_Script::kHead.pos;
+constexpr float kHeadScale = Free_Dressup_Script::kHead.scale;
+constexpr Vec2 kDressPos = Free_Dressup_Script::kWhole.pos;
+constexpr float kDressScale = Free_Dressup_Script::kWhole.scale;
+constexpr Vec2 kShoesPos = Free_Dressup_Script::kFeet.pos;
+constexpr float kShoesScale = Free_Dressup_Script::kFeet.scale;
 
 constexpr Vec2 kNextShown{2.53f, 2.91f};
-constexpr double kSlide = 0.3;
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 
@@ -41,15 +42,15 @@ constexpr std::array<int, 24> kSeeThrough = {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 2
 struct FaceLayer {
   std::vector<eng::SpriteRef> Free_Dressup_Script::*list;
   std::string_view layer;
-  GameManager::Text GameManager::*field;
+  GameManager::LookPart field;
 };
 const FaceLayer kFace[] = {
-    {&Free_Dressup_Script::eyebrow_array, "Eye_Brow", &GameManager::girl_eyebrow},
-    {&Free_Dressup_Script::lens_array, "Eye_Lens", &GameManager::girl_lens},
-    {&Free_Dressup_Script::lips_array, "Lips", &GameManager::girl_lips},
-    {&Free_Dressup_Script::blushon_array, "Blushon", &GameManager::girl_blushon},
-    {&Free_Dressup_Script::eyelash_array, "EyeLash", &GameManager::girl_eyelash},
-    {&Free_Dressup_Script::eyeshade_array, "EyeShade", &GameManager::girl_eyeshade},
+    {&Free_Dressup_Script::eyebrow_array, "Eye_Brow", {&GameManager::girl, &L::eyebrow}},
+    {&Free_Dressup_Script::lens_array, "Eye_Lens", {&GameManager::girl, &L::lens}},
+    {&Free_Dressup_Script::lips_array, "Lips", {&GameManager::girl, &L::lips}},
+    {&Free_Dressup_Script::blushon_array, "Blushon", {&GameManager::girl, &L::blushon}},
+    {&Free_Dressup_Script::eyelash_array, "EyeLash", {&GameManager::girl, &L::eyelash}},
+    {&Free_Dressup_Script::eyeshade_array, "EyeShade", {&GameManager::girl, &L::eyeshade}},
 };
 
 }  // namespace
@@ -65,7 +66,7 @@ void Free_Dressup_Script::start() { start_routine(scene_start()); }
 eng::Routine Free_Dressup_Script::scene_start() {
   GameManager& gm = GameManager::Instance();
   for (const auto& f : kFace)
-    if (auto name = GameManager::item(gm.*f.field)) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
+    if (auto name = GameManager::item(gm[f.field])) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
   VideoLock::preload();
   for (eng::Object* panel : panels()) VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Girl);
   start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
@@ -89,46 +90,31 @@ void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bo
   Wardrobe::frame("Girl", pos, scale);
 }
 
-void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHeadPos, kHeadScale, true, {}); }
+void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHair.pos, kHair.scale, true, {}); }
 void Free_Dressup_Script::_long_dress_btn() { category(long_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
 void Free_Dressup_Script::_short_dress_btn() { category(short_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
 void Free_Dressup_Script::_glasses_btn() { category(glasses_panel.get(), kHeadPos, kHeadScale, true, {}); }
 
 void Free_Dressup_Script::_shoes_btn() {
   category(shoes_panel.get(), kShoesPos, kShoesScale, false, {});
-  if (auto dress = GameManager::item(GameManager::Instance().girl_dress); dress && see_through(*dress))
+  if (auto dress = GameManager::item(GameManager::Instance().girl.dress); dress && see_through(*dress))
     dress_colour(kSeeThroughAlpha);
 }
 
 void Free_Dressup_Script::hair_panel_work() {
-  SoundCues::button_sound();
-  Wardrobe::pop_pressed();
-  ItemIdentity::for_each_named(hair_array, ItemIdentity::pressed_icon(), [this](std::size_t j, eng::SpriteRef s) {
-    Wardrobe::dress("Hair", s);
-    if (auto p = Wardrobe::position_at(hair_pos, j)) Wardrobe::place("Hair", *p);
-    GameManager::Instance().girl_hair = Wardrobe::layer_sprite("Hair");
-    hair_bool = true;
-    SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
-  });
+  std::string worn;  // the hair is never taken off
+  wear(Wardrobe::kHair, hair_array, hair_pos, worn, hair_done, GameManager::Instance().girl.hair);
 }
 
-void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
+void Free_Dressup_Script::wear(const WearCategory& c, std::vector<eng::SpriteRef>& list, std::vector<Vec2>& positions,
                                std::string& saved, bool& flag, GameManager::Text& field) {
   SoundCues::button_sound();
   Wardrobe::pop_pressed();
-  const std::string icon = ItemIdentity::pressed_icon();
-  ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
-    if (icon == saved) {
-      Wardrobe::layer_on(layer, false);
-      saved.clear();
+  Wardrobe::wear(c, list, positions, saved, ItemIdentity::pressed_icon(), [&](Wardrobe::Worn w) {
+    if (w == Wardrobe::Worn::TakenOff) {
       field.reset();
       return;
     }
-    Wardrobe::dress(layer, s);
-    Wardrobe::layer_on(layer, true);
-    if (auto p = Wardrobe::position_at(positions, j)) Wardrobe::place(layer, *p);
-    saved = Wardrobe::layer_sprite(layer);
     field = saved;
     flag = true;
     SoundCues::win_sound();
@@ -137,40 +123,34 @@ void Free_Dressup_Script::wear(std::string_view layer, std::vector<eng::SpriteRe
 }
 
 void Free_Dressup_Script::long_dress_panel_work() {
-  wear("Dress", long_dress_array, dress_pos, dress_save, dress_bool, GameManager::Instance().girl_dress);
+  wear(Wardrobe::kDress, long_dress_array, dress_pos, dress_save, dress_done, GameManager::Instance().girl.dress);
 }
 void Free_Dressup_Script::shoes_panel_work() {
-  wear("Shoes", shoes_array, shoes_pos, shoes_save, shoes_bool, GameManager::Instance().girl_shoes);
+  wear(Wardrobe::kShoes, shoes_array, shoes_pos, shoes_save, shoes_done, GameManager::Instance().girl.shoes);
 }
 void Free_Dressup_Script::glasses_panel_work() {
-  wear("Glasses", glasses_array, glasses_pos, glasses_save, glasses_bool, GameManager::Instance().girl_glasses);
+  wear(Wardrobe::kGlasses, glasses_array, glasses_pos, glasses_save, glasses_done,
+       GameManager::Instance().girl.glasses);
 }
 
 void Free_Dressup_Script::update() {
-  if (main_bool || !(hair_bool && dress_bool && shoes_bool && glasses_bool)) return;
-  main_bool = true;
-  SceneObjects::move_local("Next", kNextShown, kSlide);
-  SoundCues::win_sound();
-  SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-  start_routine(stop_particle());
-}
-
-eng::Routine Free_Dressup_Script::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
+  if (celebrated || !(hair_done && dress_done && shoes_done && glasses_done)) return;
+  celebrated = true;
+  start_routine(Celebrate::celebrate({Celebrate::Cue::Win, kNextShown, 0, kConfettiTime}));
 }
 
 eng::Routine Free_Dressup_Script::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_dressup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
-void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, obj11, [this] { CompleteMethod(); }); }
+void Free_Dressup_Script::ShowRewardedVideo() { VideoLock::request(*this, pending_lock, [this] { CompleteMethod(); }); }
 
-void Free_Dressup_Script::CompleteMethod() { VideoLock::open(obj11.get(), SavedKeys::VideoLock::Girl); }
+void Free_Dressup_Script::CompleteMethod() { VideoLock::open(pending_lock.get(), SavedKeys::VideoLock::Girl); }
 
 SALON_REGISTER(Free_Dressup_Script) {
+  FaceMakeupLists::register_fields(t);
   t.field("hair_panel", &Free_Dressup_Script::hair_panel)
       .field("long_dress_panel", &Free_Dressup_Script::long_dress_panel)
       .field("short_dress_panel", &Free_Dressup_Script::short_dress_panel)
@@ -184,12 +164,6 @@ SALON_REGISTER(Free_Dressup_Script) {
       .field("dress_pos", &Free_Dressup_Script::dress_pos)
       .field("shoes_pos", &Free_Dressup_Script::shoes_pos)
       .field("glasses_pos", &Free_Dressup_Script::glasses_pos)
-      .field("eyebrow_array", &Free_Dressup_Script::eyebrow_array)
-      .field("lens_array", &Free_Dressup_Script::lens_array)
-      .field("lips_array", &Free_Dressup_Script::lips_array)
-      .field("blushon_array", &Free_Dressup_Script::blushon_array)
-      .field("eyelash_array", &Free_Dressup_Script::eyelash_array)
-      .field("eyeshade_array", &Free_Dressup_Script::eyeshade_array)
       .op("_hair_btn", &Free_Dressup_Script::_hair_btn)
       .op("_long_dress_btn", &Free_Dressup_Script::_long_dress_btn)
       .op("_short_dress_btn", &Free_Dressup_Script::_short_dress_btn)

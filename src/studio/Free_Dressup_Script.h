@@ -7,27 +7,32 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GirlFramings.h"
+#include "figure/MakeupTools.h"
+#include "figure/Wardrobe.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
 
-class Free_Dressup_Script : public eng::Behaviour {
+class Free_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
  public:
   // Item panels; their direct children are the item buttons.
   eng::Ref<eng::Object> hair_panel, long_dress_panel, short_dress_panel, shoes_panel, glasses_panel;
   // Wearables; long_dress_array holds the dresses of both dress panels.
   std::vector<eng::SpriteRef> hair_array, long_dress_array, shoes_array, glasses_array;
   std::vector<eng::Vec2> hair_pos, dress_pos, shoes_pos, glasses_pos;
-  // The makeup studio's face-layer sprites, matched by their full names.
-  std::vector<eng::SpriteRef> eyebrow_array, lens_array, lips_array, blushon_array, eyelash_array, eyeshade_array;
 
   // What is worn now; empty when none.
   std::string dress_save, shoes_save, glasses_save;
   // Put on at least once in this visit.
-  bool hair_bool = false, dress_bool = false, shoes_bool = false, glasses_bool = false;
-  bool main_bool = false;  // the celebration has run
-  eng::Ref<eng::Object> obj11;  // the lock overlay whose video is pending
+  bool hair_done = false, dress_done = false, shoes_done = false, glasses_done = false;
+  bool celebrated = false;  // the celebration has run
+  eng::Ref<eng::Object> pending_lock;  // the lock overlay whose video is pending
+
+  using Framing = girl_framing::Framing;
+  static constexpr Framing kHead = girl_framing::kHead, kHair = girl_framing::kHair, kWhole = girl_framing::kWhole,
+                           kFeet = girl_framing::kFeet;
 
   static constexpr float kSeeThroughAlpha = 0.4f;
   // Floor-length dresses: the shoes view shows the shoes through them.
@@ -47,13 +52,12 @@ class Free_Dressup_Script : public eng::Behaviour {
   void shoes_panel_work();
   void glasses_panel_work();
   eng::Routine next();
-  eng::Routine stop_particle();
   void ShowRewardedVideo();
   void CompleteMethod();
 
  private:
   void category(eng::Object* panel, eng::Vec2 pos, float scale, bool opaque, std::string_view sound);
-  void wear(std::string_view layer, std::vector<eng::SpriteRef>& list, std::vector<eng::Vec2>& positions,
+  void wear(const WearCategory& c, std::vector<eng::SpriteRef>& list, std::vector<eng::Vec2>& positions,
             std::string& saved, bool& flag, std::optional<std::string>& field);
   std::vector<eng::Object*> panels() const;
   void dress_colour(float alpha);

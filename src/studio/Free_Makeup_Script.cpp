@@ -11,8 +11,9 @@
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "studio/Free_Makeup_Drag.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/Celebrate.h"
+#include "figure/ItemIdentity.h"
+#include "figure/VideoLock.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -24,37 +25,32 @@ using S = Free_Makeup_Script;
 using Category = S::Category;
 using Tool = S::Tool;
 using GM = GameManager;
+using L = GameManager::Look;
 using Lock = SavedKeys::VideoLock;
 
-const Tool kLipstickTool{"Lipstick",      {2.54f, -1.16f}, {3.92f, -1.16f},  S::kLipsPieces,    &S::lips_collider,
-                         &ApplicatorCounters::lips_count, &S::lips_helper, &S::lips_arming, "lips_collider"};
-const Tool kBlushonTool{"Blushon",      {2.32f, -0.82f}, {3.941f, -0.82f}, S::kBlushonPieces, &S::blushon_collider,
-                        &ApplicatorCounters::blushon_count, &S::blushon_helper, &S::blushon_arming, "blushon_collider"};
-const Tool kEyelashTool{"EyeLash",      {2.28f, -0.66f}, {4.27f, -0.78f},  S::kEyelashPieces, &S::eyelash_collider,
-                        &ApplicatorCounters::eyelash_count, &S::eyelash_helper, &S::eyelash_arming, "eyelash_collider"};
+const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lips_finishing, &S::lips_arming};
+const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_arming};
+const Tool kEyelashTool{&MakeupTools::kEyelashTool, &S::eyelash_collider, &S::eyelash_finishing, &S::eyelash_arming};
 // The per-frame test runs over the tools in this order.
 const Tool* const kTools[] = {&kLipstickTool, &kBlushonTool, &kEyelashTool};
 
 // In the order the video locks are restored.
-const Category kLipstick{Makeup::Lipstick, &S::lipstick_panel, &S::lipstick, "Character_Lips_Main", &GM::girl_lips,
-                         &S::main_lips_helper, Lock::Lips, true, {}, &kLipstickTool,
-                         "lipstick_panel", "lipstick", "lips_panel_work", "ShowRewardedVideo"};
-const Category kLens{Makeup::Lens, &S::lens_panel, &S::lens, "Character_Lens", &GM::girl_lens,
-                     &S::main_lens_helper, Lock::Lens, false, {}, nullptr,
-                     "lens_panel", "lens", "lens_panel_work", "ShowRewardedVideo2"};
-const Category kEyeShade{Makeup::EyeShade, &S::eyeshade_panel, &S::eyeshade, "Character_EyeShade", &GM::girl_eyeshade,
-                         &S::main_eyeshade_helper, Lock::EyeShade, true, {}, nullptr,
-                         "eyeshade_panel", "eyeshade", "eyeshade_panel_work", "ShowRewardedVideo3"};
-const Category kEyelash{Makeup::EyeLash, &S::eyelash_panel, &S::eyelash, "Character_EyeLash", &GM::girl_eyelash,
-                        &S::main_eyelash_helper, Lock::EyeLash, true, {}, &kEyelashTool,
-                        "eyelash_panel", "eyelash", "eyelash_panel_work", "ShowRewardedVideo4"};
-const Category kEyebrow{Makeup::EyeBrow, &S::eyebrow_panel, &S::eyebrow, "Character_Eye_Brow_Main", &GM::girl_eyebrow,
-                        &S::main_eyebrow_helper, Lock::EyeBrow, true, "Character_Eye_Brow", nullptr,
-                        "eyebrow_panel", "eyebrow", "eyebrow_panel_work", "ShowRewardedVideo5"};
-const Category kBlushon{Makeup::Blushon, &S::blushon_panel, &S::blushon, "Character_Blushon_Main", &GM::girl_blushon,
-                        &S::main_blushon_helper, Lock::Blushon, true, {}, &kBlushonTool,
-                        "blushon_panel", "blushon", "blushon_panel_work", "ShowRewardedVideo6"};
+const Category kLipstick{&MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::girl, &L::lips},
+                         &S::lips_done, Lock::Lips, &kLipstickTool, "ShowRewardedVideo", "CompleteMethod"};
+const Category kLens{&MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::girl, &L::lens},
+                     &S::lens_done, Lock::Lens, nullptr, "ShowRewardedVideo2", "CompleteMethod2"};
+const Category kEyeShade{&MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::girl, &L::eyeshade},
+                         &S::eyeshade_done, Lock::EyeShade, nullptr, "ShowRewardedVideo3", "CompleteMethod3"};
+const Category kEyelash{&MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::girl, &L::eyelash},
+                        &S::eyelash_done, Lock::EyeLash, &kEyelashTool, "ShowRewardedVideo4", "CompleteMethod4"};
+const Category kEyebrow{&MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::girl, &L::eyebrow},
+                        &S::eyebrow_done, Lock::EyeBrow, nullptr, "ShowRewardedVideo5", "CompleteMethod5"};
+const Category kBlushon{&MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::girl, &L::blushon},
+                        &S::blushon_done, Lock::Blushon, &kBlushonTool, "ShowRewardedVideo6", "CompleteMethod6"};
 const Category* const kCategories[] = {&kLipstick, &kLens, &kEyeShade, &kEyelash, &kEyebrow, &kBlushon};
+
+// The studio's own objects and cues; scene_names() adds what the shared tables name.
+constexpr std::string_view kBack = "Back", kSparkles = "Sparkles", kEntryCue = "Entry_Sound", kLaughCue = "Laugh_Sound";
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
 constexpr Vec2 kBackHidden{-4.38f, -1.84f};
@@ -68,6 +64,15 @@ constexpr double kConfettiTime = 1.5;
 
 std::span<const Category* const> Free_Makeup_Script::categories() { return kCategories; }
 
+std::vector<std::string> Free_Makeup_Script::scene_names() {
+  std::vector<std::string> out = SoundCues::variant_names();
+  for (std::string_view n : MakeupTools::scene_names()) out.emplace_back(n);
+  for (std::string_view n : {kBack, kSparkles, kEntryCue, kLaughCue, Celebrate::kConfetti, Celebrate::kNext,
+                             Celebrate::kProudCue, ApplicatorDrag::kDownCue, ApplicatorDrag::kUpCue})
+    out.emplace_back(n);
+  return out;
+}
+
 void Free_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Free_Makeup_Script::scene_start() {
@@ -79,7 +84,7 @@ eng::Routine Free_Makeup_Script::scene_start() {
 }
 
 eng::Routine Free_Makeup_Script::laugh_sound_loop() {
-  return SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait);
+  return SoundCues::laugh_loop(*this, kLaughCue, SoundCues::kStudioLaughAfterWait);
 }
 
 // ---- panels ---------------------------------------------------------------------------------------
@@ -94,8 +99,8 @@ eng::Routine Free_Makeup_Script::open_table(const Category& c) {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
   show_panels(&c);
-  SceneObjects::move_local("Back", kBackShown, kSlide);
-  SoundCues::play("Entry_Sound");
+  SceneObjects::move_local(kBack, kBackShown, kSlide);
+  SoundCues::play(kEntryCue);
 }
 
 eng::Routine Free_Makeup_Script::_table_lipstick() { return open_table(kLipstick); }
@@ -108,47 +113,32 @@ eng::Routine Free_Makeup_Script::_table_blushon() { return open_table(kBlushon);
 eng::Routine Free_Makeup_Script::back() {
   SoundCues::button_sound();
   co_await wait(kButtonWait);
-  SceneObjects::move_local("Back", kBackHidden, kSlide);
+  SceneObjects::move_local(kBack, kBackHidden, kSlide);
   show_panels(nullptr);
   co_await wait(kButtonWait);
   park_tools();
 }
 
 void Free_Makeup_Script::park_tools() {
-  for (const Tool* t : kTools) SceneObjects::move_local(t->name, t->parking, kSlide);
+  for (const Tool* t : kTools) SceneObjects::move_local(t->applicator->name, t->applicator->parking, kSlide);
 }
 
 // ---- choosing an item -----------------------------------------------------------------------------
 
 void Free_Makeup_Script::choose(const Category& c) {
   SoundCues::button_sound();
-  const std::string wanted = ItemIdentity::face_sprite(c.kind, ItemIdentity::pressed_icon());
-  eng::Object* layer = SceneObjects::object(c.layer);
-  ItemIdentity::for_each_named(this->*c.sprites, wanted, [&](std::size_t index, eng::SpriteRef sprite) {
-    auto* s = layer ? layer->get<eng::Sprite>() : nullptr;
-    if (s) {
-      s->sprite = sprite;
-      if (c.shows_layer) s->set_enabled(true);
-    }
-    if (!c.hides.empty()) SceneObjects::show_sprite(c.hides, false);
-    if (c.kind == Makeup::Lipstick && index < lipstick_object.size()) {
-      // A shorter look list leaves the tool as it is rather than reading past its end.
-      if (eng::Object* tool = SceneObjects::object(kLipstickTool.name)) {
-        if (auto* ts = tool->get<eng::Sprite>()) ts->sprite = lipstick_object[index];
-        if (eng::Object* first = tool->child(0))
-          if (auto* fs = first->get<eng::Sprite>()) fs->sprite = lipstick_object[index];
-      }
-    }
-    if (s) GameManager::Instance().*c.field = s->sprite_name();
-    if (c.tool) return;
+  const std::string wanted = ItemIdentity::face_sprite(c.look->kind, ItemIdentity::pressed_icon());
+  std::size_t matched = 0;
+  eng::Sprite* shown = MakeupTools::put_on(*c.look, this->*c.sprites, lipstick_object, wanted, &matched);
+  if (shown) GameManager::Instance()[c.field] = shown->sprite_name();
+  if (matched > 0 && !c.tool) {
     this->*c.done = true;
     SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
-  });
+    SceneObjects::play_effect(kSparkles);
+  }
   if (!c.tool) return;
   // Matched or not, the tool comes back with a fresh set of pieces.
-  const Tool& t = *c.tool;
-  ApplicatorDrag::rearm<Free_Makeup_Drag>(*this, t, kSlide);
+  ApplicatorDrag::rearm<Free_Makeup_Drag>(*this, *c.tool, kSlide);
 }
 
 void Free_Makeup_Script::lips_panel_work() { choose(kLipstick); }
@@ -163,19 +153,17 @@ void Free_Makeup_Script::blushon_panel_work() { choose(kBlushon); }
 void Free_Makeup_Script::update() {
   for (const Category* c : {&kLipstick, &kBlushon, &kEyelash}) {
     const Tool& t = *c->tool;
-    if (this->*t.finishing || this->*t.counter < t.needed) continue;
+    const MakeupTool& a = *t.applicator;
+    if (this->*t.finishing || this->*a.counter < a.needed) continue;
     this->*t.finishing = true;
-    if (eng::Object* tool = SceneObjects::object(t.name)) ApplicatorDrag::disarm(*tool);
+    if (eng::Object* tool = SceneObjects::object(a.name)) ApplicatorDrag::disarm(*tool);
     if (eng::Object* group = (this->*t.group).get()) group->set_active(false);
     start_routine(finish(*c, this->*t.arming));
   }
-  if (!main_helper && main_lips_helper && main_lens_helper && main_eyeshade_helper && main_eyelash_helper &&
-      main_eyebrow_helper && main_blushon_helper) {
-    main_helper = true;
-    SoundCues::play("Proud_Sound");
-    SceneObjects::play_effect("ConfettiExplosionRainbowLooped");
-    SceneObjects::move_local("Next", kNextShown, kSlide);
-    start_routine(stop_particle());
+  if (!celebrated && lips_done && lens_done && eyeshade_done && eyelash_done &&
+      eyebrow_done && blushon_done) {
+    celebrated = true;
+    start_routine(Celebrate::celebrate({Celebrate::Cue::Proud, kNextShown, 0, kConfettiTime}));
   }
 }
 
@@ -187,8 +175,8 @@ eng::Routine Free_Makeup_Script::finish(const Category& c, int arming) {
   // A colour chosen during the wait has brought the tool back: this finish is no longer its own.
   if (this->*t.arming != arming) co_return;
   SoundCues::win_sound();
-  SceneObjects::play_effect("Sparkles");
-  SceneObjects::move_local(t.name, t.parking, kSlide);
+  SceneObjects::play_effect(kSparkles);
+  SceneObjects::move_local(t.applicator->name, t.applicator->parking, kSlide);
   this->*c.done = true;
   start_routine(back());
 }
@@ -197,38 +185,22 @@ eng::Routine Free_Makeup_Script::lipstick_wait() { return finish(kLipstick, lips
 eng::Routine Free_Makeup_Script::blushon_wait() { return finish(kBlushon, blushon_arming); }
 eng::Routine Free_Makeup_Script::eyelash_wait() { return finish(kEyelash, eyelash_arming); }
 
-eng::Routine Free_Makeup_Script::stop_particle() {
-  co_await wait(kConfettiTime);
-  SceneObjects::stop_effect("ConfettiExplosionRainbowLooped");
-}
+eng::Routine Free_Makeup_Script::stop_particle() { return Celebrate::stop_confetti(kConfettiTime); }
 
 eng::Routine Free_Makeup_Script::next() {
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_makeup_done, 1);
-  SceneCatalogue::route_through_loading("selection");
+  SceneCatalogue::route_through_loading(SceneCatalogue::Selection);
 }
 
 // ---- video locks ----------------------------------------------------------------------------------
 
 void Free_Makeup_Script::request_video(const Category& c) {
   const Category* which = &c;
-  VideoLock::request(*this, obj11, [this, which] { complete_video(*which); });
+  VideoLock::request(*this, pending_lock, [this, which] { complete_video(*which); });
 }
 
-void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(obj11.get(), c.lock); }
-
-void Free_Makeup_Script::ShowRewardedVideo() { request_video(kLipstick); }
-void Free_Makeup_Script::ShowRewardedVideo2() { request_video(kLens); }
-void Free_Makeup_Script::ShowRewardedVideo3() { request_video(kEyeShade); }
-void Free_Makeup_Script::ShowRewardedVideo4() { request_video(kEyelash); }
-void Free_Makeup_Script::ShowRewardedVideo5() { request_video(kEyebrow); }
-void Free_Makeup_Script::ShowRewardedVideo6() { request_video(kBlushon); }
-void Free_Makeup_Script::CompleteMethod() { complete_video(kLipstick); }
-void Free_Makeup_Script::CompleteMethod2() { complete_video(kLens); }
-void Free_Makeup_Script::CompleteMethod3() { complete_video(kEyeShade); }
-void Free_Makeup_Script::CompleteMethod4() { complete_video(kEyelash); }
-void Free_Makeup_Script::CompleteMethod5() { complete_video(kEyebrow); }
-void Free_Makeup_Script::CompleteMethod6() { complete_video(kBlushon); }
+void Free_Makeup_Script::complete_video(const Category& c) { VideoLock::open(pending_lock.get(), c.lock); }
 
 SALON_REGISTER(Free_Makeup_Script) {
   t.field("main_panel", &S::main_panel)
@@ -265,17 +237,9 @@ SALON_REGISTER(Free_Makeup_Script) {
       .op("blushon_wait", &S::blushon_wait)
       .op("eyelash_wait", &S::eyelash_wait)
       .op("stop_particle", &S::stop_particle)
-      .op("next", &S::next)
-      .op("ShowRewardedVideo", &S::ShowRewardedVideo)
-      .op("ShowRewardedVideo2", &S::ShowRewardedVideo2)
-      .op("ShowRewardedVideo3", &S::ShowRewardedVideo3)
-      .op("ShowRewardedVideo4", &S::ShowRewardedVideo4)
-      .op("ShowRewardedVideo5", &S::ShowRewardedVideo5)
-      .op("ShowRewardedVideo6", &S::ShowRewardedVideo6)
-      .op("CompleteMethod", &S::CompleteMethod)
-      .op("CompleteMethod2", &S::CompleteMethod2)
-      .op("CompleteMethod3", &S::CompleteMethod3)
-      .op("CompleteMethod4", &S::CompleteMethod4)
-      .op("CompleteMethod5", &S::CompleteMethod5)
-      .op("CompleteMethod6", &S::CompleteMethod6);
+      .op("next", &S::next);
+  for (const Category* c : kCategories) {
+    t.op(std::string(c->request_op), [c](S& s, std::optional<int>) { s.request_video(*c); });
+    t.op(std::string(c->complete_op), [c](S& s, std::optional<int>) { s.complete_video(*c); });
+  }
 }

@@ -4,6 +4,7 @@
 // (Free_Makeup_Drag) until enough pieces are wiped. Once all six are done the studio celebrates and
 // "Next" leads back to the hub. Some items are behind video locks.
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,9 @@
 #include "platform/scene/object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/routine.h"
-#include "studio/ApplicatorDrag.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/ItemIdentity.h"
+#include "figure/MakeupTools.h"
 
 class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
  public:
@@ -29,20 +31,15 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   std::vector<eng::SpriteRef> lipstick_object;
 
   // The tool category's finishing step has run for the current colour.
-  bool lips_helper = false, blushon_helper = false, eyelash_helper = false;
+  bool lips_finishing = false, blushon_finishing = false, eyelash_finishing = false;
   // The category has been done at least once in this visit.
-  bool main_lips_helper = false, main_lens_helper = false, main_eyeshade_helper = false;
-  bool main_eyelash_helper = false, main_eyebrow_helper = false, main_blushon_helper = false;
-  bool main_helper = false;        // the celebration has run
-  eng::Ref<eng::Object> obj11;     // the lock overlay whose video is pending
+  bool lips_done = false, lens_done = false, eyeshade_done = false;
+  bool eyelash_done = false, eyebrow_done = false, blushon_done = false;
+  bool celebrated = false;        // the celebration has run
+  eng::Ref<eng::Object> pending_lock;     // the lock overlay whose video is pending
   // Raised by every colour choice of a tool category, so that a finishing routine started for an
   // earlier colour knows it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
-
-  // Pieces a tool category needs (at least).
-  static constexpr int kLipsPieces = 28;
-  static constexpr int kBlushonPieces = 60;
-  static constexpr int kEyelashPieces = 50;
 
   void start() override;
   void update() override;
@@ -71,46 +68,35 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine stop_particle();
   eng::Routine next();
 
-  // Video locks: one request and one completion per category.
-  void ShowRewardedVideo();
-  void ShowRewardedVideo2();
-  void ShowRewardedVideo3();
-  void ShowRewardedVideo4();
-  void ShowRewardedVideo5();
-  void ShowRewardedVideo6();
-  void CompleteMethod();
-  void CompleteMethod2();
-  void CompleteMethod3();
-  void CompleteMethod4();
-  void CompleteMethod5();
-  void CompleteMethod6();
 
-  // The studio's names, shared by the controller and its scene check.
+  // The studio's names, shared by the controller and its scene check; what the match stage
+  // shares with it is in figure/MakeupTools.h.
   struct Tool {
-    std::string_view name;
-    eng::Vec2 working, parking;
-    int needed;
+    const MakeupTool* applicator;
     eng::Ref<eng::Object> Free_Makeup_Script::*group;
-    int ApplicatorCounters::*counter;
     bool Free_Makeup_Script::*finishing;
     int Free_Makeup_Script::*arming;
-    std::string_view group_field;
   };
   struct Category {
-    ItemIdentity::Makeup kind;
+    const MakeupCategory* look;
     eng::Ref<eng::Object> Free_Makeup_Script::*panel;
     std::vector<eng::SpriteRef> Free_Makeup_Script::*sprites;
-    std::string_view layer;
-    GameManager::Text GameManager::*field;
+    GameManager::LookPart field;
     bool Free_Makeup_Script::*done;
     SavedKeys::VideoLock lock;
-    bool shows_layer;        // the layer's renderer is switched on
-    std::string_view hides;  // the girl's own layer that the item replaces
-    const Tool* tool;        // null: the item takes effect at once
-    std::string_view panel_field, sprites_field, item_op, request_op;
+    const Tool* tool;  // null: the item takes effect at once
+    std::string_view request_op, complete_op;
   };
   // In the order the video locks are restored: lipstick, lens, eye shadow, eyelash, eyebrow, blush-on.
   static std::span<const Category* const> categories();
+  // Every scene object and cue the studio, its drag and its end moment address by name.
+  static std::vector<std::string> scene_names();
+
+  // Video locks: one request and one completion per category, registered from the category table
+  // under the category's names (`ShowRewardedVideo`, `ShowRewardedVideo2` ... and `CompleteMethod`,
+  // `CompleteMethod2` ...).
+  void request_video(const Category& c);
+  void complete_video(const Category& c);
 
  private:
   eng::Routine open_table(const Category& c);
@@ -118,6 +104,4 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   eng::Routine finish(const Category& c, int arming);
   void show_panels(const Category* open);
   void park_tools();
-  void request_video(const Category& c);
-  void complete_video(const Category& c);
 };

@@ -7,28 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
 #include "platform/ui/ui_button.h"
 #include "studio/Free_Makeup_Script.h"
-#include "studio/ItemIdentity.h"
-#include "studio/VideoLock.h"
+#include "figure/ItemIdentity.h"
+#include "figure/MakeupTools.h"
+#include "figure/VideoLock.h"
 
 namespace {
-
 using S = Free_Makeup_Script;
-
-const char* const kObjects[] = {
-    "Character_Lips_Main", "Character_Lens", "Character_EyeShade", "Character_EyeLash", "Character_Eye_Brow_Main",
-    "Character_Eye_Brow", "Character_Blushon_Main", "Lipstick", "Blushon", "EyeLash", "Back", "Next", "Sparkles",
-    "ConfettiExplosionRainbowLooped", "Entry_Sound", "Laugh_Sound", "Proud_Sound", "Down_Sound", "Up_Sound",
-    "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5", "Win_Sound1", "Win_Sound2",
-    "Win_Sound3", "Win_Sound4", "Win_Sound5",
-};
-
 }  // namespace
 
 std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& scene, const std::string& label,
@@ -44,14 +34,15 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
   if (!studio) return problems;
   auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
 
-  for (const char* n : kObjects)
-    if (!names.count(n)) report(std::string("the makeup studio needs an object named '") + n + "'");
+  for (const std::string& n : S::scene_names())
+    if (!names.count(n)) report("the makeup studio needs an object named '" + n + "'");
   if (!studio->main_panel) report("Free_Makeup_Script.main_panel is not set");
 
   for (const S::Category* c : S::categories()) {
-    const std::string field(c->panel_field);
+    const MakeupCategory& look = *c->look;
+    const std::string field(look.panel_field);
     const std::vector<eng::SpriteRef>& list = studio->*c->sprites;
-    if (list.empty()) report("Free_Makeup_Script." + std::string(c->sprites_field) + " holds no sprites");
+    if (list.empty()) report("Free_Makeup_Script." + std::string(look.list_field) + " holds no sprites");
     const eng::Object* panel = (studio->*c->panel).get();
     const eng::Object* items = panel ? panel->child(0) : nullptr;
     if (!panel) {
@@ -63,14 +54,14 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
         const auto* button = item->get<eng::UIButton>();
         const std::string icon = ItemIdentity::icon_of(item.get());
         const std::string where = "item '" + item->name + "' of '" + panel->name + "'";
-        if (!button || button->op != c->item_op) {
-          report(where + " needs a UI button bound to " + std::string(c->item_op));
+        if (!button || button->op != look.item_op) {
+          report(where + " needs a UI button bound to " + std::string(look.item_op));
           continue;
         }
         if (icon.empty()) report(where + " shows no icon sprite");
-        else if (ItemIdentity::for_each_named(list, ItemIdentity::face_sprite(c->kind, icon), [](std::size_t, eng::SpriteRef) {}) == 0)
-          report(where + ": no sprite of Free_Makeup_Script." + std::string(c->sprites_field) + " is named '" +
-                 ItemIdentity::face_sprite(c->kind, icon) + "'");
+        else if (ItemIdentity::for_each_named(list, ItemIdentity::face_sprite(look.kind, icon), [](std::size_t, eng::SpriteRef) {}) == 0)
+          report(where + ": no sprite of Free_Makeup_Script." + std::string(look.list_field) + " is named '" +
+                 ItemIdentity::face_sprite(look.kind, icon) + "'");
         if (button->interactable) continue;
         // A locked item: its overlay is its first child, a button asking for the video.
         const eng::Object* overlay = item->child(VideoLock::kMakeupOverlay);
@@ -82,17 +73,8 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
     if (!c->tool) continue;
     const S::Tool& t = *c->tool;
     const eng::Object* group = (studio->*t.group).get();
-    const Applicator* a = ApplicatorDrag::applicator_for(t.name);
-    if (!group || !a) {
-      report("Free_Makeup_Script." + std::string(t.group_field) + " is not set");
-      continue;
-    }
-    int pieces = 0;
-    for (auto& piece : group->children())
-      if (piece->tag == a->tag && piece->get<eng::BoxArea>()) ++pieces;
-    if (pieces < t.needed)
-      report("'" + group->name + "' holds " + std::to_string(pieces) + " pieces tagged \"" + std::string(a->tag) +
-             "\"; its category needs " + std::to_string(t.needed));
+    if (!group) report("Free_Makeup_Script." + std::string(t.applicator->group_field) + " is not set");
+    else if (auto short_of = MakeupTools::short_of_pieces(*group, *t.applicator)) report(*short_of);
   }
   // Every face layer is drawn on the girl's whole canvas, so it lines up at any framing of her.
   const eng::SpriteDef* face = nullptr;

@@ -192,11 +192,35 @@ TEST(AdDocument, AppReportReadsBackUnchanged) {
   EXPECT_EQ(configuration_from_json(configuration_to_json(c)), c);
 }
 
-TEST(AdDocument, SecretsAreMaskedForTheLog) {
-  std::string shown = redact_document(R"({"ids": {"Applovin": {"sdk_key": "s3cret"}, "Chartboost": {"app_signature": "sig"}}})");
-  EXPECT_EQ(shown.find("s3cret"), std::string::npos);
-  EXPECT_EQ(shown.find("sig\""), std::string::npos);
-  EXPECT_NE(shown.find("***"), std::string::npos);
+// Whatever a secret-looking name holds, and however it is spelled, its value never reaches the log.
+TEST(AdDocument, SecretsAreMaskedForTheLogWhateverTheirTypeOrCase) {
+  const char* documents[] = {
+      R"({"ids": {"Applovin": {"sdk_key": "s3cret"}, "Chartboost": {"app_signature": "s3cret"}}})",
+      R"({"ids": {"Applovin": {"sdk_key": ["s3cret"]}}})",
+      R"({"ids": {"Applovin": {"sdk_key": {"v": "s3cret"}}}})",
+      R"({"ids": {"Applovin": {"SDK_KEY": "s3cret"}}})",
+      R"({"adIds": {"applovinSdkKey": "s3cret", "chartboostAppSignature": "s3cret"}})",
+      R"({"scenes": [{"api_token": "s3cret"}]})",
+  };
+  for (const char* doc : documents) {
+    SCOPED_TRACE(doc);
+    std::string shown = redact_document(doc);
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("***"), std::string::npos) << shown;
+  }
+  // What is not secret stays readable.
+  EXPECT_NE(redact_document(R"({"ids": {"Admob": {"app_id": "ca-app-1"}}})").find("ca-app-1"), std::string::npos);
+}
+
+// A reply that is not a document is never shown, even when it is valid JSON.
+TEST(AdDocument, RepliesThatAreNotObjectsAreNotShown) {
+  for (const char* reply : {R"("s3cret")", R"(["s3cret"])", "4711"}) {
+    SCOPED_TRACE(reply);
+    std::string shown = redact_document(reply);
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("4711"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("not a document"), std::string::npos) << shown;
+  }
 }
 
 TEST(AdAuthoredConfiguration, DataFileServesTheGamesFourPlacementsWithTestAds) {

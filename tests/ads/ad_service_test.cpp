@@ -18,6 +18,7 @@
 #include "ads/AdSettings.h"
 #include "ads/ApplovinAdsController.h"
 #include "ads/RivexAdsController.h"
+#include "ads/ServerCommunicator.h"
 #include "platform/prefs/pref_store.h"
 #include "ads_rig.h"
 #include "platform/net/http.h"
@@ -346,6 +347,56 @@ TEST(AdServiceSafety, ReportWithKeysIsNotSentInClearToAnotherMachine) {
   std::ostringstream out;
   EXPECT_NE(sync_app("http://ads.example.org/", out), 0);
   EXPECT_EQ(rig.count("is sent only over https or to this machine"), 1);
+}
+
+// Decided on the host the client would connect to, so that no spelling of another machine passes
+// for this one.
+TEST(AdServiceSafety, OnlyHttpsOrThisMachineReceivesTheKeys) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://ads.example.org/api/push-app-data.php", true},
+      {"http://127.0.0.1:8080/api/push-app-data.php", true},
+      {"http://localhost/api/push-app-data.php", true},
+      {"http://[::1]:9/api/push-app-data.php", true},
+      {"http://[0:0:0:0:0:0:0:1]/", true},  // the same address, written out
+      {"http://127.0.0.1:1@any.host/", false},
+      {"http://127.0.0.1@any.host/", false},
+      {"http://user:pw@127.0.0.1/", false},
+      {"https://user:pw@ads.example.org/", false},
+      {"http://127.0.0.1.evil/", false},
+      {"http://127.0.0.1%2eevil/", false},
+      {"http://localhost.evil.com/", false},
+      {"http://[::1]@evil/", false},
+      {"http://[::ffff:10.0.0.1]/", false},
+      {"http://127.0.0.1\\@evil/", false},
+      {"ftp://127.0.0.1/", false},
+      {"http://[::1/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string why = refusal_to_send_secrets(c.url);
+    EXPECT_EQ(why.empty(), c.allowed) << why;
+  }
+}
+
+// The report itself never reaches another host: the one a prefix check took for this machine.
+TEST_F(AdServiceTest, UserInfoInAnAddressIsNotTakenForThisMachine) {
+  TempFile store("");
+  Service service({"--store", store.path.string()});
+  AdsRig rig;
+  std::string url = service.url();  // http://127.0.0.1:PORT/
+  std::string fooled = "http://127.0.0.1:1@" + url.substr(std::string("http://").size());
+  std::ostringstream out;
+  EXPECT_NE(sync_app(fooled, out), 0);
+  EXPECT_EQ(rig.count("user name or password"), 1);
+  std::ifstream in(store.path);
+  std::stringstream saved;
+  saved << in.rdbuf();
+  EXPECT_EQ(saved.str(), "");
+  EXPECT_EQ(rig.count("1@"), 0);
 }
 
 TEST(HttpClient, QueryValuesAreEscaped) {

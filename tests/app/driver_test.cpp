@@ -273,7 +273,8 @@ TEST(GameDriver, AScriptKeepsThePlayersPointerOutAndPlayLetsItIn) {
     GameDriver d(window_options(std::move(w), scripted));
     d.boot(0);
     d.frames(3);
-    EXPECT_EQ(d.object("Counter").get<test::ProbeCounter>()->hits, scripted ? 0 : 4) << scripted;
+    // Each click's release lands a frame after its press: three of the four frames end one.
+    EXPECT_EQ(d.object("Counter").get<test::ProbeCounter>()->hits, scripted ? 0 : 3) << scripted;
   }
 }
 

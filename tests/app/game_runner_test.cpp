@@ -10,7 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/damaged_screen.h"
 #include "app/game_runner.h"
+#include "platform/log/events.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/ui_button.h"
 #include "platform/input/input.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
@@ -139,6 +143,41 @@ TEST(GameRunner, BootSaysWhyItCannotStart) {
     EXPECT_NE(std::string(e.what()).find("no scene folder at /nonexistent/scenes"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(game.booted());
+}
+
+// A scene that cannot be loaded during play leaves no stuck screen: the game says it is damaged.
+TEST(GameRunner, ASceneThatFailsToLoadShowsTheDamagedScreen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("salon-damaged-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(SALON_SOURCE_DIR) / "tests/scenes/runner_commands/00_commands.json", dir / "00_commands.json",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "01_broken.json") << R"({"index": 1, "name": "broken", "objects": [{"na)";
+  RecordingBackend::Seen seen;
+  auto o = options(&seen);
+  o.scenes_dir = dir;
+  salon::GameRunner game(std::move(o));
+  game.boot(0);
+  game.engine().request_load(1);
+  game.frame();
+  EXPECT_EQ(game.scene(), 0);
+  eng::Object* screen = game.engine().find_quiet(salon::kDamagedScreen);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->active_in_hierarchy());
+  eng::Object* title = game.engine().find_path(std::string(salon::kDamagedScreen) + "/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->get<eng::TextLabel>()->text, salon::kDamagedTitle);
+  EXPECT_NE(game.engine().find_path(std::string(salon::kDamagedScreen) + "/Cover")->get<eng::UIButton>(), nullptr);
+  bool reported = false;
+  for (const auto& e : eng::events().recorded()) reported |= e["type"] == "scene" && e["op"] == "failed" && e["index"] == 1;
+  EXPECT_TRUE(reported);
+  // Another failure keeps the one screen.
+  game.engine().request_load(1);
+  game.frame();
+  int screens = 0;
+  game.engine().walk_all([&](eng::Object& obj) { screens += obj.name == salon::kDamagedScreen; });
+  EXPECT_EQ(screens, 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -17,21 +17,21 @@ TEST(GameManager, EveryFieldIsReachedByItsOwnName) {
     GameManager::Text* slot;
   };
   const Row rows[] = {
-      {"blushon", &gm.blushon},           {"lips", &gm.lips},
-      {"lens", &gm.lens},                 {"eye_brow", &gm.eye_brow},
-      {"eye_shade", &gm.eye_shade},       {"eye_lash", &gm.eye_lash},
-      {"hair", &gm.hair},                 {"dress", &gm.dress},
-      {"shoes", &gm.shoes},               {"glasses", &gm.glasses},
-      {"level_no", &gm.level_no},         {"girl_blushon", &gm.girl_blushon},
-      {"girl_lips", &gm.girl_lips},       {"girl_lens", &gm.girl_lens},
-      {"girl_eyebrow", &gm.girl_eyebrow}, {"girl_eyeshade", &gm.girl_eyeshade},
-      {"girl_eyelash", &gm.girl_eyelash}, {"girl_hair", &gm.girl_hair},
-      {"girl_dress", &gm.girl_dress},     {"girl_shoes", &gm.girl_shoes},
-      {"girl_glasses", &gm.girl_glasses}, {"boy_coat", &gm.boy_coat},
-      {"boy_pent", &gm.boy_pent},         {"boy_shoes", &gm.boy_shoes},
-      {"boy_tie", &gm.boy_tie},           {"boy_bow", &gm.boy_bow},
-      {"boy_glasses", &gm.boy_glasses},   {"boy_eyebrow", &gm.boy_eyebrow},
-      {"boy_hair", &gm.boy_hair},         {"boy_shirt", &gm.boy_shirt},
+      {"blushon", &gm.target.blushon},           {"lips", &gm.target.lips},
+      {"lens", &gm.target.lens},                 {"eye_brow", &gm.target.eyebrow},
+      {"eye_shade", &gm.target.eyeshade},       {"eye_lash", &gm.target.eyelash},
+      {"hair", &gm.target.hair},                 {"dress", &gm.target.dress},
+      {"shoes", &gm.target.shoes},               {"glasses", &gm.target.glasses},
+      {"level_no", &gm.level_no},         {"girl_blushon", &gm.girl.blushon},
+      {"girl_lips", &gm.girl.lips},       {"girl_lens", &gm.girl.lens},
+      {"girl_eyebrow", &gm.girl.eyebrow}, {"girl_eyeshade", &gm.girl.eyeshade},
+      {"girl_eyelash", &gm.girl.eyelash}, {"girl_hair", &gm.girl.hair},
+      {"girl_dress", &gm.girl.dress},     {"girl_shoes", &gm.girl.shoes},
+      {"girl_glasses", &gm.girl.glasses}, {"boy_coat", &gm.boy.coat},
+      {"boy_pent", &gm.boy.pent},         {"boy_shoes", &gm.boy.shoes},
+      {"boy_tie", &gm.boy.tie},           {"boy_bow", &gm.boy.bow},
+      {"boy_glasses", &gm.boy.glasses},   {"boy_eyebrow", &gm.boy.eyebrow},
+      {"boy_hair", &gm.boy.hair},         {"boy_shirt", &gm.boy.shirt},
       {"scene_name", &gm.scene_name},     {"current_scene", &gm.current_scene},
   };
   ASSERT_EQ(GameManager::field_names().size(), std::size(rows));
@@ -39,7 +39,7 @@ TEST(GameManager, EveryFieldIsReachedByItsOwnName) {
   std::set<GameManager::Text*> slots;
   for (const char* listed : GameManager::field_names()) {
     const Row& r = rows[i++];
-    EXPECT_EQ(std::string(listed), r.name) << "declaration order";
+    EXPECT_EQ(std::string(listed), r.name) << "the listed order";
     EXPECT_EQ(gm.field(r.name), r.slot) << r.name;
     slots.insert(r.slot);
   }

@@ -86,6 +86,10 @@ TEST_F(LinksTest, StoreSchemesOpenAndEverythingElseIsRefusedWithAReason) {
       {"https://", false},
       {"https://example.com/a b", false},
       {"https://example.com/\nSet-Cookie", false},
+      {"https://example.com/\u202Egnp.exe", false},  // reads backwards from here on
+      {"https://example.com/\u2028line", false},
+      {"https://exa\u200Bmple.com/", false},
+      {"https://example.com/caf\u00e9", true},  // ordinary non-ASCII stays
       {"HTTPS://example.com", false},
       {"", false},
   };

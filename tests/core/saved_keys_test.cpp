@@ -95,4 +95,15 @@ TEST(SavedKeys, SameImageInEveryStudioGivesDifferentKeys) {
                                                   "_video", "_boyvideo"}));
 }
 
+// What the store's key budget lets through without counting: every key the game can write.
+TEST(SavedKeys, TheGamesOwnKeysAreKnownAndOthersAreNot) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Coins", true},          {"REMOVE_ADS", true},     {"Level1", true},        {"Level20stars", true},
+      {"lips-3_Lipsvideo", true}, {"dress-8_video", true}, {"coat-2_boyvideo", true}, {"Level21", false},
+      {"Level0", false},        {"coins", false},         {"_video", false},       {"junk-000001", false},
+  };
+  for (const auto& [key, known] : cases) EXPECT_EQ(SavedKeys::is_game_key(key), known) << key;
+}
+
 }  // namespace
+

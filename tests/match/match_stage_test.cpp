@@ -129,7 +129,7 @@ TEST_F(MakeupStage, APickDuringTheFinishingWaitReArmsAndTheOldFinishDoesNothing)
   eng::Object& brush = h.object("EyeLash");
   eng::Vec2 tip = brush.get<eng::BoxArea>()->world_rect().centre();
   eng::Vec3 pivot = brush.world_position();
-  for (int k = 0; !stage.eyelash_helper; ++k) {
+  for (int k = 0; !stage.eyelash_finishing; ++k) {
     ASSERT_LT(k, 200) << "the coverage threshold was never reached";
     eng::Vec3 piece = h.world("@Match_Makeup_Script.eyelash_collider/#" + std::to_string(k));
     h.move(std::to_string(piece.x - (tip.x - pivot.x)) + "," + std::to_string(piece.y - (tip.y - pivot.y)));
@@ -238,8 +238,9 @@ TEST_F(DressupStage, TheGirlWearsTheTargetMakeupAndTheCardRevealsTheHairFirst) {
   EXPECT_TRUE(h.visible("Match_Hair"));
   EXPECT_FALSE(h.visible("Match_Shoes"));
   EXPECT_TRUE(h.active("@Match_Dressup_Script.hair_panel"));
-  EXPECT_TRUE(h.expect("scale Girl == 3.5,3.5"));
-  EXPECT_TRUE(h.expect("pos Girl == 1.14,-14.14"));
+  // the hair's own framing, which shows the longest hair whole
+  EXPECT_TRUE(h.expect("scale Girl == 2.3,2.3"));
+  EXPECT_TRUE(h.expect("pos Girl == 1.3,-7.9"));
   // The target hair sits where its card entries say, the worn one where its list entry says.
   EXPECT_TRUE(h.expect("pos Match_Hair == 2,206"));
   EXPECT_TRUE(h.expect("scale Match_Hair == 3.3,3.3"));

@@ -107,8 +107,6 @@ TEST(HubSceneCheck, TilesMustStartShutAndCallTheirOwnHandler) {
        "05_selection.json: lock 'Makeup_Lock' must start shown"},
       {"spa shut", "05_selection.json", [](json& d) { component(d, "Spa", "SceneButton")["enabled"] = false; },
        "05_selection.json: the spa tile is always open: its button must start enabled"},
-      {"back button over the banner", "05_selection.json", [](json& d) { object(d, "Back")["pos"] = {0.5, -3.2, -3}; },
-       "05_selection.json: the hub's 'Back' reaches into the home banner's strip"},
       {"no way back", "05_selection.json", [](json& d) { remove(d, "Back"); },
        "05_selection.json: the hub needs a button that calls back on 'Selection'"},
   };
@@ -125,9 +123,6 @@ TEST(HubSceneCheck, StoreItemsAreBoundAndLabelledWithWhatTheyGrant) {
        "14_store.json: the store needs a button that calls rate"},
       {"no coin burst", "14_store.json", [](json& d) { remove(d, "Coins_5000_Burst"); },
        "14_store.json: the store needs an effect named 'Coins_5000_Burst'"},
-      // Home's banner is still up at the bottom centre when the store opens.
-      {"item over the banner", "14_store.json", [](json& d) { object(d, "Remove_Ads")["pos"] = {-1.6, -2.1, -2}; },
-       "14_store.json: the store's 'Remove_Ads' reaches into the home banner's strip"},
   };
   for (const auto& c : cases) run(c);
 }

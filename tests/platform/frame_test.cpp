@@ -4,6 +4,7 @@
 #include <map>
 
 #include "helpers/engine_harness.h"
+#include "platform/backend/view.h"
 #include "platform/physics/box_area.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/registry.h"
@@ -347,6 +348,60 @@ TEST(Clock, HeadlessRealTimeAdvancesWithTheStep) {
   EXPECT_EQ(e.real_now(), kMicrosPerSecond);
   e.run_for(0.5);
   EXPECT_EQ(e.clock().now(), 1'500'000);
+}
+
+
+// A screen taller than wide (a phone held upright) shows the turn-your-device picture; where time is
+// real the game stands still under it and goes on, without a jump, once the screen is landscape.
+struct Phone : HeadlessBackend {
+  bool upright = false;
+  std::vector<DrawList> shown;
+  Micros measured_frame_time() override { return 20'000; }
+  bool draws() const override { return true; }
+  bool held() const override { return upright; }
+  void present(const DrawList& list) override { shown.push_back(list); }
+};
+
+bool turn_picture(const DrawList& list) {
+  return !list.items.empty() && list.items.front().kind == DrawItem::Kind::Rect && list.items.front().bleed;
+}
+
+TEST(TurnDevice, OnlyAScreenTallerThanWideAsksToBeTurned) {
+  const struct { int w, h; bool turn; } cases[] = {
+      {1280, 720, false}, {960, 720, false}, {1680, 720, false}, {720, 720, false},
+      {720, 1280, true},  {1080, 1920, true}, {719, 720, true},  {0, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wants_landscape(c.w, c.h), c.turn) << c.w << " x " << c.h;
+}
+
+TEST(TurnDevice, TheGameStandsStillUpright) {
+  auto owned = std::make_unique<Phone>();
+  Phone& phone = *owned;
+  Engine e(std::move(owned));
+  e.clock().set_variable();
+  e.frame();
+  EXPECT_EQ(e.clock().now(), 20'000);
+  EXPECT_FALSE(turn_picture(phone.shown.back()));
+
+  phone.upright = true;
+  for (int i = 0; i < 50; ++i) e.frame();
+  EXPECT_EQ(e.clock().now(), 20'000);  // a second upright is no game time
+  EXPECT_TRUE(turn_picture(phone.shown.back()));
+
+  phone.upright = false;
+  e.frame();
+  EXPECT_EQ(e.clock().now(), 40'000);
+  EXPECT_FALSE(turn_picture(phone.shown.back()));
+}
+
+TEST(TurnDevice, AFixedStepRunGoesOnUnderThePicture) {
+  auto owned = std::make_unique<Phone>();
+  Phone& phone = *owned;
+  phone.upright = true;
+  Engine e(std::move(owned));
+  e.run_for(0.5);  // a scripted wait still ends
+  EXPECT_EQ(e.clock().now(), 500'000);
+  EXPECT_TRUE(turn_picture(phone.shown.back()));
 }
 
 }  // namespace

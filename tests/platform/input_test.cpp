@@ -174,6 +174,52 @@ TEST_F(InputTest, MultiTouchOffKeepsOnlyTheFirstTouch) {
   EXPECT_EQ(touches_in_first_frame, 1u);
 }
 
+// A press and its release in the same frame: the pointer is held for that frame (its press seen,
+// touch phase Began) and let go the next, whatever the pointer.
+TEST_F(InputTest, APressAndReleaseInOneFrameAreSeenInTwo) {
+  struct Case {
+    int finger;
+    K down, up;
+  };
+  for (const Case& c : {Case{-1, K::MouseDown, K::MouseUp}, Case{1, K::TouchBegan, K::TouchEnded},
+                        Case{2, K::TouchBegan, K::TouchCancelled}}) {
+    trace.clear();
+    const std::string f = std::to_string(c.finger) + "@";
+    const long first = engine_.clock().frame() + 1;
+    pointer(c.down, {0, 0}, c.finger);
+    pointer(c.up, {0, 0}, c.finger);
+    step();
+    const Input& in = engine_.input();
+    if (c.finger < 0) {
+      EXPECT_TRUE(in.mouse_went_down() && in.mouse_held()) << "the mouse is held in its press frame";
+    } else {
+      ASSERT_NE(in.touch(c.finger), nullptr) << f;
+      EXPECT_EQ(in.touch(c.finger)->phase, TouchPhase::Began) << f;
+    }
+    step();
+    if (c.finger < 0) EXPECT_TRUE(in.mouse_went_up() && !in.mouse_held());
+    else EXPECT_NE(in.touch(c.finger)->phase, TouchPhase::Began);
+    step();
+    std::vector<std::string> got;
+    for (auto& s : trace)
+      if (s.find(" drag ") == std::string::npos) got.push_back(s);
+    EXPECT_EQ(got, (std::vector<std::string>{"Near down " + f + std::to_string(first), "Near up " + f + std::to_string(first + 1)}));
+  }
+  // Two quick taps of one frame each: each press waits for the release before it.
+  trace.clear();
+  const long first = engine_.clock().frame() + 1;
+  for (Vec2 at : {Vec2{0, 0}, Vec2{200, 0}}) {
+    pointer(K::MouseDown, at);
+    pointer(K::MouseUp, at);
+  }
+  step(), step(), step(), step();
+  std::vector<std::string> got;
+  for (auto& s : trace)
+    if (s.find(" drag ") == std::string::npos) got.push_back(s);
+  auto at = [&](int n) { return "-1@" + std::to_string(first + n); };
+  EXPECT_EQ(got, (std::vector<std::string>{"Near down " + at(0), "Near up " + at(1), "Side down " + at(1), "Side up " + at(2)}));
+}
+
 // A canvas with a 160 x 80 button at its centre, above the "Near" area.
 class ButtonTest : public InputTest {
  protected:

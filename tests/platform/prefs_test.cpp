@@ -1,9 +1,11 @@
 // The preference store (docs/prefs.md).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -259,6 +261,7 @@ TEST_F(PrefStoreTest, GarbageFileIsKeptAsideAndReported) {
 
   s->set("accept", 1);  // the game goes on
   EXPECT_EQ(read_bytes(aside[0]), garbage);
+  s.reset();  // the next start
   reports_.clear();
   EXPECT_EQ(open()->get("accept"), 1);
   EXPECT_TRUE(reports_.empty());
@@ -299,6 +302,7 @@ TEST_F(PrefStoreTest, FlippedByteLosesOnlyItsOwnEntry) {
   EXPECT_EQ(read_bytes(aside[0]), bytes);
 
   // What was recovered is saved anew: the next start is clean and keeps it.
+  s.reset();
   reports_.clear();
   auto again = open();
   EXPECT_TRUE(reports_.empty());
@@ -485,6 +489,138 @@ TEST_F(PrefStoreTest, EachDamagedStoreGetsItsOwnName) {
   EXPECT_EQ(contents, (std::set<std::string>{"junk 0", "junk 1", "junk 2"}));
 }
 
+// A start that died after setting a damaged store aside, before the recovered one took its name,
+// leaves only the set-aside file: the next start recovers from it instead of starting afresh.
+TEST_F(PrefStoreTest, AStartFindingOnlyASetAsideStoreRecoversFromIt) {
+  std::string intact = write_store({{"Coins", 2550}, {"Level3", 1}, {"accept", 1}});
+  fs::rename(file(), dir_ / "prefs.store.bad-20250101T101010Z");
+  write_bytes(dir_ / "prefs.store.bad-20240101T101010Z", eng::prefs_format::encode({{"Coins", 1}}));  // older
+  write_bytes(dir_ / "prefs.store.tmp-99999-1", intact.substr(0, 20));  // the interrupted save
+  std::string torn = intact.substr(0, intact.size() - 10);
+  write_bytes(dir_ / "prefs.store.bad-20250101T101010Z-2", torn);  // the newest
+  auto s = open();
+  EXPECT_EQ(s->get("Coins"), 2550);
+  EXPECT_EQ(s->get("accept"), 1);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("prefs.store.bad-20250101T101010Z-2' was kept aside by an earlier start"), std::string::npos)
+      << reports_[0];
+  EXPECT_TRUE(eng::prefs_format::decode(read_bytes(file())).intact) << "saved at once under the store's name";
+  EXPECT_EQ(read_bytes(dir_ / "prefs.store.bad-20250101T101010Z-2"), torn) << "and the set-aside one kept";
+}
+
+// The folder is locked: a second copy of the game reads the store, says so at its first write, and
+// never writes over the first copy's saves. When the first copy is gone, the second one reads what
+// it left before it writes.
+TEST_F(PrefStoreTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving) {
+  auto first = open();
+  first->set("Coins", 10);
+  auto second = open();
+  EXPECT_EQ(second->get("Coins"), 10) << "it reads the keys";
+  ASSERT_EQ(reports_.size(), 1u) << "and says so at its start";
+  second->set("Coins", 99);
+  second->set("Level2", 1);
+  EXPECT_EQ(second->get("Coins"), 99) << "the game never sees the refusal";
+  ASSERT_EQ(reports_.size(), 1u) << "said once";
+  EXPECT_NE(reports_[0].find("another copy of the game is using '" + dir_.string() + "'"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("without saving"), std::string::npos) << reports_[0];
+  first->set("first_time", 1);
+  EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
+            (eng::PrefStore::Map{{"Coins", 10}, {"first_time", 1}}));
+  first.reset();
+  second->set("Level3", 1);  // the lock is free now: the store is read again, then written
+  EXPECT_NE(reports_.back().find("works again"), std::string::npos) << reports_.back();
+  EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
+            (eng::PrefStore::Map{{"Coins", 99}, {"Level2", 1}, {"Level3", 1}, {"first_time", 1}}));
+}
+
+// A restore tool puts an older store back while the game runs: the next write reads it first.
+TEST_F(PrefStoreTest, AStoreReplacedFromOutsideIsReadAgainBeforeTheNextWrite) {
+  auto s = open();
+  s->set("Coins", 5);
+  s->set("Level4", 1);
+  const fs::path restored = dir_ / "restore.tmp";
+  write_bytes(restored, eng::prefs_format::encode({{"Coins", 7000}, {"Level9", 1}}));
+  fs::rename(restored, file());
+  s->set("spa_done", 1);
+  EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
+            (eng::PrefStore::Map{{"Coins", 7000}, {"Level9", 1}, {"spa_done", 1}}));
+  EXPECT_EQ(s->get("Coins"), 7000);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("was replaced while the game ran"), std::string::npos) << reports_[0];
+}
+
+// A save that keeps failing the same way is one report, though every attempt has its own
+// temporary file.
+TEST_F(PrefStoreTest, ARepeatedSaveFailureIsReportedOnce) {
+  auto s = open();
+  s->set("Coins", 1);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit tiny = old_limit;
+  tiny.rlim_cur = 8;  // every new copy of the store is larger: writing it fails with EFBIG
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
+  for (int i = 0; i < 20; ++i) s->set("Coins", 100 + i);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(reports_.size(), 1u) << reports_.back();
+  EXPECT_NE(reports_[0].find("File too large"), std::string::npos) << reports_[0];
+  EXPECT_EQ(reports_[0].find("tmp-"), std::string::npos) << reports_[0];
+  s->set("Coins", 5);
+  EXPECT_TRUE(s->saved());
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_NE(reports_[1].find("works again"), std::string::npos);
+}
+
+// A store that is a link is replaced by a regular file at the first save, which is said.
+TEST_F(PrefStoreTest, ALinkedStoreIsReportedBeforeASaveReplacesIt) {
+  const fs::path elsewhere = root_ / "synced" / "prefs.store";
+  fs::create_directories(elsewhere.parent_path());
+  fs::create_directories(dir_);
+  write_bytes(elsewhere, eng::prefs_format::encode({{"Coins", 40}}));
+  fs::create_symlink(elsewhere, file());
+  auto s = open();
+  EXPECT_EQ(s->get("Coins"), 40);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("is a link to '" + elsewhere.string() + "'"), std::string::npos) << reports_[0];
+  s->set("Coins", 41);
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(s->get("Coins"), 41);
+  EXPECT_EQ(eng::prefs_format::decode(read_bytes(elsewhere)).values.at("Coins"), 40) << "the linked file is left as it was";
+}
+
+// A valid store padded with keys the game never writes: they are kept only up to the budget, the
+// whole store is set aside first (nothing lost), and what is written back stays small.
+TEST_F(PrefStoreTest, KeysTheGameDoesNotKnowAreRefusedBeyondTheBudget) {
+  eng::PrefStore::Map values{{"Coins", 2550}, {"accept", 1}};
+  for (int i = 0; i < 50'000; ++i) values.emplace("junk-" + std::to_string(100'000 + i), i);
+  fs::create_directories(dir_);
+  const std::string padded = eng::prefs_format::encode(values);
+  write_bytes(file(), padded);
+  auto known = [](std::string_view k) { return k == "Coins" || k == "accept"; };
+  auto s = std::make_unique<eng::PrefStore>(eng::make_file_storage(dir_),
+                                           [this](const std::string& m) { reports_.push_back(m); },
+                                           eng::PrefStore::KeyBudget{known, 4096});
+  EXPECT_EQ(s->get("Coins"), 2550);
+  EXPECT_EQ(s->get("accept"), 1);
+  EXPECT_TRUE(s->has("junk-100000")) << "the first ones are kept";
+  EXPECT_FALSE(s->has("junk-149999"));
+  EXPECT_LT(s->all().size(), 300u);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("50000 keys the game does not use, more than the 4 KiB allowed"), std::string::npos)
+      << reports_[0];
+  auto aside = set_aside_files(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read_bytes(aside[0]), padded) << "set aside byte for byte";
+  auto written = eng::prefs_format::decode(read_bytes(file()));
+  EXPECT_TRUE(written.intact);
+  EXPECT_EQ(written.values, s->all());
+  s.reset();
+  reports_.clear();
+  EXPECT_EQ(open()->get("Coins"), 2550);  // a store within the budget opens quietly
+  EXPECT_TRUE(reports_.empty());
+}
+
 // --- storage failures (a scripted storage) -------------------------------------------
 
 struct ScriptedStorage : eng::PrefStorage {
@@ -510,6 +646,18 @@ struct ScriptedStorage : eng::PrefStorage {
     }
     s->bytes = bytes;
     return true;
+  }
+  // As the file storage does: the new content first, then the damaged store aside.
+  Replaced replace_damaged(const std::string& bytes, std::string* new_name, std::string* error) override {
+    ++s->saves;
+    if (s->failing_saves > 0) {
+      --s->failing_saves;
+      *error = "No space left on device";
+      return Replaced::not_written;
+    }
+    if (!set_aside("damaged", new_name, error)) return Replaced::not_moved;
+    s->bytes = bytes;
+    return Replaced::done;
   }
   bool set_aside(const std::string&, std::string* new_name, std::string* error) override {
     ++s->set_asides;
@@ -574,6 +722,29 @@ TEST(PrefStoreFailures, StoreThatCannotBeSetAsideIsNeverOverwritten) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[0].find("Read-only file system"), std::string::npos) << reports[0];
   EXPECT_NE(reports[1].find("not saving"), std::string::npos) << reports[1];
+}
+
+// Recovering on a full disk: the damaged store stays where it is (never nothing on disk), and the
+// recovered entries are written, and the damaged store set aside, once saving works again.
+TEST(PrefStoreFailures, RecoveryThatCannotBeWrittenLeavesTheDamagedStoreInPlace) {
+  ScriptedStorage::Shared sh;
+  std::string intact = eng::prefs_format::encode({{"Coins", 2550}, {"accept", 1}});
+  sh.load_result = {true, intact.substr(0, intact.size() - 5), ""};
+  sh.failing_saves = 2;
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_EQ(s.get("Coins"), 2550);
+  EXPECT_EQ(sh.set_asides, 0) << "not set aside before the recovered store is written";
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("the damaged store stays as it is"), std::string::npos) << reports[0];
+  s.set("Level2", 1);  // the disk is still full
+  EXPECT_EQ(sh.set_asides, 0);
+  EXPECT_EQ(reports.size(), 1u);
+  s.set("Level3", 1);  // room again
+  EXPECT_EQ(sh.set_asides, 1);
+  EXPECT_TRUE(s.saved());
+  EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values,
+            (PrefStore::Map{{"Coins", 2550}, {"Level2", 1}, {"Level3", 1}, {"accept", 1}}));
 }
 
 TEST(PrefStoreFailures, AnUnreachableStoreIsLeftAloneAndNothingIsSaved) {

@@ -9,6 +9,7 @@
 #include "platform/fx/particles.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
+#include "platform/tween/tween.h"
 
 using namespace eng;
 using eng::testing::EngineTest;
@@ -112,6 +113,28 @@ TEST_F(DrawTest, WorldBySortOrderThenHierarchyThenTheCanvasAbove) {
   EXPECT_EQ(drawn(), (std::vector<std::string>{"sprite 1", "sprite 2", "sprite 3", "text Spa", "ui sprite 9", "ui text Play"}));
 }
 
+// A background drawn on into the letterbox: mirror images across each of its edges, drawn past the
+// view, right after it; the picture itself stays inside the view.
+TEST_F(DrawTest, AMirroredBackgroundContinuesPastEachEdge) {
+  auto& bg = sprite("Bg", -10);
+  bg.set_local_position(Vec3{2, 1, 5});
+  bg.get<Sprite>()->mirror_beyond = true;
+  DrawList list;
+  build_draw_list(list);
+  ASSERT_EQ(list.items.size(), 5u);
+  EXPECT_FALSE(list.items[0].bleed);
+  // The card is 1 x 0.5 around (2, 1): its images lie beside it, each edge shared.
+  const Rect want[] = {{0.5f, 0.75f, 1.5f, 1.25f}, {2.5f, 0.75f, 3.5f, 1.25f}, {1.5f, 0.25f, 2.5f, 0.75f}, {1.5f, 1.25f, 2.5f, 1.75f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const DrawItem& copy = list.items[i + 1];
+    EXPECT_TRUE(copy.bleed) << i;
+    expect_rect(copy.transform.bounds_of(copy.local), want[i], "mirror " + std::to_string(i));
+    // mirrored, not moved: the edge it shares shows the same pixels on both sides
+    const float det = copy.transform.a * copy.transform.d - copy.transform.b * copy.transform.c;
+    EXPECT_LT(det, 0) << i;
+  }
+}
+
 class SoundTest : public EngineTest {
  public:
   SoundTest() {
@@ -128,6 +151,23 @@ class SoundTest : public EngineTest {
     return out;
   }
 };
+
+// A long run plays sounds and writes lines without end: what tests read stays, the latest of it.
+TEST_F(SoundTest, LongRunsKeepOnlyTheLatestSoundsAndLogLines) {
+  const std::size_t plays = 3 * HeadlessBackend::kKeptSounds + 7;
+  for (std::size_t i = 0; i < plays; ++i) source->play();
+  EXPECT_GE(backend_->sounds.size(), HeadlessBackend::kKeptSounds);
+  EXPECT_LT(backend_->sounds.size(), 2 * HeadlessBackend::kKeptSounds + 1);
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Play);
+
+  const std::size_t lines = 3 * Log::kKeptLines + 5;
+  for (std::size_t i = 0; i < lines; ++i) log_line("line " + std::to_string(i));
+  EXPECT_GE(log().lines().size(), Log::kKeptLines);
+  EXPECT_LE(log().lines().size(), 2 * Log::kKeptLines);
+  EXPECT_EQ(log().written(), lines);
+  EXPECT_EQ(log().lines()[lines - 1 - log().dropped()].text, "line " + std::to_string(lines - 1));
+  EXPECT_TRUE(log().contains("line " + std::to_string(lines - 1)));
+}
 
 TEST_F(SoundTest, PlaysOnceForTheClipsLength) {
   EXPECT_FALSE(source->is_playing());
@@ -179,6 +219,29 @@ TEST_F(SoundTest, PlayingAPausedSourceResumesIt) {
   EXPECT_EQ(sent(), (std::vector<SoundCommand::Op>{SoundCommand::Op::Play, SoundCommand::Op::Pause, SoundCommand::Op::Resume}));
 }
 
+// A fade moves the share of the source's own volume that the device plays; a stop ends it, so a
+// later play starts at the source's own volume.
+TEST_F(SoundTest, AVolumeTweenFadesTheSourceInAndAStopEndsTheFade) {
+  source->loop = true;
+  source->volume = 0.8f;
+  source->set_gain(0);
+  source->play();
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0);
+  engine_.tweens().fade_sound(*source->owner(), 1, 0.5);
+  engine_.run_for(0.25);
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Volume);
+  EXPECT_NEAR(backend_->sounds.back().volume, 0.4, 0.03);
+  engine_.run_for(0.3);
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0.8f);
+  EXPECT_FLOAT_EQ(source->gain(), 1);
+
+  source->set_gain(0.25f);
+  source->stop();
+  source->play();
+  EXPECT_EQ(backend_->sounds.back().op, SoundCommand::Op::Play);
+  EXPECT_FLOAT_EQ(backend_->sounds.back().volume, 0.8f);
+}
+
 TEST_F(EngineTest, ParticleEffectStopsEmittingAndItsParticlesFade) {
   auto& fx = engine_.create_object("Sparkles").add<ParticleEffect>();
   fx.lifetime = 1;
@@ -219,6 +282,31 @@ TEST_F(EngineTest, OpenedLinksAreRecorded) {
   auto& ev = events().recorded().back();
   EXPECT_EQ(ev["type"], "link");
   EXPECT_EQ(ev["url"], "https://example.org/more-games");
+}
+
+// A link the platform refuses is reported as refused, never as opened; and a long run that opens
+// links without end keeps only the latest.
+TEST(EngineLinks, ARefusedLinkIsReportedAsSuchAndTheRecordStaysBounded) {
+  struct Refusing : Backend {
+    std::string name() const override { return "refusing"; }
+    bool pump(std::vector<PointerSample>&) override { return true; }
+    std::string open_link(const std::string& url) override {
+      return url.rfind("market://", 0) == 0 ? "only http and https links are opened here" : "";
+    }
+  };
+  Engine engine(std::make_unique<Refusing>());
+  events().clear();
+  engine.open_link("market://details?id=com.example");
+  EXPECT_TRUE(engine.opened_links().empty());
+  ASSERT_FALSE(events().recorded().empty());
+  const auto& refused = events().recorded().back();
+  EXPECT_EQ(refused["op"], "refused");
+  EXPECT_EQ(refused["why"], "only http and https links are opened here");
+  EXPECT_TRUE(log().contains("link not opened: only http and https links are opened here"));
+  for (int i = 0; i < 1000; ++i) engine.open_link("https://example.org/" + std::to_string(i));
+  EXPECT_EQ(engine.opened_links().size(), Engine::kKeptLinks);
+  EXPECT_EQ(engine.opened_links().back(), "https://example.org/999");
+  EXPECT_EQ(events().recorded().back()["op"], "open");
 }
 
 TEST_F(EngineTest, LogLinesCarryGameTimeAndKeepTheirMarkup) {

@@ -55,6 +55,18 @@ TEST(SceneValidator, EachAuthoringErrorIsReportedOnceWithFileAndPlace) {
   }
 }
 
+// A binary scene file's bytes reach the terminal only as escapes.
+TEST(SceneValidator, RawBytesInAParseErrorAreEscaped) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / ("salon-binary-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file, std::ios::binary) << std::string("{\"objects\": [\"\xff\x1b[2J", 17);
+  ValidationReport r = validate_scene_file(file, TypeRegistry::instance(), SpriteManifest{});
+  ASSERT_EQ(r.problems.size(), 1u) << joined(r);
+  const std::string& what = r.problems[0];
+  EXPECT_NE(what.find("\\xff"), std::string::npos) << what;
+  EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << what;
+  std::filesystem::remove(file);
+}
+
 // Far past any real scene: each would overflow the stack of a recursive walk.
 TEST(SceneValidator, ScenesNestedTooDeepAreRefusedNamingTheFile) {
   struct Case {

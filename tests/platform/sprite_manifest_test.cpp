@@ -174,6 +174,62 @@ TEST_F(ManifestFile, MissingFileIsNamed) {
       std::runtime_error);
 }
 
+// A damaged manifest's bytes reach the terminal only as escapes.
+TEST_F(ManifestFile, RawBytesInAParseErrorAreEscaped) {
+  fs::path file = write("sprites.json", std::string("{\"sprites\": [\"\xff\xfe\x1b[31m", 16));
+  try {
+    eng::SpriteManifest::load(file);
+    FAIL() << "a damaged manifest loaded";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("\\xff"), std::string::npos) << what;
+    EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << what;
+  }
+}
+
+// A page's header is read before it is decoded: one claiming far more than its sprites reach is
+// damaged (a 40000 x 40000 header took 6 GB and 6 s to decode).
+TEST_F(ManifestFile, AtlasPageClaimingMoreThanItsSpritesReachIsNotDecoded) {
+  auto page = [&](const char* name, std::uint32_t w, std::uint32_t h) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {w, h})
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+    return write(name, bytes + std::string("\x08\x06\0\0\0", 5));
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t w, h;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {"as-built.png", 240, 104, true},
+      {"padded.png", 239 + eng::kAtlasPagePadding, 101 + eng::kAtlasPagePadding, true},
+      {"huge.png", 40000, 40000, false},
+      {"too-wide.png", 4096, 104, false},
+      {"wrapped.png", 0xFFFFFFFFu, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::string why = eng::atlas_page_refusal(page(c.name, c.w, c.h), {239, 101});
+    EXPECT_EQ(why.empty(), c.decoded) << c.name << ": " << why;
+    if (!c.decoded) {
+      EXPECT_NE(why.find("is not decoded"), std::string::npos) << why;
+    }
+  }
+  EXPECT_FALSE(eng::atlas_page_refusal(write("text.png", "not a picture at all, really"), {10, 10}).empty());
+
+  eng::SpriteManifest m;
+  m.add_atlas("a.png");
+  m.add_atlas("b.png");
+  eng::SpriteDef d;
+  d.id = "x";
+  d.x = 10, d.y = 20, d.w = 30, d.h = 40;
+  m.add(d);
+  d.id = "y";
+  d.x = 0, d.y = 100, d.w = 5, d.h = 5;
+  m.add(d);
+  EXPECT_EQ(m.atlas_extents(), (std::vector<std::pair<int, int>>{{40, 105}, {0, 0}}));
+}
+
 class Sounds : public TempDir {};
 
 TEST_F(Sounds, LoadsAndFindsByName) {

@@ -146,9 +146,12 @@ TEST(OpenableLink, OnlyPlainWebLinksOpen) {
       {"https://example.com/a b", false},
       {"https://example.com/\n--x", false},
       {"https://example.com/\x7f", false},
+      {"https://example.com/\u202Etxt.exe", false},
+      {"https://example.com/\u2028", false},
+      {"market://details?id=com.example", false},  // no store app on a desktop or in a browser
       {"", false},
   };
-  for (const auto& [url, ok] : cases) EXPECT_EQ(openable_link(url), ok) << url;
+  for (const auto& [url, ok] : cases) EXPECT_EQ(link_refusal(url).empty(), ok) << url;
 }
 
 // A drawing order that brings runs of one texture together may move an item back only past items

@@ -9,7 +9,7 @@
 #include "spa/BlinkAnimation.h"
 #include "spa/Blink_Eyes.h"
 #include "spa/BowlMixingAnimation.h"
-#include "spa/Drag.h"
+#include "figure/Drag.h"
 #include "spa/Native2DLayerScaler.h"
 
 using namespace eng;

@@ -201,7 +201,7 @@ TEST_F(SpaTest, TheCutterSnipsOncePerEntryAndKeepsOnOnlyWhenLetGoInTheSecondBrow
   h.move("Eye_Brow1_Clean_Rect");
   EXPECT_TRUE(drag->e1);
   EXPECT_FALSE(drag->e2);
-  EXPECT_TRUE(spa().cutter_helper);
+  EXPECT_TRUE(spa().cutter_off_brows);
   EXPECT_TRUE(h.playing("Eye_Brow1_Particle"));
   EXPECT_EQ(loops(), idle + 1);
   const float entered = h.alpha("Eye_Brow1_Clean");
@@ -214,7 +214,7 @@ TEST_F(SpaTest, TheCutterSnipsOncePerEntryAndKeepsOnOnlyWhenLetGoInTheSecondBrow
   h.move("Eye_Brow2_Clean_Rect");
   EXPECT_FALSE(drag->e1);
   EXPECT_TRUE(drag->e2);
-  EXPECT_FALSE(spa().cutter_helper);
+  EXPECT_FALSE(spa().cutter_off_brows);
   auto emitting = [&](const char* fx) { return h.object(fx).get<eng::ParticleEffect>()->emitting(); };
   EXPECT_FALSE(emitting("Eye_Brow1_Particle"));
   EXPECT_TRUE(emitting("Eye_Brow2_Particle"));
@@ -230,7 +230,7 @@ TEST_F(SpaTest, TheCutterSnipsOncePerEntryAndKeepsOnOnlyWhenLetGoInTheSecondBrow
   // The next drag step outside both brows stops it.
   h.press("Cutter");
   h.move("3,-2");
-  EXPECT_TRUE(spa().cutter_helper);
+  EXPECT_TRUE(spa().cutter_off_brows);
   EXPECT_FALSE(drag->e2);
   h.wait(0.5);
   EXPECT_EQ(loops(), idle);
@@ -286,7 +286,7 @@ TEST_F(SpaTest, SlicesLetGoOffTargetGoBack) {
   EXPECT_EQ(h.order("Cucumber1"), 11);
   EXPECT_NEAR(h.world("Cucumber1").x, on_eye.x, 1e-4);
   EXPECT_NEAR(h.world("Cucumber1").y, on_eye.y, 1e-4);
-  EXPECT_FALSE(spa().c1_helper);
+  EXPECT_FALSE(spa().slice1_on_plate);
 }
 
 TEST_F(SpaTest, TheSecondTowelSwitchesTheClothAreasOnAgain) {

@@ -4,7 +4,7 @@
 #include "helpers/engine_harness.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_area.h"
-#include "studio/ApplicatorDrag.h"
+#include "figure/ApplicatorDrag.h"
 
 namespace {
 

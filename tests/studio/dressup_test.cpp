@@ -151,7 +151,7 @@ TEST(PhotoSave, ThePairIsSavedWithoutTheButtonsAndNeverOverwritten) {
   h.tap("Camera_Btn");
   wait_for_photo(h);
 
-  auto files = photos_in(pictures);
+  auto files = photos_in(pictures / "Salon Spa Makeover");
   ASSERT_EQ(files.size(), 2u) << "a second photo gets a name of its own";
   EXPECT_EQ(files[0].extension(), ".png");
   auto img = Photo::decode_png(files[0]);
@@ -221,6 +221,10 @@ TEST(PhotoSave, PicturesFolderFollowsTheUserDirs) {
   EXPECT_EQ(Photo::pictures_dir(), fs::path("/home/kid/Bilder"));
   fs::remove(dir.path / "user-dirs.dirs");
   EXPECT_EQ(Photo::pictures_dir(), fs::path("/home/kid/Pictures"));
+  EXPECT_EQ(Photo::photos_dir(), fs::path("/home/kid/Pictures/Salon Spa Makeover")) << "a folder of the game's own";
+  Photo::set_pictures_override(dir.path);
+  EXPECT_EQ(Photo::photos_dir(), dir.path) << "an override is the folder itself";
+  Photo::set_pictures_override({});
   ::setenv("HOME", home.c_str(), 1);
   ::unsetenv("XDG_CONFIG_HOME");
   if (pic) ::setenv("XDG_PICTURES_DIR", pic_old.c_str(), 1);

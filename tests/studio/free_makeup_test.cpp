@@ -41,9 +41,9 @@ TEST_F(FreeMakeup, AColourChosenDuringTheFinishingWaitKeepsTheToolOutAndThePanel
   open("_table_lipstick");
   h.pick("3");
   h.wait(0.4);
-  studio->lips_count = Free_Makeup_Script::kLipsPieces;
+  studio->lips_count = MakeupTools::kLipstickTool.needed;
   h.frames(1);
-  EXPECT_TRUE(studio->lips_helper);
+  EXPECT_TRUE(studio->lips_finishing);
   h.wait(0.1);
   h.pick("5");  // within the 0.3 s wait
   h.wait(1.0);
@@ -51,31 +51,31 @@ TEST_F(FreeMakeup, AColourChosenDuringTheFinishingWaitKeepsTheToolOutAndThePanel
   EXPECT_TRUE(h.expect("active Lipstick_Panel == true"));
   EXPECT_TRUE(h.expect("active @Free_Makeup_Script.lips_collider == true"));
   EXPECT_TRUE(h.expect("sprite Character_Lips_Main == \"lips-5\""));
-  EXPECT_FALSE(studio->main_lips_helper) << "the overtaken finish does not count";
-  EXPECT_FALSE(studio->lips_helper);
+  EXPECT_FALSE(studio->lips_done) << "the overtaken finish does not count";
+  EXPECT_FALSE(studio->lips_finishing);
 
   // The new colour finishes in its own right.
   h.sweep("Lipstick", "@Free_Makeup_Script.lips_collider");
   h.wait(1.0);
-  EXPECT_TRUE(studio->main_lips_helper);
+  EXPECT_TRUE(studio->lips_done);
   EXPECT_TRUE(h.expect("pos Lipstick == 3.92,-1.16"));
   EXPECT_TRUE(h.expect("active Main_Panel == true"));
 }
 
 TEST_F(FreeMakeup, TheCelebrationWaitsForTheLastFinishingStepAndACountPastTheNeedStillFinishes) {
-  studio->main_lips_helper = studio->main_lens_helper = studio->main_eyeshade_helper = true;
-  studio->main_eyelash_helper = studio->main_eyebrow_helper = true;
+  studio->lips_done = studio->lens_done = studio->eyeshade_done = true;
+  studio->eyelash_done = studio->eyebrow_done = true;
   open("_table_blushon");
   h.pick("2");
   h.wait(0.4);
-  studio->blushon_count = Free_Makeup_Script::kBlushonPieces + 7;  // several pieces in one frame
+  studio->blushon_count = MakeupTools::kBlushonTool.needed + 7;  // several pieces in one frame
   h.frames(1);
-  EXPECT_TRUE(studio->blushon_helper);
+  EXPECT_TRUE(studio->blushon_finishing);
   h.wait(0.25);
-  EXPECT_FALSE(studio->main_helper) << "not while the blush-on's finish still waits";
+  EXPECT_FALSE(studio->celebrated) << "not while the blush-on's finish still waits";
   EXPECT_TRUE(h.expect("pos Next == 2.56,4.6"));
   h.wait(0.1);
-  EXPECT_TRUE(studio->main_helper);
+  EXPECT_TRUE(studio->celebrated);
   EXPECT_TRUE(h.expect("playing ConfettiExplosionRainbowLooped == true"));
   h.wait(0.4);
   EXPECT_TRUE(h.expect("pos Next == 2.56,2.19"));
@@ -85,7 +85,7 @@ TEST_F(FreeMakeup, TheCelebrationWaitsForTheLastFinishingStepAndACountPastTheNee
   open("_table_blushon");
   h.pick("3");
   h.wait(0.4);
-  studio->blushon_count = Free_Makeup_Script::kBlushonPieces;
+  studio->blushon_count = MakeupTools::kBlushonTool.needed;
   h.wait(1.0);
   EXPECT_EQ(sounds_started("Proud_Sound"), proud);
 }
@@ -114,7 +114,7 @@ TEST_F(FreeMakeup, AnIconMatchingNoFaceSpriteOnlyPlaysTheButtonCue) {
   EXPECT_EQ(sounds_started("Button_Sound"), buttons + 1);
   EXPECT_EQ(sounds_started("Win_Sound"), wins);
   EXPECT_TRUE(h.expect("sprite Character_Lens == \"iris\""));
-  EXPECT_FALSE(studio->main_lens_helper);
+  EXPECT_FALSE(studio->lens_done);
   EXPECT_TRUE(h.expect("gm girl_lens == null"));
   h.tap("Back");
   h.wait(0.7);

@@ -8,7 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/ui/ui_button.h"
-#include "studio/VideoLock.h"
+#include "figure/VideoLock.h"
 
 using namespace ads_test;
 using RN = RewardedVideoAdNetwork;
@@ -20,7 +20,7 @@ namespace {
 
 class Studio : public eng::Behaviour {
  public:
-  eng::Ref<eng::Object> obj11;
+  eng::Ref<eng::Object> pending_lock;
   int completions = 0;
 };
 
@@ -54,9 +54,9 @@ struct LockedItems {
   void press(eng::Engine& e, std::size_t i, Lock lock) {
     e.input().last_selected = eng::Ref<eng::Object>(overlay(i));
     Studio* s = studio;
-    VideoLock::request(*s, s->obj11, [s, lock] {
+    VideoLock::request(*s, s->pending_lock, [s, lock] {
       ++s->completions;
-      VideoLock::open(s->obj11.get(), lock);
+      VideoLock::open(s->pending_lock.get(), lock);
     });
   }
 };

@@ -2,13 +2,17 @@
 // the shown scene offers to press makes the game react (seen in its event log), so does a touch,
 // and screenshots of before, after and after the touch are kept. On a plain first start the touch
 // accepts the privacy notice, the game goes on to home, and home's rate button passes the
-// grown-up gate by touch.
+// grown-up gate by touch. Besides: the server's compressed answers, taps pressed and lifted within
+// one frame, a new version deployed under an open page, and an offline reload.
 //
 // node browser_test.mjs WEB_BUILD_DIR OUT_DIR     ($SALON_WEB_BOOT=N starts at scene N)
 // Exit 0 when it held, 1 when it did not, 77 when Chromium cannot be started.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const [webDir, outDir] = process.argv.slice(2);
@@ -18,23 +22,20 @@ if (!webDir || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.webmanifest': 'application/manifest+json',
-                '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png' };
-
-// A static server for the build folder, on the loopback address only.
+// The game's own server (tools/web_serve.py) on a free port of the loopback address: the test
+// sees the headers a player's browser gets.
 function serve(root) {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.resolve(root, rel);
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const script = fileURLToPath(new URL('../../tools/web_serve.py', import.meta.url));
+  const child = spawn('python3', [script, root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const m = seen.match(/served at (http:\/\/[^ ]+\/)/);
+      if (m) resolve({ url: m[1], close: () => child.kill() });
+    });
+    child.on('exit', (code) => reject(new Error(`the server stopped (${code}): ${seen}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 let passed = 0, failed = 0;
@@ -46,7 +47,7 @@ function check(ok, what) {
 
 const server = await serve(webDir);
 const boot = process.env.SALON_WEB_BOOT;
-const url = `http://127.0.0.1:${server.address().port}/` + (boot ? `?boot=${encodeURIComponent(boot)}` : '');
+const url = server.url + (boot ? `?boot=${encodeURIComponent(boot)}` : '');
 let browser;
 try {
   browser = await chromium.launch({
@@ -176,6 +177,144 @@ async function offlineRun() {
   return page;
 }
 
+// The server sends what the build compressed, brotli before gzip, with the headers a browser and
+// a cache need; the bytes unpack to the file itself. The page's own load of the game is compressed.
+function get(file, encodings) {
+  return new Promise((resolve, reject) => {
+    http.get(server.url + file, { headers: { 'Accept-Encoding': encodings } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ headers: res.headers, status: res.statusCode, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+async function compressedResponses() {
+  for (const file of ['index.html', 'game.js', 'game.wasm', 'game.data']) {
+    const plain = fs.readFileSync(path.join(webDir, file));
+    for (const [asked, sent, unpack] of [['gzip, deflate, br', 'br', zlib.brotliDecompressSync], ['gzip', 'gzip', zlib.gunzipSync],
+                                         ['identity', undefined, (b) => b]]) {
+      const r = await get(file, asked);
+      const same = r.status === 200 && unpack(r.body).equals(plain);
+      check(r.headers['content-encoding'] === sent && /Accept-Encoding/i.test(r.headers.vary || '') && same &&
+            !/no-store/.test(r.headers['cache-control'] || ''),
+            `${file} asked with '${asked}' comes ${sent || 'as it is'} (${r.body.length} of ${plain.length} bytes; ` +
+            `encoding ${r.headers['content-encoding']}, vary ${r.headers.vary}, cache ${r.headers['cache-control']}${same ? '' : ', other bytes'})`);
+    }
+  }
+  const p = await openGame('compressed load');
+  if (!p) return;
+  const wasm = await p.evaluate(() => performance.getEntriesByType('resource').filter((e) => /game\.wasm$/.test(e.name))
+    .map((e) => ({ body: e.decodedBodySize, wire: e.encodedBodySize }))[0]);
+  check(!!wasm && wasm.wire > 0 && wasm.wire < wasm.body * 0.5, `the page loads game.wasm compressed (${wasm ? `${wasm.wire} of ${wasm.body} bytes` : 'not seen'})`);
+}
+
+// A tap whose press and release reach the page in the same frame (a quick finger, a slow phone)
+// presses a scene button: home's Play (a finger), then a mode card (the mouse). The events are
+// sent in one task, so no frame can come between them.
+async function oneFrameTaps() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+  const p = await context.newPage();
+  await p.goto(server.url + '?boot=2');
+  const steps = [{ scene: 2, button: 'Play_Button', finger: true, opens: 4 }, { scene: 4, button: 'FreeStyle', finger: false, opens: 5 }];
+  for (const step of steps) {
+    const target = await p.waitForFunction(({ scene, button }) => {
+      const s = window.salon;
+      if (!s || s.scene !== scene) return null;
+      const b = (s.pressables || []).find((x) => x.name === button);
+      // The buttons slide in: wait until it has stood still for a moment.
+      if (!b || !s.lastAt || s.lastAt.x !== b.x || s.lastAt.y !== b.y) { s.lastAt = b; s.stillSince = performance.now(); return null; }
+      return performance.now() - s.stillSince > 700 ? b : null;
+    }, step, { timeout: 20000, polling: 100 }).then((h) => h.jsonValue()).catch(() => null);
+    if (!check(!!target, `one-frame tap: '${step.button}' is offered on scene ${step.scene}`)) break;
+    await p.evaluate(({ x, y, finger }) => {
+      const canvas = document.getElementById('canvas');
+      if (finger) {
+        const touch = new Touch({ identifier: 7, target: canvas, clientX: x, clientY: y });
+        canvas.dispatchEvent(new TouchEvent('touchstart', { touches: [touch], targetTouches: [touch], changedTouches: [touch], bubbles: true, cancelable: true }));
+        canvas.dispatchEvent(new TouchEvent('touchend', { touches: [], targetTouches: [], changedTouches: [touch], bubbles: true, cancelable: true }));
+      } else {
+        canvas.dispatchEvent(new MouseEvent('mousedown', { clientX: x, clientY: y, button: 0, bubbles: true }));
+        window.dispatchEvent(new MouseEvent('mouseup', { clientX: x, clientY: y, button: 0, bubbles: true }));
+      }
+    }, { x: target.x, y: target.y, finger: step.finger });
+    const opened = await p.waitForFunction((n) => window.salon.scene === n, step.opens, { timeout: 5000, polling: 50 })
+      .then(() => true).catch(() => false);
+    check(opened, `one-frame tap: ${step.finger ? 'a finger' : 'the mouse'} pressing and lifting within a frame on '${step.button}' opens scene ${step.opens}`);
+    if (!opened) break;
+  }
+  await context.close();
+}
+
+// Runs fn in the page (it may be async) until it gives something, or null after timeout ms.
+async function pollPage(p, fn, arg, timeout) {
+  for (const end = Date.now() + timeout; Date.now() < end; await new Promise((r) => setTimeout(r, 200))) {
+    const got = await p.evaluate(fn, arg).catch(() => null);
+    if (got) return got;
+  }
+  return null;
+}
+
+// A new deployment while a page of the old one is open: the old worker keeps its cache as it was
+// (an offline start then gets the old version whole), the new worker fills a cache of its own
+// with every file and takes over, and the old cache goes.
+async function versionsNeverMix() {
+  const dir = fs.mkdtempSync(path.join(outDir, 'deploy-'));
+  fs.cpSync(webDir, dir, { recursive: true, filter: (f) => !/CMakeFiles|web-include/.test(f) });
+  const site = await serve(dir);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const p = await context.newPage();
+  try {
+    await p.goto(site.url);
+    const first = await pollPage(p, async () => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith('salon-'));
+      return navigator.serviceWorker.controller && keys.length === 1 ? keys[0] : null;
+    }, null, 60000);
+    if (!check(!!first, `new version: the first version is cached (${first})`)) return;
+    // The next version: another page and another worker.
+    const marker = '<!-- the next version -->';
+    fs.appendFileSync(path.join(dir, 'index.html'), marker);
+    for (const f of ['index.html.br', 'index.html.gz']) fs.rmSync(path.join(dir, f), { force: true });
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-next'");
+    fs.writeFileSync(path.join(dir, 'sw.js'), sw);
+    for (const f of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, f), { force: true });
+    await p.reload();
+    const state = () => p.evaluate(async (m) => {
+      const out = {};
+      for (const k of (await caches.keys()).filter((n) => n.startsWith('salon-'))) {
+        const c = await caches.open(k);
+        const page = await c.match('index.html');
+        const files = await Promise.all(['game.js', 'game.wasm', 'game.data', 'manifest.webmanifest', 'icon-maskable-512.png'].map((f) => c.match(f)));
+        out[k] = { next: page ? (await page.text()).includes(m) : null, whole: files.every(Boolean) };
+      }
+      return out;
+    }, marker);
+    // The reloaded page came from the network through the old worker.
+    const served = await p.evaluate(() => [...document.childNodes, ...document.body.childNodes]
+      .some((n) => n.nodeType === Node.COMMENT_NODE && n.nodeValue.includes('the next version')));
+    const during = await state();
+    check(served && (!during[first] || during[first].next === false),
+          `new version: the new page is served, and the old version's cache is not given it (${JSON.stringify(during)})`);
+    // Browsers look for a new worker on navigation, some only a while later: ask at once.
+    await p.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => null);
+    const after = await pollPage(p, async (old) => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith('salon-'));
+      return keys.length === 1 && keys[0] !== old ? keys[0] : null;
+    }, first, 60000);
+    const end = await state();
+    if (!after) console.log('service worker: ' + await p.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return JSON.stringify({ active: r && r.active && r.active.scriptURL, activeState: r && r.active && r.active.state,
+                              installing: !!(r && r.installing), waiting: !!(r && r.waiting) });
+    }).catch((e) => String(e)));
+    check(!!after && end[after] && end[after].next === true && end[after].whole,
+          `new version: it installs whole into a cache of its own, which replaces the old one (${JSON.stringify(end)})`);
+  } finally {
+    await context.close();
+    site.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // A finger's tap at page coordinates.
 async function touch(p, cdp, x, y) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
@@ -217,6 +356,7 @@ async function grownUpGate(p, cdp) {
 }
 
 try {
+  await versionsNeverMix();
   // With the mouse.
   const page = await openGame('mouse');
   const target = page && await quietTarget(page);
@@ -245,6 +385,23 @@ try {
     } else {
       console.log('note: the game wrote no saved key during the run; local storage not checked');
     }
+  }
+
+  // A phone held upright: the page shows the turn-your-device picture and the game stands still;
+  // turned back to landscape, it goes on.
+  if (page) {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(400);
+    const upright = await page.evaluate(() => window.salon.frame);
+    await page.waitForTimeout(600);
+    const later = await page.evaluate(() => window.salon.frame);
+    check(later === upright, `held upright, the game stands still (frame ${upright}, then ${later})`);
+    await page.waitForTimeout(1200);  // its picture's page arrives and is drawn within a second
+    await page.screenshot({ path: path.join(outDir, 'browser-upright.png') });
+    await page.setViewportSize({ width: 1280, height: 720 });
+    const goes = await page.waitForFunction((f) => window.salon.frame > f, later, { timeout: 5000, polling: 50 })
+      .then(() => true).catch(() => false);
+    check(goes, 'turned back to landscape, the game goes on');
   }
 
   // With a finger, on a fresh start: it presses what the mouse pressed with the multi-touch switch
@@ -293,13 +450,15 @@ try {
     }
     if (!multiTouch) await p.screenshot({ path: path.join(outDir, 'browser-touch.png') });
   }
+  await compressedResponses();
+  await oneFrameTaps();
   // Offline: once the page has been opened, a reload without network still starts the game, with
   // the saved keys from before, and it still answers a tap.
   const offline = await offlineRun();
   const problems = [page, ...touchPages, offline].flatMap((p) => (p ? p.problems : []))
     .filter((t) => !/ERR_INTERNET_DISCONNECTED/.test(t));
   check(problems.length === 0, 'the pages report no errors' + (problems.length ? `: ${problems.slice(0, 3).join(' | ')}` : ''));
-  console.log(`screenshots: ${['before', 'after', 'touch', 'home', 'gate'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
+  console.log(`screenshots: ${['before', 'after', 'upright', 'touch', 'home', 'gate'].map((n) => path.join(outDir, `browser-${n}.png`)).join(', ')}`);
 } finally {
   await browser.close();
   server.close();

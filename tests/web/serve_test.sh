@@ -21,13 +21,15 @@ out=$("$root/run" --web --port 2>&1); code=$?
 dir=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 mkdir -p "$dir/web/CMakeFiles" "$dir/web/assets/sound" "$dir/web/web-include"
-for f in index.html game.js game.wasm game.data Quicksand-Bold.ttf sw.js manifest.webmanifest icon-192.png \
+for f in index.html game.js game.js.br game.wasm game.wasm.gz game.data Quicksand-Bold.ttf sw.js manifest.webmanifest icon-192.png \
          assets/atlas0.png assets/sound/Soap.ogg CMakeCache.txt build.ninja libsalon_platform.a compile_commands.json \
          assets/notes.txt; do
   echo "$f" >"$dir/web/$f"
 done
 echo secret >"$dir/web/CMakeFiles/x.txt"
 ln -s /etc/hostname "$dir/web/web-include/linked.png"
+mkdir -p "$dir/elsewhere" && echo elsewhere >"$dir/elsewhere/page.png"
+ln -s "$dir/elsewhere" "$dir/web/assets/linked"  # a folder link: its last component is a plain file
 echo outside >"$dir/outside.txt"
 python3 "$root/tools/web_serve.py" "$dir/web" 0 >"$dir/server.out" 2>&1 &
 server=$!
@@ -42,8 +44,8 @@ cases = {"": 200, "index.html": 200, "game.js": 200, "game.wasm": 200, "game.dat
          "Quicksand-Bold.ttf": 200, "index.html?boot=7": 200, "sw.js": 200, "manifest.webmanifest": 200,
          "icon-192.png": 200, "assets/atlas0.png": 200, "assets/sound/Soap.ogg": 200,
          "CMakeCache.txt": 404, "build.ninja": 404, "libsalon_platform.a": 404, "compile_commands.json": 404,
-         "assets/notes.txt": 404, "assets/": 404, "CMakeFiles/": 404, "CMakeFiles/x.txt": 404,
-         "web-include/linked.png": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404, "nothing.js": 404}
+         "assets/notes.txt": 404, "game.js.br": 404, "game.wasm.gz": 404, "assets/": 404, "CMakeFiles/": 404, "CMakeFiles/x.txt": 404,
+         "web-include/linked.png": 404, "assets/linked/page.png": 404, "../outside.txt": 404, "%2e%2e/outside.txt": 404, "nothing.js": 404}
 bad = 0
 for path, want in cases.items():
     try:

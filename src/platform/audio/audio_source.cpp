@@ -43,7 +43,7 @@ void AudioSource::play() {
   // the cue as the scene does.
   const std::string& clip = take.empty() ? clip_name() : take;
   const SoundDef* heard = Engine::current() ? engine().sounds().by_name(clip) : nullptr;
-  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip, loop, volume});
+  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip, loop, volume * gain_});
   events().emit("sound", "play", {{"name", clip_name()}});
 }
 
@@ -51,6 +51,7 @@ void AudioSource::stop() {
   if (!playing_) return;
   playing_ = false;
   paused_ = false;
+  gain_ = 1;
   send({SoundCommand::Op::Stop, channel_, clip_name()});
   events().emit("sound", "stop", {{"name", clip_name()}});
 }
@@ -69,6 +70,18 @@ void AudioSource::resume() {
   started_ += now() - paused_at_;
   send({SoundCommand::Op::Resume, channel_, clip_name()});
   events().emit("sound", "resume", {{"name", clip_name()}});
+}
+
+void AudioSource::set_gain(float g) {
+  g = g < 0 ? 0 : g > 1 ? 1 : g;
+  if (g == gain_) return;
+  gain_ = g;
+  if (playing_) send({SoundCommand::Op::Volume, channel_, clip_name(), loop, volume * gain_});
+}
+
+double AudioSource::played() const {
+  if (!playing_) return 0;
+  return micros_to_seconds((paused_ ? paused_at_ : now()) - started_);
 }
 
 bool AudioSource::is_playing() const {

@@ -24,7 +24,13 @@ class AudioSource : public Component {
   void pause();
   void resume();
   bool is_playing() const;
+  // A fade's share of `volume`, 0..1 (the volume tween moves it); back to 1 when stopped, so a
+  // source played again starts at its own volume.
+  float gain() const { return gain_; }
+  void set_gain(float g);
   bool paused() const { return paused_; }
+  // Game seconds played since it started, pauses left out: where a paused source goes on from.
+  double played() const;
   const std::string& clip_name() const { return clip.empty() && owner() ? owner()->name : clip; }
   int channel() const { return channel_; }
 
@@ -34,6 +40,7 @@ class AudioSource : public Component {
  private:
   double length() const;
   int channel_;
+  float gain_ = 1;
   bool playing_ = false, paused_ = false, awake_done_ = false;
   Micros started_ = 0, paused_at_ = 0;
 };

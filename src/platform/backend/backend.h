@@ -21,7 +21,7 @@ struct PointerSample {
 };
 
 struct SoundCommand {
-  enum class Op { Play, Stop, Pause, Resume };
+  enum class Op { Play, Stop, Pause, Resume, Volume };  // Volume: a sounding channel's new volume
   Op op;
   int channel;        // one per audio source
   std::string name;   // the sound's name in the sound manifest
@@ -34,6 +34,7 @@ struct SoundCommand {
 // look for them.
 struct AssetFiles {
   std::vector<std::string> atlases;                        // by atlas index
+  std::vector<std::pair<int, int>> atlas_extents;           // by atlas index: how far its sprites reach
   std::map<std::string, std::string, std::less<>> sounds;  // sound name -> file
 };
 
@@ -59,9 +60,18 @@ class Backend {
     if (error) *error = "the " + name() + " backend does not render";
     return false;
   }
-  virtual void open_link(const std::string&) {}
+  // Hands a link to the platform's opener (headless records it only): empty when it went, else why
+  // not, which the engine reports.
+  virtual std::string open_link(const std::string&) { return {}; }
+  // The player asked to go back (Escape on the desktop), once per ask; the game presses the
+  // screen's back or home button.
+  virtual bool take_back_press() { return false; }
   // Pixel size of the drawable area.
   virtual Vec2 screen_size() const { return {1280, 720}; }
+  // True while the screen is taller than it is wide (wants_landscape): the game is a thin strip
+  // there, so the engine shows the turn-your-device picture instead and, where time follows the
+  // real clock, stands still until the screen is landscape again.
+  virtual bool held() const { return false; }
 };
 
 }  // namespace eng

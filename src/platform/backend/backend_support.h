@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/base/link_text.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 
 namespace eng {
 
-// Links handed to the platform's opener. Anything else (file:, javascript:, an argument that
-// starts with '-', control characters) is refused: the opener would act on it.
-inline bool openable_link(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-  return std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x21 || c == 0x7f; });
+// Links handed to the platform's opener: http and https only. Anything else (file:, javascript:,
+// market:, an argument that starts with '-', control or invisible characters) is refused, with the
+// reason the engine reports: the opener would act on it.
+inline std::string link_refusal(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return "only http and https links are opened here";
+  if (!plain_link_text(url)) return "it holds spaces, control or invisible characters";
+  return {};
 }
 
 // Platform touch ids (large, reused by the system at will) as the small finger numbers the

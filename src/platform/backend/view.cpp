@@ -14,6 +14,8 @@ ViewMapping letterbox(int screen_w, int screen_h) {
   return v;
 }
 
+bool wants_landscape(int screen_w, int screen_h) { return screen_w > 0 && screen_h > screen_w; }
+
 Color letterbox_bar_color(Color c) { return {c.r * 0.72f + 0.06f, c.g * 0.62f + 0.04f, c.b * 0.72f + 0.08f, 1}; }
 
 Vec2 canvas_to_screen(const ViewMapping& v, Vec2 c) {

@@ -20,6 +20,9 @@ struct ViewMapping {
 };
 
 ViewMapping letterbox(int screen_w, int screen_h);
+// Whether a screen of that size is too tall for the game: taller than wide, where the 16:9 view
+// would be a thin strip (a phone held upright, a tall window).
+bool wants_landscape(int screen_w, int screen_h);
 // The bars around the letterboxed view: the scene's own background, deepened.
 Color letterbox_bar_color(Color background);
 Vec2 canvas_to_screen(const ViewMapping& v, Vec2 canvas);

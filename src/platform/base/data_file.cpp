@@ -19,7 +19,7 @@ fs::path find_data_file(const fs::path& relative) {
   if (const char* src = std::getenv("SALON_SOURCE_DIR"); src && *src) roots.emplace_back(src);
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    // An installed game: PREFIX/bin/salon with its data in PREFIX/share/salon.
+    // An installed game: PREFIX/games/salon with its data in PREFIX/share/salon.
     roots.push_back(exe.parent_path().parent_path() / "share" / "salon");
     for (fs::path d = exe.parent_path(); !d.empty() && roots.size() < 9; d = d.parent_path()) {
       roots.push_back(d);

@@ -15,8 +15,24 @@ void Input::sample(const std::vector<PointerSample>& samples) {
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
   frame_samples_.clear();
-  for (const auto& s : samples) {
-    using K = PointerSample::Kind;
+  using K = PointerSample::Kind;
+  // A press and its release within one frame (a quick tap, or a slow device): the release and
+  // whatever that pointer did after it wait for the next frame, so that everything reading the
+  // pointer sees it held for a frame first, as it would a slower tap.
+  std::vector<PointerSample> all = std::move(held_over_);
+  held_over_.clear();
+  all.insert(all.end(), samples.begin(), samples.end());
+  std::vector<int> went_down, waiting;
+  auto listed = [](const std::vector<int>& v, int finger) { return std::find(v.begin(), v.end(), finger) != v.end(); };
+  for (const auto& s : all) {
+    bool down = s.kind == K::MouseDown || s.kind == K::TouchBegan;
+    bool up = s.kind == K::MouseUp || s.kind == K::TouchEnded || s.kind == K::TouchCancelled;
+    if (listed(waiting, s.finger) || (up && listed(went_down, s.finger))) {
+      if (!listed(waiting, s.finger)) waiting.push_back(s.finger);
+      held_over_.push_back(s);
+      continue;
+    }
+    if (down) went_down.push_back(s.finger);
     switch (s.kind) {
       case K::MouseDown: mouse_held_ = true; mouse_down_ = true; mouse_pos_ = s.pos; break;
       case K::MouseUp: mouse_held_ = false; mouse_up_ = true; mouse_pos_ = s.pos; break;

@@ -81,6 +81,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<Held> held_;
   std::vector<PointerSample> frame_samples_;
+  std::vector<PointerSample> held_over_;  // for the next frame: a release that came with its press
   int primary_finger_ = -1;  // first touch while multi-touch is off
 };
 

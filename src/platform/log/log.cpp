@@ -13,6 +13,10 @@ void Log::write(std::string text) {
   LogLine line;
   if (time_) std::tie(line.t, line.frame) = time_();
   line.text = std::move(text);
+  if (lines_.size() >= 2 * kKeptLines) {  // drop the older half at once: amortised, no shifting per line
+    lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kKeptLines));
+    dropped_ += kKeptLines;
+  }
   lines_.push_back(std::move(line));
   // A sink may add or remove sinks; walk a copy.
   auto sinks = sinks_;

@@ -14,22 +14,33 @@ struct LogLine {
   std::string text;  // as written, markup kept
 };
 
-// Every line the game writes, with its game time. Sinks see each line as it arrives.
+// Every line the game writes, with its game time. Sinks see each line as it arrives; the log itself
+// keeps the latest lines only (at least kKeptLines), so that a long run does not grow without end.
 class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
+  static constexpr std::size_t kKeptLines = 10000;
   void write(std::string text);
+  // The lines still kept, oldest first; written() counts every line since the last clear(), so the
+  // line numbered n (0-based) is lines()[n - dropped()] while n >= dropped().
   const std::vector<LogLine>& lines() const { return lines_; }
+  std::size_t written() const { return dropped_ + lines_.size(); }
+  std::size_t dropped() const { return dropped_; }
   bool contains(std::string_view needle) const;
   int add_sink(Sink s);
   void remove_sink(int id);
-  void clear() { lines_.clear(); once_.clear(); }
+  void clear() {
+    lines_.clear();
+    once_.clear();
+    dropped_ = 0;
+  }
   // Logs a line only the first time this key is seen (e.g. a missing object's name).
   void write_once(const std::string& key, std::string text);
   void set_time_source(std::function<std::pair<Micros, std::int64_t>()> src) { time_ = std::move(src); }
 
  private:
   std::vector<LogLine> lines_;
+  std::size_t dropped_ = 0;
   std::vector<std::pair<int, Sink>> sinks_;
   std::vector<std::string> once_;
   std::function<std::pair<Micros, std::int64_t>()> time_;

@@ -35,6 +35,11 @@ struct Curl {
   CURLcode (*easy_perform)(CURL*) = nullptr;
   CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
   const char* (*easy_strerror)(CURLcode) = nullptr;
+  CURLU* (*url)() = nullptr;
+  void (*url_cleanup)(CURLU*) = nullptr;
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+  CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int) = nullptr;
+  void (*free)(void*) = nullptr;
   std::string error;  // why it is not there
 };
 
@@ -45,7 +50,9 @@ const Curl& curl() {
     const bool all = lib.bind("curl_global_init", c.global_init) && lib.bind("curl_easy_init", c.easy_init) &&
                      lib.bind("curl_easy_cleanup", c.easy_cleanup) && lib.bind("curl_easy_setopt", c.easy_setopt) &&
                      lib.bind("curl_easy_perform", c.easy_perform) && lib.bind("curl_easy_getinfo", c.easy_getinfo) &&
-                     lib.bind("curl_easy_strerror", c.easy_strerror);
+                     lib.bind("curl_easy_strerror", c.easy_strerror) && lib.bind("curl_url", c.url) &&
+                     lib.bind("curl_url_cleanup", c.url_cleanup) && lib.bind("curl_url_set", c.url_set) &&
+                     lib.bind("curl_url_get", c.url_get) && lib.bind("curl_free", c.free);
     if (!all || !lib.ok()) {
       Curl none;
       none.error = lib.error();
@@ -81,6 +88,34 @@ struct Easy {
 
 }  // namespace
 
+ParsedUrl parse_url(const std::string& url) {
+  ParsedUrl out;
+  const Curl& lib = curl();
+  if (!lib.url) {
+    out.error = lib.error.empty() ? "no HTTP client" : lib.error;
+    return out;
+  }
+  CURLU* u = lib.url();
+  if (CURLUcode rc = lib.url_set(u, CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
+    out.error = "not an address the HTTP client reads (error " + std::to_string(static_cast<int>(rc)) + ")";
+    lib.url_cleanup(u);
+    return out;
+  }
+  auto part = [&](CURLUPart which, std::string* text) {
+    char* p = nullptr;
+    if (lib.url_get(u, which, &p, 0) != CURLUE_OK || !p) return false;
+    if (text) *text = p;
+    lib.free(p);
+    return true;
+  };
+  part(CURLUPART_SCHEME, &out.scheme);
+  part(CURLUPART_HOST, &out.host);
+  out.user_info = part(CURLUPART_USER, nullptr) || part(CURLUPART_PASSWORD, nullptr);
+  for (char& c : out.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  lib.url_cleanup(u);
+  return out;
+}
+
 struct HttpWorker {
   // Runs on the worker thread; `post` null means GET.
   static void run(std::shared_ptr<HttpRequest> req, std::string url, std::shared_ptr<std::string> post, double timeout) {
@@ -101,6 +136,8 @@ struct HttpWorker {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // This machine is reached directly: a proxy set in the environment never sees what goes to it.
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
@@ -164,6 +201,7 @@ struct HttpWorker {
   }
 };
 std::shared_ptr<const HttpRequest> http_get(std::string, double) { return HttpWorker::fail(); }
+ParsedUrl parse_url(const std::string&) { return ParsedUrl{{}, {}, false, "HTTP is not available in this build"}; }
 std::shared_ptr<const HttpRequest> http_post_form(std::string, std::map<std::string, std::string>, double) {
   return HttpWorker::fail();
 }

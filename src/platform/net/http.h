@@ -40,6 +40,18 @@ std::shared_ptr<const HttpRequest> http_get(std::string url, double timeout_seco
 std::shared_ptr<const HttpRequest> http_post_form(std::string url, std::map<std::string, std::string> fields,
                                                   double timeout_seconds);
 
+// An address as the HTTP client reads it: the host it would connect to (IPv4 and IPv6 numbers in
+// their plain form, "[::1]"), and whether it carries a user name or password. A check on who
+// receives a request must use this, never the text's prefix: "http://127.0.0.1:1@any.host/"
+// connects to any.host.
+struct ParsedUrl {
+  std::string scheme;  // lower case
+  std::string host;
+  bool user_info = false;
+  std::string error;  // not empty: the client cannot use the address
+};
+ParsedUrl parse_url(const std::string& url);
+
 // Percent-encodes a value for a query string.
 std::string url_escape(std::string_view value);
 

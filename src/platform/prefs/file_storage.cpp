@@ -1,5 +1,6 @@
 // Desktop storage of the preference store: one file, replaced atomically (docs/prefs.md).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -8,8 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 #include <ctime>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -101,19 +105,65 @@ std::string utc_stamp() {
   return buf;
 }
 
+// What tells one version of the file from another: a save renames a new file over it, a restore
+// tool writes or renames its own.
+struct Identity {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtime_ns = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identity_of(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// "stamp" and "stamp-n" of a set-aside name, in the order they were made.
+std::pair<std::string, long> set_aside_order(const std::string& suffix) {
+  const auto dash = suffix.find('-');
+  if (dash == std::string::npos) return {suffix, 0};
+  return {suffix.substr(0, dash), std::strtol(suffix.c_str() + dash + 1, nullptr, 10)};
+}
+
 class FileStorage final : public PrefStorage {
  public:
-  explicit FileStorage(fs::path dir) : dir_(std::move(dir)), file_(dir_ / kPrefFileName) {}
+  FileStorage(fs::path dir, bool reader) : dir_(std::move(dir)), file_(dir_ / kPrefFileName), reader_(reader) {}
+  ~FileStorage() override {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+  }
 
   std::string name() const override { return file_.string(); }
 
+  bool changed_outside() override { return identity_of(file_) != seen_; }
+
   LoadResult load() override {
-    remove_leftover_temps();
     LoadResult r;
+    if (!reader_) {
+      std::string why;
+      r.in_use = !take_lock(&why) && busy_;
+      if (r.in_use) r.in_use_why = why;
+      if (!r.in_use) remove_leftover_temps();  // another copy's save may be in flight
+    }
+    seen_ = identity_of(file_);
+    struct stat link {};
+    if (!reader_ && ::lstat(file_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      std::error_code ec;
+      const fs::path target = fs::read_symlink(file_, ec);
+      r.notice = join({"store '", file_.native(), "' is a link to '", target.native(),
+                       "'; the first save puts a regular file in its place (the file it points to is left as it is)"});
+    }
     int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
       const int err = errno;
-      if (err == ENOENT) return r;  // nothing stored yet
+      if (err == ENOENT) {  // nothing stored yet, unless a start died while replacing a damaged store
+        if (auto aside = newest_set_aside()) read_set_aside(*aside, r);
+        return r;
+      }
       r.exists = true;
       r.inaccessible = err == EACCES || err == EPERM || err == ENOTDIR || err == ELOOP;
       struct stat st {};
@@ -157,9 +207,28 @@ class FileStorage final : public PrefStorage {
 
   bool save(const std::string& bytes, std::string* error) override {
     std::string err;
-    bool ok = save_impl(bytes, &err);
+    fs::path temp;
+    bool ok = write_temp(bytes, &temp, &err) && place(temp, &err);
     if (!ok && error) *error = err;
     return ok;
+  }
+
+  Replaced replace_damaged(const std::string& bytes, std::string* new_name, std::string* error) override {
+    fs::path temp;
+    std::string err;
+    if (!write_temp(bytes, &temp, &err)) {
+      if (error) *error = err;
+      return Replaced::not_written;
+    }
+    if (!set_aside("damaged", new_name, error)) {
+      ::unlink(temp.c_str());
+      return Replaced::not_moved;
+    }
+    if (!place(temp, &err)) {
+      if (error) *error = err;
+      return Replaced::not_placed;
+    }
+    return Replaced::done;
   }
 
   bool set_aside(const std::string& reason, std::string* new_name, std::string* error) override {
@@ -190,37 +259,107 @@ class FileStorage final : public PrefStorage {
   }
 
  private:
-  bool save_impl(const std::string& bytes, std::string* error) {
+  // Writes the whole store to a new temporary file and makes it durable.
+  bool write_temp(const std::string& bytes, fs::path* temp_out, std::string* error) {
+    if (reader_) {
+      *error = "this copy only reads the store";
+      return false;
+    }
     if (!ensure_dir(dir_, error)) return false;
-    fs::path temp = dir_ / join({kTempPrefix, std::to_string(::getpid()), "-",
-                                 std::to_string(++temp_counter_)});
+    if (!take_lock(error)) return false;
+    const fs::path temp = dir_ / join({kTempPrefix, std::to_string(::getpid()), "-",
+                                       std::to_string(++temp_counter_)});
+    // Messages name the store, not the temporary file: each attempt has a new one, and a failure
+    // that repeats is still one failure.
+    const fs::path& named = file_;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-      *error = errno_text("cannot create", temp, errno);
+      *error = errno_text("cannot write a new copy of", named, errno);
       return false;
     }
     auto fail = [&](const char* what, int err) {
       ::close(fd);
       ::unlink(temp.c_str());
-      *error = errno_text(what, temp, err);
+      *error = errno_text(what, named, err);
       return false;
     };
-    if (::fchmod(fd, 0600) != 0) return fail("cannot set mode of", errno);
-    if (!write_all(fd, bytes)) return fail("cannot write", errno);
-    if (fsync_retry(fd) != 0) return fail("cannot sync", errno);
+    if (::fchmod(fd, 0600) != 0) return fail("cannot set the mode of a new copy of", errno);
+    if (!write_all(fd, bytes)) return fail("cannot write a new copy of", errno);
+    if (fsync_retry(fd) != 0) return fail("cannot sync a new copy of", errno);
     if (::close(fd) != 0) {
       int err = errno;
       ::unlink(temp.c_str());
-      *error = errno_text("cannot close", temp, err);
+      *error = errno_text("cannot close a new copy of", named, err);
       return false;
     }
+    *temp_out = temp;
+    return true;
+  }
+
+  // Renames the written temporary file over the store and makes the rename durable.
+  bool place(const fs::path& temp, std::string* error) {
     if (::rename(temp.c_str(), file_.c_str()) != 0) {
       int err = errno;
       ::unlink(temp.c_str());
       *error = errno_text("cannot rename onto", file_, err);
       return false;
     }
+    seen_ = identity_of(file_);
     return fsync_dir(dir_, error);
+  }
+
+  // The folder's lock (flock on the folder itself: nothing is created for it). Held from the first
+  // load or save for as long as this storage lives; a second copy of the game finds it taken.
+  bool take_lock(std::string* error) {
+    if (lock_fd_ >= 0) return true;
+    int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return error == nullptr;  // no folder yet: the first save makes it and locks it
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      busy_ = err == EWOULDBLOCK;
+      if (error)
+        *error = busy_ ? join({"another copy of the game is using '", dir_.native(),
+                               "' (it holds the folder's lock); this one plays on without saving"})
+                       : errno_text("cannot lock folder", dir_, err);
+      return false;
+    }
+    busy_ = false;
+    lock_fd_ = fd;
+    return true;
+  }
+
+  // The newest prefs.store.bad-* left by an earlier start, if any.
+  std::optional<fs::path> newest_set_aside() const {
+    const std::string prefix = join({kPrefFileName, ".bad-"});
+    std::optional<fs::path> best;
+    std::pair<std::string, long> best_order;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      auto order = set_aside_order(name.substr(prefix.size()));
+      if (!best || order > best_order) {
+        best = it->path();
+        best_order = order;
+      }
+    }
+    return best;
+  }
+
+  void read_set_aside(const fs::path& aside, LoadResult& r) const {
+    int fd = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxStoreBytes) {
+      char buf[16384];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+      r.exists = true;
+      r.bytes = std::move(bytes);
+      r.set_aside_name = aside.string();
+    }
+    ::close(fd);
   }
 
   // A temporary file is only ever complete once renamed; one still here is from a crashed save.
@@ -238,13 +377,17 @@ class FileStorage final : public PrefStorage {
 
   fs::path dir_;
   fs::path file_;
+  bool reader_ = false;
+  int lock_fd_ = -1;
+  bool busy_ = false;
+  Identity seen_;  // the store as this storage last read or wrote it
   unsigned long temp_counter_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PrefStorage> make_file_storage(std::filesystem::path dir) {
-  return std::make_unique<FileStorage>(std::move(dir));
+std::unique_ptr<PrefStorage> make_file_storage(std::filesystem::path dir, bool reader) {
+  return std::make_unique<FileStorage>(std::move(dir), reader);
 }
 
 std::filesystem::path default_pref_dir() {

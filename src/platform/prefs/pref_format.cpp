@@ -1,5 +1,7 @@
 #include "platform/prefs/pref_format.h"
 
+#include "platform/base/printable.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -132,23 +134,7 @@ std::string encode(const Map& values) {
   return out;
 }
 
-std::string visible(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\\') out += "\\\\";
-    else if (c < 0x20 || c > 0x7E) {
-      out += "\\x";
-      out += kHexLower[c >> 4];
-      out += kHexLower[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string visible(std::string_view text) { return printable(text); }
 
 namespace {
 // "salon-prefs N" with N a later version than ours.

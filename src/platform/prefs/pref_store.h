@@ -21,6 +21,14 @@ struct LoadResult {
   // With `error`: the store cannot be reached (no permission, its folder is not a folder), which
   // says nothing about the store itself: it is left where it is and nothing is written.
   bool inaccessible = false;
+  // Another copy of the game holds the store (its folder's lock): read it, never set it aside.
+  bool in_use = false;
+  std::string in_use_why = {};  // as a save would report it
+  // The store itself is missing but an earlier start set a damaged one aside and did not get to
+  // write the recovered store: `bytes` are that set-aside file's, named here.
+  std::string set_aside_name = {};
+  // Something to say that is not a problem with the store (it is a link that a save replaces).
+  std::string notice = {};
 };
 
 // Where the bytes live. Every call is made from the main loop only.
@@ -36,19 +44,46 @@ class PrefStorage {
   // Keeps the current (unreadable) store under a new name so that it is never overwritten.
   // true + *new_name on success; false + *error when it could not be moved.
   virtual bool set_aside(const std::string& reason, std::string* new_name, std::string* error) = 0;
+  // Keeps the current (damaged) store under a new name and puts `bytes` in its place, in an order
+  // that never leaves nothing: the new content is made durable first, then the damaged store is
+  // moved aside, then the new one takes its name (a crash between the two renames leaves the
+  // set-aside store alone, which the next load() reads). *new_name is set once it is aside.
+  enum class Replaced {
+    done,
+    not_written,  // the new content could not be written: the damaged store is where it was
+    not_moved,    // it could not be moved aside: it is where it was, and must never be overwritten
+    not_placed,   // moved aside, but the new content did not take the store's name
+  };
+  virtual Replaced replace_damaged(const std::string& bytes, std::string* new_name, std::string* error) {
+    if (!set_aside("damaged", new_name, error)) return Replaced::not_moved;
+    return save(bytes, error) ? Replaced::done : Replaced::not_placed;
+  }
+  // Whether the store was replaced by something else since this storage last read or wrote it (a
+  // restore tool); the store then reads it again before it writes.
+  virtual bool changed_outside() { return false; }
   // The store's name for messages (the file's path on desktop).
   virtual std::string name() const = 0;
 };
 
 // File storage: dir/prefs.store (mode 0600); dir and missing parents are created 0700 on the first
 // save. load() removes leftover temporary files of an interrupted save (dir/prefs.store.tmp-*).
-// An unreadable store is set aside as dir/prefs.store.bad-<UTC time>[-n].
-std::unique_ptr<PrefStorage> make_file_storage(std::filesystem::path dir);
+// An unreadable store is set aside as dir/prefs.store.bad-<UTC time>[-n]. The storage holds a lock
+// on dir (flock) from load or its first save on: a second copy of the game on the same folder reads
+// the store but never writes it. A reader (`reader` true, for checks) never takes the lock.
+std::unique_ptr<PrefStorage> make_file_storage(std::filesystem::path dir, bool reader = false);
 inline constexpr const char* kPrefFileName = "prefs.store";
 
 // The per-user data folder: $XDG_DATA_HOME/salon-game (when set and absolute), else
 // $HOME/.local/share/salon-game (HOME from the environment or the password database).
 std::filesystem::path default_pref_dir();
+
+// Keys the game does not know are kept only up to `unknown_bytes` of entry text: a store padded with
+// a million of them (23 MB) would make every write rewrite them all. With `known` unset, every key
+// is kept.
+struct PrefKeyBudget {
+  std::function<bool(std::string_view)> known;
+  std::size_t unknown_bytes = 64 * 1024;
+};
 
 class PrefStore {
  public:
@@ -56,9 +91,12 @@ class PrefStore {
   using WriteHook = std::function<void(const std::string& key, int32_t value)>;  // event log
   using Map = std::map<std::string, int32_t, std::less<>>;
 
+  using KeyBudget = PrefKeyBudget;
+
   // Loads the store at once. A damaged store is set aside, reported, and what can be recovered from
-  // it is kept (and saved anew); the store never fails visibly to the game.
-  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {});
+  // it is kept (and saved anew); the store never fails visibly to the game. A store over the key
+  // budget is handled the same way: set aside whole, the keys within the budget kept.
+  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {}, KeyBudget budget = {});
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
@@ -81,13 +119,18 @@ class PrefStore {
  private:
   void open();
   void save_now();
+  void read_again();
+  std::string trim_to_budget();
   void report(const std::string& message) const;
 
   std::unique_ptr<PrefStorage> storage_;
   Reporter report_;
+  KeyBudget budget_;
   WriteHook hook_;
   Map values_;
+  Map unsaved_;  // this run's writes since the last save, laid over a store read again
   bool dirty_ = false;
+  bool replace_damaged_ = false;  // the damaged store is still under the store's name
   bool persistent_ = true;
   bool refused_reported_ = false;
   std::string last_error_;

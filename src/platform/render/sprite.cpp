@@ -44,6 +44,11 @@ struct Pending {
 };
 }  // namespace
 
+std::array<Affine, 4> mirrors_around(const Rect& r) {
+  return {Affine{-1, 0, 0, 1, 2 * r.l, 0}, Affine{-1, 0, 0, 1, 2 * r.r, 0}, Affine{1, 0, 0, -1, 0, 2 * r.b},
+          Affine{1, 0, 0, -1, 0, 2 * r.t}};
+}
+
 void build_draw_list(DrawList& out) {
   Engine& e = engine();
   out.items.clear();
@@ -78,11 +83,19 @@ void build_draw_list(DrawList& out) {
           // UI sprites are sized in canvas pixels: one sprite pixel per canvas unit.
           float k = s->sprite->ppu;
           d.local = {d.local.l * k, d.local.b * k, d.local.r * k, d.local.t * k};
-          ui.push_back({0, seq++, d});
         } else {
           d.transform = o.world_matrix();
-          world.push_back({s->order, seq++, d});
         }
+        auto& into = is_ui ? ui : world;
+        const int order = is_ui ? 0 : s->order;
+        into.push_back({order, seq++, d});
+        if (s->mirror_beyond)
+          for (const Affine& mirror : mirrors_around(d.local)) {
+            DrawItem copy = d;
+            copy.transform = d.transform * mirror;
+            copy.bleed = true;
+            into.push_back({order, seq++, copy});
+          }
       } else if (auto* t = dynamic_cast<TextLabel*>(comp.get())) {
         DrawItem d;
         d.kind = DrawItem::Kind::Text;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ class Sprite : public Component {
   // Drawn past the edges of the 16:9 view into the letterbox around it (backgrounds), so a screen of
   // another shape shows more of the scene instead of a cut. Everything else stays inside the view.
   bool bleed = false;
+  // Drawn again past each of its four edges, mirrored there, into the letterbox (a background the
+  // size of the view): the bars of a window of another shape continue the picture seamlessly, and
+  // a background whose sprite is swapped takes its mirrors with it.
+  bool mirror_beyond = false;
 
   float alpha() const { return color.a; }
   void set_alpha(float a) { color.a = a; }
@@ -83,6 +88,9 @@ struct DrawList {
 
 // Builds the draw list: world sprites by sort order then hierarchy order, then the UI canvas.
 void build_draw_list(DrawList& out);
+
+// The four mirror images of a rectangle across its left, right, bottom and top edges.
+std::array<Affine, 4> mirrors_around(const Rect& r);
 
 // Canvas-space transform of a UI object, or nullopt when it is not under a canvas.
 std::optional<Affine> canvas_matrix(const Object& o);

@@ -1,10 +1,14 @@
 #include "platform/render/sprite_manifest.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/base/printable.h"
 
 namespace eng {
 
@@ -22,7 +26,7 @@ json parse_file(const std::filesystem::path& file) {
   try {
     return json::parse(in);
   } catch (const json::exception& e) {
-    throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+    throw std::runtime_error(file.string() + ": not valid JSON: " + printable(e.what()));
   }
 }
 
@@ -207,6 +211,36 @@ const SoundDef* SoundManifest::by_name(std::string_view name) const {
     if (auto v = by_name_.find(std::string(name) + "@" + language_); v != by_name_.end()) return &sounds_[v->second];
   auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : &sounds_[it->second];
+}
+
+std::vector<std::pair<int, int>> SpriteManifest::atlas_extents() const {
+  std::vector<std::pair<int, int>> out(atlases_.size(), {0, 0});
+  for (const SpriteDef& d : sprites_) {
+    if (d.atlas < 0 || static_cast<std::size_t>(d.atlas) >= out.size()) continue;
+    auto& [w, h] = out[static_cast<std::size_t>(d.atlas)];
+    w = std::max(w, d.x + d.w);
+    h = std::max(h, d.y + d.h);
+  }
+  return out;
+}
+
+std::string atlas_page_refusal(const std::filesystem::path& png, std::pair<int, int> extent) {
+  std::ifstream in(png, std::ios::binary);
+  unsigned char head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};  // too short to say: the decoder reports it
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head) || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
+    return png.filename().string() + " is not a PNG page";
+  auto be32 = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) | (std::uint32_t{head[at + 2]} << 8) | head[at + 3];
+  };
+  const std::uint32_t w = be32(16), h = be32(20);
+  const auto most_w = static_cast<std::uint32_t>(extent.first + kAtlasPagePadding);
+  const auto most_h = static_cast<std::uint32_t>(extent.second + kAtlasPagePadding);
+  if (w <= most_w && h <= most_h) return {};
+  return png.filename().string() + " claims " + std::to_string(w) + " x " + std::to_string(h) +
+         " pixels; its sprites reach " + std::to_string(extent.first) + " x " + std::to_string(extent.second) +
+         ", so the page is damaged and is not decoded";
 }
 
 }  // namespace eng

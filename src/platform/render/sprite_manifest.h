@@ -40,6 +40,10 @@ class SpriteManifest {
   const std::filesystem::path& folder() const { return folder_; }
   void set_folder(std::filesystem::path dir) { folder_ = std::move(dir); }
 
+  // How far the sprites of each page reach (width, height in pixels), by atlas index: what a page's
+  // image must hold, and all it may claim beyond a little padding.
+  std::vector<std::pair<int, int>> atlas_extents() const;
+
   void add(SpriteDef def);  // throws std::invalid_argument on a repeated id
   void add_atlas(std::string file) { atlases_.push_back(std::move(file)); }
 
@@ -51,6 +55,13 @@ class SpriteManifest {
   std::map<std::string, size_t, std::less<>> by_id_, by_name_;
   const SpriteDef* localised(size_t index) const;
 };
+
+// Whether an atlas page's PNG header claims a size the manifest gives it, read before anything
+// decodes it: a damaged page claiming 40000 x 40000 would take gigabytes to decode. Empty when it
+// may be decoded, else why not. The page may be a few pixels larger than its sprites reach
+// (padding), never much larger.
+inline constexpr int kAtlasPagePadding = 64;
+std::string atlas_page_refusal(const std::filesystem::path& png, std::pair<int, int> extent);
 
 // Drawn bounds of the trimmed pixels around the pivot, in the sprite's own world units.
 struct LocalRect {

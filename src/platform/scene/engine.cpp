@@ -73,6 +73,7 @@ void Engine::set_sounds(std::unique_ptr<SoundManifest> m) {
 void Engine::hand_asset_files() {
   AssetFiles files;
   files.atlases = sprites_->atlases();
+  files.atlas_extents = sprites_->atlas_extents();
   for (const SoundDef& d : sounds_->sounds()) files.sounds.emplace(d.name, d.file);
   backend_->set_asset_files(files);
 }
@@ -102,6 +103,17 @@ PrefStore& Engine::prefs() {
 void Engine::frame() {
   in_frame_ = true;
   Micros measured = backend_->measured_frame_time();
+  // A screen taller than wide shows the turn-your-device picture. Where time is real the game also
+  // stands still until the screen is landscape again, so nothing happens unseen; a fixed-step run
+  // (scripted, offscreen) goes on under the picture, so its waits still end.
+  const bool held = backend_->held();
+  if (held && !clock_.fixed()) {
+    std::vector<PointerSample> ignored;
+    backend_->pump(ignored);
+    if (backend_->draws()) present_turn_picture();
+    in_frame_ = false;
+    return;
+  }
   clock_.advance(measured);
   real_now_ += clock_.fixed() ? clock_.dt() : std::max<Micros>(measured, 0);
   routines_.set_now(clock_.now(), real_now_, clock_.frame());
@@ -120,17 +132,47 @@ void Engine::frame() {
   if (pending_load_) {              // (9)
     int index = *pending_load_;
     pending_load_.reset();
-    load_now(index);
+    if (!load_now(index)) {
+      events().emit("scene", "failed", {{"index", index}});
+      if (load_failure_) load_failure_(index);
+    }
     loaded = true;
   }
   // A scene just loaded has not started yet (its starts run next frame): the screen keeps the last
   // picture for one frame rather than show the new scene before its start hooks set it up.
-  if (backend_->draws() && !loaded) {  // (10)
+  if (backend_->draws() && held) {
+    present_turn_picture();
+  } else if (backend_->draws() && !loaded) {  // (10)
     DrawList list;
     build_draw_list(list);
     backend_->present(list);
   }
   in_frame_ = false;
+}
+
+void Engine::present_turn_picture() {
+  constexpr Color kPaper{0.99f, 0.94f, 0.97f, 1};
+  DrawList list;
+  list.clear = kPaper;
+  DrawItem paper;  // the whole screen, bars included
+  paper.kind = DrawItem::Kind::Rect;
+  paper.ui = true;
+  paper.bleed = true;
+  paper.local = {-8000, -8000, 8000, 8000};
+  paper.color = kPaper;
+  list.items.push_back(paper);
+  if (const SpriteDef* picture = sprites_ ? sprites_->by_id(kTurnPicture) : nullptr) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Sprite;
+    item.ui = true;
+    item.sprite = picture;
+    const LocalRect r = local_bounds(*picture);
+    const float k = picture->ppu * 1.2f;  // UI sprites: one sprite pixel a canvas unit; a little larger
+    item.local = {r.l * k, r.b * k, r.r * k, r.t * k};
+    item.color = {1, 1, 1, 1};
+    list.items.push_back(item);
+  }
+  backend_->present(list);
 }
 
 void Engine::run_for(double seconds) {
@@ -561,9 +603,16 @@ Camera* Engine::main_camera() {
 }
 
 void Engine::open_link(const std::string& url) {
+  const std::string refused = backend_->open_link(url);
+  if (!refused.empty()) {
+    events().emit("link", "refused", {{"url", url}, {"why", refused}});
+    log_line("link not opened: " + refused);
+    return;
+  }
+  // What automation reads; a long run opens links without end, so only the latest are kept.
+  if (links_.size() >= kKeptLinks) links_.erase(links_.begin());
   links_.push_back(url);
   events().emit("link", "open", {{"url", url}});
-  backend_->open_link(url);
 }
 
 }  // namespace eng

@@ -46,6 +46,8 @@ class Engine {
 
   // Runs one frame in the documented order.
   void frame();
+  // The picture a screen taller than wide shows instead of the game (Backend::held).
+  static constexpr const char* kTurnPicture = "ui/turn_device";
   void run_frames(int n) { for (int i = 0; i < n; ++i) frame(); }
   // Runs frames until at least `seconds` of game time have passed.
   void run_for(double seconds);
@@ -104,6 +106,10 @@ class Engine {
 
   // Scenes.
   void set_scene_locator(SceneLocator l) { locator_ = std::move(l); }
+  // Called when a scene requested during play cannot be loaded (its file missing or damaged; the
+  // reasons are in the log), so that the game can say so instead of staying on the last screen.
+  using LoadFailure = std::function<void(int build_index)>;
+  void set_load_failure(LoadFailure f) { load_failure_ = std::move(f); }
   void request_load(int build_index);
   std::optional<int> pending_load() const { return pending_load_; }
   // Loads at once (used by boot and tests); false with a logged reason on failure.
@@ -112,9 +118,11 @@ class Engine {
   const SceneInfo& scene() const { return scene_; }
   Camera* main_camera();
 
-  // Links opened by the game (recorded; the backend opens them for real when it can).
+  // Links opened by the game (the backend opens them for real when it can; one it refuses is
+  // reported as refused). opened_links() keeps the latest kKeptLinks.
   void open_link(const std::string& url);
   const std::vector<std::string>& opened_links() const { return links_; }
+  static constexpr std::size_t kKeptLinks = 64;
 
   // Lifecycle hooks used by Object (public for the object tree only).
   void object_activated(Object& o);
@@ -123,6 +131,7 @@ class Engine {
   void behaviour_enabled(Behaviour& b, bool on);
 
  private:
+  void present_turn_picture();
   void run_starts();
   void run_updates();
   void collect_updates();
@@ -162,6 +171,7 @@ class Engine {
   std::uint64_t updates_version_ = 0;
   std::vector<std::string> links_;
   SceneLocator locator_;
+  LoadFailure load_failure_;
   std::optional<int> pending_load_;
   SceneInfo scene_;
   Ref<Camera> main_camera_;

@@ -20,7 +20,8 @@ void register_engine_types() {
       .field("order", &Sprite::order)
       .field("flip_x", &Sprite::flip_x)
       .field("draw_size", &Sprite::draw_size)
-      .field("bleed", &Sprite::bleed);
+      .field("bleed", &Sprite::bleed)
+      .field("mirror_beyond", &Sprite::mirror_beyond);
   TypeBuilder<BoxArea>("BoxArea")
       .field("centre", &BoxArea::centre_)
       .field("size", &BoxArea::size_)

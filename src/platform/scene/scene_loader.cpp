@@ -1,5 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
+#include "platform/base/printable.h"
+
 #include <cmath>
 #include <deque>
 #include <fstream>
@@ -371,9 +373,9 @@ SceneDocument read_document(const std::filesystem::path& file, int depth) {
     try {
       out.doc = json::parse(text);
     } catch (const json::parse_error& e) {
-      out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + e.what();
+      out.error = label + ": byte " + std::to_string(e.byte) + ": malformed JSON: " + printable(e.what());
     } catch (const json::exception& e) {  // a number out of range
-      out.error = label + ": malformed JSON: " + e.what();
+      out.error = label + ": malformed JSON: " + printable(e.what());
     }
   }
   if (!out.doc) return out;

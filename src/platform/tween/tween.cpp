@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_source.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 
@@ -39,6 +40,7 @@ TweenValue TweenSystem::current_value(Object& o, TweenKind kind) {
     case TweenKind::Scale: { auto s = o.local_scale(); return {s.x, s.y, 0, 0}; }
     case TweenKind::Alpha: { auto* s = o.get<Sprite>(); return {s ? s->color.a : 1, 0, 0, 0}; }
     case TweenKind::Color: { auto* s = o.get<Sprite>(); Color c = s ? s->color : Color{}; return {c.r, c.g, c.b, c.a}; }
+    case TweenKind::Volume: { auto* a = o.get<AudioSource>(); return {a ? a->gain() : 1, 0, 0, 0}; }
   }
   return {};
 }
@@ -51,6 +53,7 @@ void TweenSystem::apply(Object& o, TweenKind kind, const TweenValue& v) {
     case TweenKind::Scale: o.set_local_scale({v[0], v[1]}); break;
     case TweenKind::Alpha: if (auto* s = o.get<Sprite>()) s->color.a = v[0]; break;
     case TweenKind::Color: if (auto* s = o.get<Sprite>()) s->color = {v[0], v[1], v[2], v[3]}; break;
+    case TweenKind::Volume: if (auto* a = o.get<AudioSource>()) a->set_gain(v[0]); break;
   }
 }
 

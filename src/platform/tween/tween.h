@@ -12,7 +12,7 @@
 
 namespace eng {
 
-enum class TweenKind : std::uint8_t { LocalMove, WorldMove, LocalRotate, Scale, Alpha, Color };
+enum class TweenKind : std::uint8_t { LocalMove, WorldMove, LocalRotate, Scale, Alpha, Color, Volume };
 using TweenValue = std::array<float, 4>;
 
 // Laid out for the advance loop: what it reads every frame first, what only a start, an end or
@@ -63,6 +63,8 @@ class TweenSystem {
   TweenRef scale_to(Object& o, Vec2 to, double s, Ease e = Ease::Default) { return start(o, TweenKind::Scale, {to.x, to.y, 0, 0}, s, e); }
   TweenRef fade(Object& o, float alpha, double s, Ease e = Ease::Default) { return start(o, TweenKind::Alpha, {alpha, 0, 0, 0}, s, e); }
   TweenRef color_to(Object& o, Color c, double s, Ease e = Ease::Default) { return start(o, TweenKind::Color, {c.r, c.g, c.b, c.a}, s, e); }
+  // The gain of the object's audio source (a fade in or out).
+  TweenRef fade_sound(Object& o, float gain, double s, Ease e = Ease::Linear) { return start(o, TweenKind::Volume, {gain, 0, 0, 0}, s, e); }
 
   // Stops where it is.
   void kill(Object& o, TweenKind kind);

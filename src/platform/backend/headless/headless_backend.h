@@ -24,8 +24,14 @@ class HeadlessBackend : public Backend {
   void push(PointerSample s) { queue_.push_back(s); }
   // Ends the samples of one frame; the next ones go to the frame after.
   void end_frame() { queue_.push_back(std::nullopt); }
+  // The sound commands the game gave, for tests: the latest ones (at least kKeptSounds).
+  static constexpr std::size_t kKeptSounds = 4096;
   std::vector<SoundCommand> sounds;
-  void sound(const SoundCommand& c) override { sounds.push_back(c); }
+  void sound(const SoundCommand& c) override {
+    if (sounds.size() >= 2 * kKeptSounds)
+      sounds.erase(sounds.begin(), sounds.begin() + static_cast<std::ptrdiff_t>(kKeptSounds));
+    sounds.push_back(c);
+  }
 
  private:
   std::deque<std::optional<PointerSample>> queue_;

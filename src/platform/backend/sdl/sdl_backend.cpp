@@ -10,13 +10,17 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/mixer_library.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/view.h"
+#include "platform/backend/window_place.h"
 #include "platform/base/loaded_library.h"
+#include "platform/base/product.h"
 #include "platform/base/stop_signal.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -55,6 +59,7 @@ constexpr const char* kNoDisplay =
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
+    remember_place();
     if (audio_open_) {
       for (auto& [name, chunk] : chunks_)
         if (chunk) mix_->FreeChunk(chunk);
@@ -80,6 +85,11 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Ctrl-C and SIGTERM are the game's own (platform/base/stop_signal.h), on every backend alike.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's class is the desktop id, so that a dock matches it with the menu entry's
+    // icon (StartupWMClass) and groups it with the launcher.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kDesktopId);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId);
+    SDL_SetHint(SDL_HINT_APP_NAME, kProductName);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
     // Without a display SDL quietly falls back to a driver that shows nothing: a window asked for
     // there would be a game nobody sees, running until killed.
@@ -88,9 +98,16 @@ class SdlBackend final : public Backend {
       return fail(error, kNoDisplay);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Beauty Salon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    // Fitted to the display's usable area (a guess at the title bar's height until the window
+    // manager has framed it), or where it was last closed.
+    std::optional<WindowRect> saved = o.offscreen || o.place_file.empty() ? std::nullopt : read_window_place(o.place_file);
+    std::optional<WindowRect> place = o.offscreen ? std::nullopt : place_window(usable_areas(), saved, {0, 0, o.width, o.height}, kGuessedFrame);
+    window_ = SDL_CreateWindow(kProductName, place ? place->x : SDL_WINDOWPOS_CENTERED, place ? place->y : SDL_WINDOWPOS_CENTERED,
+                               place ? place->w : o.width, place ? place->h : o.height, flags);
     if (!window_) return fail(error, std::string("cannot open a window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    set_icon();
+    if (place && !o.fullscreen) refit(saved);
     if (!create_renderer(error)) return false;
     draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
     last_tick_ = SDL_GetPerformanceCounter();
@@ -121,8 +138,16 @@ class SdlBackend final : public Backend {
       if (!handle(e, paused_ ? ignored : out)) return false;
     }
     if (paused_) return wait_for_focus(out);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (bool tall = wants_landscape(w, h); tall != held_) {
+      held_ = tall;
+      if (audio_open_) tall ? mix_->Pause(-1) : resume_audio();
+    }
     return true;
   }
+
+  bool held() const override { return held_; }
 
   void present(const DrawList& list) override {
     if (presented_ == 0 || !same_picture(list, last_)) {
@@ -167,7 +192,7 @@ class SdlBackend final : public Backend {
 
   void set_asset_files(const AssetFiles& files) override {
     files_ = files;
-    if (draw_) draw_->set_atlases(files.atlases);
+    if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
   }
@@ -191,6 +216,22 @@ class SdlBackend final : public Backend {
     });
   }
 
+  // A music track decodes to some 17 MB a 100 s: one that stops is let go at once (it loads again
+  // when next played), so a screen's track and the paused home track are all that stay decoded.
+  // Short cues stay until the next scene.
+  static constexpr Uint32 kLongSoundBytes = 4u << 20;  // about 24 s of 16-bit stereo
+  void let_go_if_long(Mix_Chunk* chunk) {
+    if (!chunk || chunk->alen < kLongSoundBytes) return;
+    for (int ch = 0, n = mix_->AllocateChannels(-1); ch < n; ++ch)
+      if (mix_->Playing(ch) && mix_->GetChunk(ch) == chunk) return;
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+      if (it->second == chunk) {
+        chunks_.erase(it);
+        mix_->FreeChunk(chunk);
+        return;
+      }
+  }
+
   void sound(const SoundCommand& c) override {
     // Sounds asked for before the first frame is shown wait for the next: opening the device
     // takes a while, and the first picture should not wait for it.
@@ -209,7 +250,11 @@ class SdlBackend final : public Backend {
         break;
       }
       case SoundCommand::Op::Stop:
-        if (auto it = channels_.find(c.channel); it != channels_.end()) mix_->HaltChannel(it->second);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) {
+          Mix_Chunk* chunk = mix_->GetChunk(it->second);
+          mix_->HaltChannel(it->second);
+          let_go_if_long(chunk);
+        }
         break;
       case SoundCommand::Op::Pause:
         paused_by_game_.insert(c.channel);
@@ -219,20 +264,22 @@ class SdlBackend final : public Backend {
         paused_by_game_.erase(c.channel);
         if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
+      case SoundCommand::Op::Volume:
+        if (auto it = channels_.find(c.channel); it != channels_.end())
+          mix_->Volume(it->second, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        break;
     }
   }
 
-  void open_link(const std::string& url) override {
-    if (!openable_link(url)) {
-      std::fprintf(stderr, "salon: not opening '%s': only http and https links are opened\n", url.c_str());
-      return;
-    }
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
     // No shell: the opener gets the link as one argument.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
-    else std::fprintf(stderr, "salon: cannot start xdg-open for %s\n", url.c_str());
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return "xdg-open cannot be started";
+    children_.push_back(pid);
+    return {};
   }
 
   Vec2 screen_size() const override {
@@ -306,9 +353,18 @@ class SdlBackend final : public Backend {
     switch (e.type) {
       case SDL_QUIT:
         return false;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggle_fullscreen();
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        SDL_Keycode key = e.key.keysym.sym;
+        bool alt_enter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+        if (key == SDLK_F11 || alt_enter) toggle_fullscreen();
+        // Escape leaves full screen first; in a window it is the screen's back or home button.
+        if (key == SDLK_ESCAPE) {
+          if (fullscreen()) toggle_fullscreen();
+          else if (!paused_) back_pressed_ = true;
+        }
         break;
+      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && opts_.pause_when_unfocused) pause(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pause(false);
@@ -350,16 +406,62 @@ class SdlBackend final : public Backend {
     return screen_to_canvas(letterbox(dw, dh), {x * kx, y * ky});
   }
 
-  void toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool fullscreen() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+  void toggle_fullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+ public:
+  bool take_back_press() override { return std::exchange(back_pressed_, false); }
+
+ private:
+  static constexpr int kMinWidth = 320, kMinHeight = 180;
+  static constexpr WindowFrame kGuessedFrame{32, 0, 0, 0};
+
+  std::vector<WindowRect> usable_areas() const {
+    std::vector<WindowRect> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect r{};
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+  }
+
+  // Once the window manager has framed the window, its real title bar decides the fit.
+  void refit(const std::optional<WindowRect>& saved) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    WindowFrame frame{top, left, bottom, right};
+    auto place = place_window(usable_areas(), saved, {0, 0, opts_.width, opts_.height}, frame, kMinWidth, kMinHeight);
+    if (!place) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != place->w || h != place->h) SDL_SetWindowSize(window_, place->w, place->h);
+    if (x != place->x || y != place->y) SDL_SetWindowPosition(window_, place->x, place->y);
+  }
+
+  // The size and place it is closed at, for the next start (not a full-screen one).
+  void remember_place() {
+    if (!window_ || opts_.offscreen || opts_.place_file.empty() || fullscreen()) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    if (r.w > 0 && r.h > 0 && !write_window_place(opts_.place_file, r))
+      std::fprintf(stderr, "salon: cannot keep the window's place in %s\n", opts_.place_file.c_str());
+  }
+
+  void set_icon() {
+    std::filesystem::path file = opts_.assets / "window-icon.png";
+    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   }
 
   // While the window is in the background the game stands still: no frames, no time, no sound.
   void pause(bool on) {
     if (on == paused_) return;
     paused_ = on;
-    if (audio_open_) on ? mix_->Pause(-1) : resume_audio();
+    if (audio_open_) on ? mix_->Pause(-1) : (held_ ? void() : resume_audio());
   }
 
   void resume_audio() {
@@ -484,6 +586,8 @@ class SdlBackend final : public Backend {
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;
   bool paused_ = false;
+  bool held_ = false;  // the window is taller than wide: the turn-your-device picture shows
+  bool back_pressed_ = false;
   bool audio_open_ = false, audio_failed_ = false;
   const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;

@@ -21,6 +21,9 @@ struct SdlOptions {
   bool vsync = true;  // off for measuring frame times
   // Offscreen frames are drawn only for screenshots; this draws every one (for measuring).
   bool draw_unseen = false;
+  // The window reopens at the size and place it was closed at, kept in this file (empty: centred
+  // at the design size, fitted to the display, nothing remembered).
+  std::filesystem::path place_file;
 };
 
 // Null and *error set when no window or renderer can be had.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/backend/sdl/font_library.h"
 #include "platform/base/memory.h"
@@ -36,6 +37,18 @@ std::filesystem::path game_font_path() {
   return {};
 }
 
+// Decodes an atlas page, unless its header claims a size its sprites do not give it.
+SDL_Surface* load_checked_page(const std::filesystem::path& file, const std::pair<int, int>* extent) {
+  if (extent) {
+    if (std::string why = atlas_page_refusal(file, *extent); !why.empty()) {
+      std::fprintf(stderr, "salon: %s\n", why.c_str());
+      SDL_SetError("%s", why.c_str());
+      return nullptr;
+    }
+  }
+  return IMG_Load(file.c_str());
+}
+
 AtlasPreloader::AtlasPreloader(std::filesystem::path assets) : assets_(std::move(assets)) {
   thread_ = std::thread([this] { run(); });
 }
@@ -62,7 +75,7 @@ void AtlasPreloader::run() {
     queue_.pop_front();
     decoding_ = file;
     lock.unlock();
-    SDL_Surface* s = IMG_Load((assets_ / file).c_str());
+    SDL_Surface* s = decode(file);
     lock.lock();
     decoding_.clear();
     pending_.erase(file);
@@ -90,6 +103,20 @@ void AtlasPreloader::request(const std::vector<std::string>& files) {
   cv_.notify_all();
 }
 
+void AtlasPreloader::set_extents(std::map<std::string, std::pair<int, int>> extents) {
+  std::lock_guard<std::mutex> lock(m_);
+  extents_ = std::move(extents);
+}
+
+SDL_Surface* AtlasPreloader::decode(const std::string& file) {
+  std::optional<std::pair<int, int>> extent;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (auto it = extents_.find(file); it != extents_.end()) extent = it->second;
+  }
+  return load_checked_page(assets_ / file, extent ? &*extent : nullptr);
+}
+
 SDL_Surface* AtlasPreloader::take(const std::string& file) {
   std::unique_lock<std::mutex> lock(m_);
   // Still queued: decoded here and now rather than waiting behind the pages queued before it.
@@ -97,7 +124,7 @@ SDL_Surface* AtlasPreloader::take(const std::string& file) {
     queue_.erase(q);
     pending_.erase(file);
     lock.unlock();
-    return IMG_Load((assets_ / file).c_str());
+    return decode(file);
   }
   cv_.wait(lock, [&] { return decoding_ != file; });
   auto it = ready_.find(file);
@@ -121,12 +148,18 @@ SdlDraw::~SdlDraw() {
   if (ttf_ready_) ttf_->Quit();
 }
 
-void SdlDraw::set_atlases(std::vector<std::string> files) {
-  if (files == atlas_files_) return;
+void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<int, int>> extents) {
+  if (files == atlas_files_ && extents == atlas_extents_) return;
   for (Page& p : pages_)
     if (p.texture) SDL_DestroyTexture(p.texture);
   pages_.clear();
   atlas_files_ = std::move(files);
+  atlas_extents_ = std::move(extents);
+  if (preload_) {
+    std::map<std::string, std::pair<int, int>> by_file;
+    for (std::size_t i = 0; i < atlas_files_.size() && i < atlas_extents_.size(); ++i) by_file[atlas_files_[i]] = atlas_extents_[i];
+    preload_->set_extents(std::move(by_file));
+  }
 }
 
 void SdlDraw::use_atlases(const std::vector<int>& pages) {
@@ -191,7 +224,7 @@ SdlDraw::Page* SdlDraw::atlas(int index, float scale) {
     if (i < atlas_files_.size()) {
       std::filesystem::path p = assets_ / atlas_files_[i];
       SDL_Surface* img = preload_ ? preload_->take(atlas_files_[i]) : nullptr;
-      if (!img) img = IMG_Load(p.c_str());
+      if (!img) img = load_checked_page(p, i < atlas_extents_.size() ? &atlas_extents_[i] : nullptr);
       if (img && shift == 1) {
         SDL_Surface* half = half_size(img);
         SDL_FreeSurface(img);

@@ -36,9 +36,13 @@ class AtlasPreloader {
   // The decoded image of an atlas file (the caller owns it): waited for while it is being decoded,
   // decoded on the caller's thread while it is still queued; null when it was not asked for.
   SDL_Surface* take(const std::string& file);
+  // How far each file's sprites reach: a page whose header claims much more is not decoded.
+  void set_extents(std::map<std::string, std::pair<int, int>> extents);
 
  private:
   void run();
+  SDL_Surface* decode(const std::string& file);
+  std::map<std::string, std::pair<int, int>> extents_;
   std::filesystem::path assets_;
   std::mutex m_;
   std::condition_variable cv_;
@@ -60,7 +64,9 @@ class SdlDraw {
   // Clears and draws the whole frame (no present).
   void render(const DrawList& list);
   // The atlas files by index, below the asset folder; a changed list loads afresh.
-  void set_atlases(std::vector<std::string> files);
+  // `extents` (by index, may be empty): how far each page's sprites reach, checked against the page's
+  // header before it is decoded.
+  void set_atlases(std::vector<std::string> files, std::vector<std::pair<int, int>> extents = {});
   // The pages a new scene shows: these are decoded ahead, every other page is let go. A page drawn
   // without being asked for is loaded when drawn, and one no sprite drew for a while is let go too.
   void use_atlases(const std::vector<int>& pages);
@@ -95,6 +101,7 @@ class SdlDraw {
   std::filesystem::path assets_;
   std::unique_ptr<AtlasPreloader> preload_;
   std::vector<std::string> atlas_files_;
+  std::vector<std::pair<int, int>> atlas_extents_;
   std::vector<Page> pages_;  // by atlas index
   std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
   std::vector<const TextRaster*> texts_drawn_;  // this frame's text rasters, by item

@@ -38,6 +38,13 @@ EM_JS(void, salon_js_init, (const char* selector), {
   });
 });
 
+// Sound stands still with the game while the page is held upright (Backend::held).
+EM_JS(void, salon_js_hold_sound, (int on), {
+  var audio = Module.salonAudio;
+  if (!audio || !audio.ctx || document.hidden) return;
+  on ? audio.ctx.suspend() : audio.ctx.resume();
+});
+
 // True once after the page comes back from the background: that gap is not game time.
 EM_JS(int, salon_js_take_resumed, (), {
   var r = Module.salonResumed;
@@ -174,7 +181,7 @@ EM_JS(void, salon_js_text, (const char* text, float px, const char* align, float
   ctx.fillText(UTF8ToString(text), 0, 0);
 });
 
-// op: 0 play, 1 stop, 2 pause, 3 resume. A paused buffer source cannot resume, so pause keeps
+// op: 0 play, 1 stop, 2 pause, 3 resume, 4 volume. A paused buffer source cannot resume, so pause keeps
 // the offset and resume starts a new source there.
 EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, float volume), {
   var audio = Module.salonAudio;
@@ -194,6 +201,7 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
     var gain = ctx.createGain();
     gain.gain.value = c.volume;
     src.connect(gain).connect(ctx.destination);
+    c.gain = gain;
     src.onended = function() { if (c.src === src) c.src = null; };
     src.start(0, offset % c.buffer.duration);
     c.src = src;
@@ -202,7 +210,7 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   if (op === 0) {
     halt(ch);
     var file = UTF8ToString(path);
-    ch = {src : null, buffer : null, loop : !!loop, volume : volume, offset : 0};
+    ch = {src : null, buffer : null, loop : !!loop, volume : volume, offset : 0, file : file};
     audio.channels.set(channel, ch);
     var mine = ch;
     var ready = audio.buffers.get(file);
@@ -225,6 +233,14 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   } else if (op === 1) {
     ch.stopped = true;
     halt(ch);
+    // A music track decodes to some 35 MB a 100 s: one that stops is let go (fetched and decoded
+    // again when next played); short cues stay decoded.
+    if (ch.buffer && ch.buffer.duration > 24) {
+      var used = false;
+      audio.channels.forEach(function(o) { if (o !== ch && o.buffer === ch.buffer && !o.stopped) used = true; });
+      if (!used) audio.buffers.delete(ch.file);
+      ch.buffer = null;
+    }
   } else if (op === 2) {
     ch.paused = true;
     if (ch.src && ch.buffer) ch.offset = ctx.currentTime - ch.startedAt;
@@ -232,6 +248,9 @@ EM_JS(void, salon_js_sound, (int op, int channel, const char* path, int loop, fl
   } else if (op === 3) {
     ch.paused = false;
     if (ch.buffer && !ch.stopped) start(ch, ch.offset);
+  } else if (op === 4) {
+    ch.volume = volume;
+    if (ch.gain) ch.gain.gain.value = volume;
   }
 });
 
@@ -273,8 +292,16 @@ class WebBackend final : public Backend {
     if (!pending_.empty()) last_input_ = emscripten_get_now();
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(selector_.c_str(), &w, &h);
+    if (bool tall = wants_landscape(w, h); tall != held_) {
+      held_ = tall;
+      salon_js_hold_sound(tall ? 1 : 0);
+    }
     return true;
   }
+
+  bool held() const override { return held_; }
 
   void present(const DrawList& list) override {
     int w = 0, h = 0;
@@ -364,8 +391,10 @@ class WebBackend final : public Backend {
     salon_js_sound(static_cast<int>(c.op), c.channel, path.c_str(), c.loop ? 1 : 0, std::clamp(c.volume, 0.0f, 1.0f));
   }
 
-  void open_link(const std::string& url) override {
-    if (openable_link(url)) salon_js_open_link(url.c_str());
+  std::string open_link(const std::string& url) override {
+    if (std::string why = link_refusal(url); !why.empty()) return why;
+    salon_js_open_link(url.c_str());
+    return {};
   }
 
   bool screenshot(const std::filesystem::path&, std::string* error) override {
@@ -457,6 +486,7 @@ class WebBackend final : public Backend {
   AssetFiles files_;
   std::string selector_;
   double last_ = 0;
+  bool held_ = false;  // the page is taller than wide: the turn-your-device picture shows
   DrawList shown_;  // what the canvas shows
   int shown_w_ = 0, shown_h_ = 0;
   bool shown_complete_ = false;  // every page it needed was there

@@ -1,4 +1,4 @@
-#include "spa/Drag.h"
+#include "figure/Drag.h"
 
 #include "platform/input/input.h"
 #include "platform/scene/registry.h"

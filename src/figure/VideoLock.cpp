@@ -1,4 +1,4 @@
-#include "studio/VideoLock.h"
+#include "figure/VideoLock.h"
 
 #include "ads/VantorAds.h"
 #include "platform/input/input.h"
@@ -6,7 +6,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_button.h"
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 namespace VideoLock {
 

@@ -1,8 +1,8 @@
 #pragma once
-// The makeup applicators (lipstick, blush-on brush, eyelash brush) dragged over the face. Each is
-// known by its scene-object name; while held its trigger area shrinks to a small box at the tip, and
-// every trigger piece of its tag that the area begins to overlap is hidden and counted on the
-// controller of the scene. The free studio and the match stage differ only in that controller:
+// The makeup applicators (lipstick, blush-on brush, eyelash brush) dragged over the face: the wiping
+// drag. Each is known by its scene-object name (figure/MakeupTools.h); while held its trigger area
+// shrinks to a small box at the tip, and every trigger piece of its tag that the area begins to
+// overlap is hidden and counted on the controller of the scene. The free studio and the match stage differ only in that controller:
 //
 //   class Free_Makeup_Drag : public ApplicatorDragFor<Free_Makeup_Script> {};
 //
@@ -10,32 +10,14 @@
 #include <string_view>
 
 #include "core/SceneObjects.h"
+#include "figure/Drag.h"
+#include "figure/MakeupTools.h"
 #include "platform/base/math.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/object.h"
-#include "spa/Drag.h"
-
-// The three counters a makeup controller keeps public; the drag adds 1 per piece wiped.
-struct ApplicatorCounters {
-  int lips_count = 0;
-  int blushon_count = 0;
-  int eyelash_count = 0;
-};
-
-struct Applicator {
-  std::string_view tool;  // scene-object name
-  eng::Vec3 held_size;
-  eng::Vec3 held_centre;
-  eng::Vec3 rest_size;  // centred on the pivot
-  std::string_view tag;  // of the pieces it wipes
-  int ApplicatorCounters::*counter;
-};
 
 class ApplicatorDrag : public Drag {
  public:
-  // Null for a name that is not one of the three.
-  static const Applicator* applicator_for(std::string_view tool);
-
   // What a controller does to a tool when a colour of its category is chosen: its box trigger area
   // on (added when missing) at its rest size and centre, and the drag behaviour D attached unless
   // the tool carries one.
@@ -54,18 +36,23 @@ class ApplicatorDrag : public Drag {
   static void show_pieces(eng::Object* group);
   // A colour of a tool category chosen: a fresh set of pieces, the count from zero, any finishing
   // routine of an earlier choice told to stand down (by the arming count), and the tool slid to
-  // its working place with the drag D on. `Tool` names the controller's members for these.
+  // its working place with the drag D on. `Tool` names the controller's members for these beside
+  // its `applicator`.
   template <class D, class Script, class Tool>
   static void rearm(Script& script, const Tool& t, double slide_seconds) {
+    const MakeupTool& a = *t.applicator;
     show_pieces((script.*t.group).get());
-    script.*t.counter = 0;
+    script.*a.counter = 0;
     script.*t.finishing = false;
     ++(script.*t.arming);
-    if (eng::Object* tool = SceneObjects::object(t.name)) {
-      SceneObjects::move_local(t.name, t.working, slide_seconds);
+    if (eng::Object* tool = SceneObjects::object(a.name)) {
+      SceneObjects::move_local(a.name, a.working, slide_seconds);
       arm<D>(*tool);
     }
   }
+
+  // Played when a tool is picked up and put down.
+  static constexpr std::string_view kDownCue = "Down_Sound", kUpCue = "Up_Sound";
 
   void on_enable() override;  // multi-touch off: one finger drives the pointer
   void on_overlap_begin(eng::BoxArea& mine, eng::BoxArea& other) override;

@@ -1,6 +1,8 @@
 #pragma once
-// What the dress-up screens share beyond item matching (studio/ItemIdentity.h): a match dresses a
-// layer found by name, and the figure is reframed by tweening its position and scale together.
+// What the dress-up screens share beyond item matching (figure/ItemIdentity.h): the girl's wearable
+// categories as every screen that dresses her names them, a match dresses a layer found by name,
+// and the figure is reframed by tweening its position and scale together.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,27 @@ namespace eng {
 class Object;
 }
 
+// One of the girl's wearable categories: the figure layer an item dresses and the names the scenes
+// give its sprite list, position list and item handler. The studio, the match stage, their scene
+// checks and the photo read these.
+struct WearCategory {
+  std::string_view name;
+  std::string_view layer;
+  std::string_view list_field, positions_field, item_op;
+  bool comes_off;  // a second press of the worn item takes it off (the hair never comes off)
+};
+
 namespace Wardrobe {
+
+extern const WearCategory kHair, kDress, kShoes, kGlasses;
+
+enum class Worn { Nothing, PutOn, TakenOff };
+// The pressed item `icon` of a category: its sprite of `list` put on the layer (switched on for a
+// category that comes off) at its place in `positions`, and `worn` set to the layer's sprite name;
+// or, when `icon` is what `worn` names and the category comes off, the layer switched off and
+// `worn` emptied. Calls `done` with what happened for every sprite of the list named `icon`.
+void wear(const WearCategory& c, const std::vector<eng::SpriteRef>& list, const std::vector<eng::Vec2>& positions,
+          std::string& worn, std::string_view icon, const std::function<void(Worn)>& done = {});
 
 // The list entry at j, or none past its end (a short list is reported by the scene check).
 std::optional<eng::Vec2> position_at(const std::vector<eng::Vec2>& positions, std::size_t j);

@@ -2,7 +2,7 @@
 // Items that a watched rewarded video opens for good. A locked item's button starts disabled and
 // carries a lock overlay (a button bound to the studio's request handler) as one of its children;
 // the opened state is the saved key "N" + the studio's suffix, where N is the item's icon name.
-// Each studio keeps one pending overlay (its `obj11`), written by every request and read by the
+// Each studio keeps one pending overlay (its `pending_lock`), written by every request and read by the
 // completion, so the last overlay pressed is the one a completion opens.
 #include <functional>
 

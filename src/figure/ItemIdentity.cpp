@@ -1,4 +1,4 @@
-#include "studio/ItemIdentity.h"
+#include "figure/ItemIdentity.h"
 
 #include "platform/input/input.h"
 #include "platform/render/sprite.h"

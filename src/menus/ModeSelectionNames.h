@@ -8,7 +8,6 @@ inline constexpr const char* kPanelBg = "Setting_Bg";  // the settings panel's s
 inline constexpr const char* kFreeStyle = "FreeStyle";
 inline constexpr const char* kMatchMode = "MatchMode";
 inline constexpr const char* kMode[] = {kFreeStyle, kMatchMode};
-inline constexpr const char* kMusicHolder = "BackGround_Sound";  // kept from home
 
 // The switches are found by their place under the panel's first child; the names are what the
 // scene check holds them to.

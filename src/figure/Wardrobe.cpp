@@ -1,8 +1,9 @@
-#include "studio/Wardrobe.h"
+#include "figure/Wardrobe.h"
 
 #include <set>
 
 #include "core/SceneObjects.h"
+#include "figure/ItemIdentity.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
@@ -10,6 +11,28 @@
 #include "platform/tween/tween.h"
 
 namespace Wardrobe {
+
+const WearCategory kHair{"hair", "Hair", "hair_array", "hair_pos", "hair_panel_work", false};
+const WearCategory kDress{"dress", "Dress", "long_dress_array", "dress_pos", "long_dress_panel_work", true};
+const WearCategory kShoes{"shoes", "Shoes", "shoes_array", "shoes_pos", "shoes_panel_work", true};
+const WearCategory kGlasses{"glasses", "Glasses", "glasses_array", "glasses_pos", "glasses_panel_work", true};
+
+void wear(const WearCategory& c, const std::vector<eng::SpriteRef>& list, const std::vector<eng::Vec2>& positions,
+          std::string& worn, std::string_view icon, const std::function<void(Worn)>& done) {
+  ItemIdentity::for_each_named(list, icon, [&](std::size_t j, eng::SpriteRef s) {
+    if (c.comes_off && icon == worn) {
+      layer_on(c.layer, false);
+      worn.clear();
+      if (done) done(Worn::TakenOff);
+      return;
+    }
+    dress(c.layer, s);
+    if (c.comes_off) layer_on(c.layer, true);
+    if (auto p = position_at(positions, j)) place(c.layer, *p);
+    worn = layer_sprite(c.layer);
+    if (done) done(Worn::PutOn);
+  });
+}
 
 std::optional<eng::Vec2> position_at(const std::vector<eng::Vec2>& positions, std::size_t j) {
   if (j >= positions.size()) return std::nullopt;
