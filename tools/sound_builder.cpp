@@ -333,6 +333,12 @@ void make_music(const Recipe& r, const fs::path& raw, const fs::path& work, cons
        render.string(), ctx.soundfont.string(), midi.string()},
       r.where);
   const double length = song.seconds();
+  // A render cut short (FluidSynth starved on a busy machine) would trim to a short or silent track
+  // and be kept as made: refuse it, so that the next build plays the song again.
+  const std::string rendered = run({"soxi", "-D", render.string()}, r.where, true);
+  if (parse_number(rendered.substr(0, rendered.find_last_not_of(" \n\r") + 1), r.where + ": soxi") < 2 * length - 0.05)
+    throw BuildError(r.where + ": FluidSynth stopped before the song's end (" + rendered.substr(0, rendered.find('\n')) +
+                     " s of " + fmt(2 * length) + " s); build again");
   run(concat({kSox, {render.string()}, kStereo, {raw.string(), "trim", fmt(length), fmt(length)}, r.effects}), r.where);
 }
 
