@@ -1,13 +1,14 @@
 // asset_builder: rasterises the game's SVG art into packed PNG atlases and
 // writes the sprite manifest the engine loads (see docs/art.md).
 //
-//   asset_builder [--max-size N] [--page-size N] [--jobs N] ART_DIR OUT_DIR
+//   asset_builder [--max-size N] [--page-size N] [--jobs N] [--texts DIR] ART_DIR OUT_DIR
 //
 // Output is a pure function of the inputs: files are visited in sorted order,
 // sprites are packed in id order and nothing time- or host-dependent is written.
 
 #include <librsvg/rsvg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gio/gio.h>
 #include <nlohmann/json.hpp>
 
@@ -15,9 +16,12 @@
 #define STBRP_STATIC
 #include <stb_rect_pack.h>
 
+#include "language_tables.h"
 #include "tool_support.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -447,6 +451,260 @@ void collect(const fs::path& art_dir, const fs::path& dir, const Folder& parent,
                        "\" but there is no " + stem + ".svg");
 }
 
+// --- words in the art -----------------------------------------------------------
+// The game speaks several languages (assets/text/<code>.json: the English text is its own id).
+// Art drawn with words is built once more for each language whose words differ, as
+// "<id>@<code>" with the same name; the engine shows the variant of the language in use.
+
+using Table = tools::LanguageTable;
+
+bool has_letters(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80);
+  });
+}
+
+// Width in em of `text` in the game's bold rounded font, as librsvg draws it (ink, not advance).
+double ink_width_em(const std::string& text) {
+  constexpr double kSize = 100;
+  const int w = int(kSize * (double(text.size()) * 0.9 + 2)), h = int(kSize * 1.6);
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\"><text x=\"" + std::to_string(int(kSize / 2)) + "\" y=\"" +
+                    std::to_string(int(kSize * 1.15)) +
+                    "\" font-family=\"Quicksand\" font-weight=\"bold\" font-size=\"100\">" + xml_escape(text) +
+                    "</text></svg>";
+  GError* err = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), gsize(svg.size()), &err);
+  if (!handle) {
+    std::string msg = err ? err->message : "unknown error";
+    g_clear_error(&err);
+    throw BuildError("measuring \"" + text + "\": " + msg);
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  RsvgRectangle viewport{0, 0, double(w), double(h)};
+  rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int x0 = w, x1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (data[size_t(y) * stride + size_t(x) * 4 + 3]) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+      }
+  cairo_surface_destroy(surface);
+  return x1 < x0 ? 0 : double(x1 - x0 + 1) / kSize;
+}
+
+struct Measured {
+  // per language, English -> em width of what that language shows for it
+  std::vector<std::map<std::string, double>> widths;
+  double of(size_t lang, const std::string& english) const {
+    auto it = widths[lang].find(english);
+    return it == widths[lang].end() ? 0 : it->second;
+  }
+};
+
+Measured measure_tables(const std::vector<Table>& tables, unsigned jobs) {
+  struct Job { size_t lang; std::string english, shown; double em = 0; };
+  std::vector<Job> todo;
+  for (size_t l = 0; l < tables.size(); ++l)
+    for (auto& [english, _] : tables[0].texts) {
+      auto it = tables[l].texts.find(english);
+      todo.push_back({l, english, it == tables[l].texts.end() ? english : it->second});
+    }
+  tools::parallel_for(todo.size(), jobs, [&](size_t i) {
+    std::string shown = todo[i].shown;
+    // "{n}" stands for a number of a few digits
+    for (size_t at; (at = shown.find("{n}")) != std::string::npos;) shown.replace(at, 3, "000");
+    todo[i].em = ink_width_em(shown);
+  });
+  Measured m;
+  m.widths.resize(tables.size());
+  for (const Job& j : todo) m.widths[j.lang][j.english] = j.em;
+  return m;
+}
+
+// Every letter of every table must be in the game's font: a missing one would be drawn in another
+// font, or as a box.
+void check_font_covers(const std::vector<Table>& tables) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Quicksand:bold"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcChar8* family = nullptr;
+  FcCharSet* chars = nullptr;
+  if (!font || FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
+      std::string(reinterpret_cast<char*>(family)) != "Quicksand" ||
+      FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) {
+    if (font) FcPatternDestroy(font);
+    throw BuildError("the game's font Quicksand is not installed (Debian: fonts-quicksand)");
+  }
+  std::string missing;
+  for (const Table& t : tables)
+    for (auto& [english, text] : t.texts) {
+      const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+      int left = int(text.size());
+      while (left > 0) {
+        FcChar32 c;
+        int n = FcUtf8ToUcs4(p, &c, left);
+        if (n <= 0) {
+          missing += "\n  " + t.code + ": \"" + english + "\" is not UTF-8";
+          break;
+        }
+        if (c > ' ' && !FcCharSetHasChar(chars, c))
+          missing += "\n  " + t.code + ": U+" + [&] { char b[16]; std::snprintf(b, sizeof b, "%04X", unsigned(c)); return std::string(b); }() +
+                     " in \"" + text + "\"";
+        p += n;
+        left -= n;
+      }
+    }
+  FcPatternDestroy(font);
+  if (!missing.empty()) throw BuildError("the game's font has no letter for:" + missing);
+}
+
+// Whether the element at `at` lies in a <g> with a transform, whose units the canvas does not give.
+bool inside_transformed_group(const std::string& svg, size_t at) {
+  std::vector<bool> open;
+  for (size_t i = 0; (i = svg.find('<', i)) != std::string::npos && i < at; ++i) {
+    if (svg.compare(i, 4, "</g>") == 0) {
+      if (!open.empty()) open.pop_back();
+    } else if (svg.compare(i, 2, "<g") == 0 && i + 2 < svg.size() && (svg[i + 2] == ' ' || svg[i + 2] == '>')) {
+      size_t end = svg.find('>', i);
+      bool transformed = svg.substr(i, end - i).find("transform") != std::string::npos;
+      if (end != std::string::npos && svg[end - 1] != '/') open.push_back(transformed);
+    }
+  }
+  return std::find(open.begin(), open.end(), true) != open.end();
+}
+
+// The translated copy of `svg` for table `lang`, or nothing when no word of it changes. Each text
+// keeps the room the English one had: a longer translation is drawn smaller to fit, and one that
+// would have to shrink below kLeast of its size is refused.
+std::optional<std::string> translate_svg(const Source& s, const std::vector<Table>& tables, size_t lang,
+                                         const Measured& measured) {
+  constexpr double kLeast = 0.6;
+  const Table& en = tables[0];
+  const Table& to = tables[lang];
+  auto root = root_attributes(s.svg);
+  double vb_x = 0, vb_w = 0;
+  if (auto vb = root.find("viewBox"); vb != root.end()) {
+    std::string v = vb->second;
+    std::replace(v.begin(), v.end(), ',', ' ');
+    std::istringstream in(v);
+    double y = 0;
+    in >> vb_x >> y >> vb_w;
+  } else if (auto w = root.find("width"); w != root.end()) {
+    vb_w = std::atof(w->second.c_str());
+  }
+  std::string out;
+  bool changed = false;
+  size_t i = 0;
+  for (size_t open; (open = s.svg.find("<text", i)) != std::string::npos;) {
+    size_t tag_end = s.svg.find('>', open);
+    size_t close = s.svg.find("</text>", tag_end);
+    if (tag_end == std::string::npos || close == std::string::npos) break;
+    std::string inner = s.svg.substr(tag_end + 1, close - tag_end - 1);
+    std::string start = s.svg.substr(open, tag_end + 1 - open);
+    out += s.svg.substr(i, open - i);
+    i = close;
+    std::string english = decode_entities(inner);
+    if (inner.find('<') != std::string::npos || !has_letters(english)) {
+      out += start + inner;
+      continue;
+    }
+    if (!en.texts.count(english))
+      throw BuildError(s.origin + ": the words \"" + english + "\" are not in the English table (assets/text/en.json)");
+    auto tr = to.texts.find(english);
+    if (tr == to.texts.end() || tr->second == english) {
+      out += start + inner;
+      continue;
+    }
+    changed = true;
+    auto attrs = root_attributes(start);
+    double size = attrs.count("font-size") ? std::atof(attrs["font-size"].c_str()) : 16;
+    double stroke = attrs.count("stroke-width") ? std::atof(attrs["stroke-width"].c_str()) : 0;
+    double x = attrs.count("x") ? std::atof(attrs["x"].c_str()) : 0;
+    std::string anchor = attrs.count("text-anchor") ? attrs["text-anchor"] : "start";
+    // the room: what the canvas leaves around the anchor, never less than the English took
+    double margin = stroke + 0.07 * vb_w;
+    double room = anchor == "middle" ? 2 * std::min(x - vb_x, vb_x + vb_w - x) - 2 * margin
+                  : anchor == "end"  ? x - vb_x - margin
+                                     : vb_x + vb_w - x - margin;
+    bool in_group = inside_transformed_group(s.svg, open);
+    double english_px = measured.of(0, english) * size + stroke;
+    if (in_group || !(vb_w > 0)) room = english_px * 1.15;
+    room = std::max(room, english_px);
+    // art that shares the line with a picture says how wide its words may be
+    if (attrs.count("data-room")) room = std::atof(attrs["data-room"].c_str());
+    double shown_px = measured.of(lang, english) * size + stroke;
+    double fit = shown_px > room ? room / shown_px : 1.0;
+    if (fit < kLeast)
+      throw BuildError(s.origin + ": the " + to.name + " words \"" + tr->second + "\" are too long for their art (" +
+                       std::to_string(int(shown_px)) + " units where " + std::to_string(int(room)) +
+                       " fit); shorten them in assets/text/" + to.code + ".json");
+    if (fit < 1.0) {
+      auto set_attr = [&](const std::string& name, double value) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.1f", value);
+        size_t at = start.find(" " + name + "=\"");
+        if (at == std::string::npos) return;
+        size_t v = at + name.size() + 3, e = start.find('"', v);
+        start.replace(v, e - v, b);
+      };
+      set_attr("font-size", size * fit);
+      set_attr("stroke-width", stroke * fit);
+    }
+    out += start + xml_escape(tr->second);
+  }
+  if (!changed) return std::nullopt;
+  out += s.svg.substr(i);
+  return out;
+}
+
+void add_language_variants(std::vector<Source>& sources, const std::vector<Table>& tables, const Measured& measured) {
+  const size_t authored = sources.size();
+  for (size_t i = 0; i < authored; ++i) {
+    if (sources[i].svg.find("<text") == std::string::npos) continue;
+    for (size_t l = 1; l < tables.size(); ++l) {
+      auto svg = translate_svg(sources[i], tables, l, measured);
+      if (!svg) continue;
+      Source v = sources[i];
+      v.id += "@" + tables[l].code;
+      v.origin += " (" + tables[l].code + ")";
+      v.svg = std::move(*svg);
+      std::string code = tables[l].code;
+      for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
+      v.page_group = (v.page_group.empty() ? "" : v.page_group + "/") + "lang-" + code;
+      sources.push_back(std::move(v));
+    }
+  }
+  // English art alone still needs its words in the table, which translate_svg checks.
+  if (tables.size() == 1)
+    for (size_t i = 0; i < authored; ++i)
+      if (sources[i].svg.find("<text") != std::string::npos) translate_svg(sources[i], tables, 0, measured);
+}
+
+// The tables the game reads, with the measured widths that its scene check holds labels to.
+void write_tables(const fs::path& dir, const std::vector<Table>& tables, const Measured& measured) {
+  fs::create_directories(dir);
+  for (size_t l = 0; l < tables.size(); ++l) {
+    nlohmann::ordered_json j;
+    j["code"] = tables[l].code;
+    j["name"] = tables[l].name;
+    j["texts"] = tables[l].texts;
+    j["widths"] = json::object();
+    for (auto& [english, em] : measured.widths[l]) j["widths"][english] = std::round(em * 1000) / 1000;
+    tools::write_file_atomically(dir / (tables[l].code + ".json"), j.dump(1) + "\n");
+  }
+}
+
 // --- rasterising --------------------------------------------------------------
 
 struct Sprite {
@@ -689,9 +947,12 @@ int run(int argc, char** argv) {
   int page_size = 1024;
   unsigned jobs = tools::default_jobs(8);
   std::vector<std::string> pos;
+  fs::path texts_dir;  // the language tables; none: English art only
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--max-size" || a == "--page-size" || a == "--jobs") && i + 1 < argc) {
+    if (a == "--texts" && i + 1 < argc) {
+      texts_dir = argv[++i];
+    } else if ((a == "--max-size" || a == "--page-size" || a == "--jobs") && i + 1 < argc) {
       int v = int(parse_number(argv[++i], a));
       if (v < 1) throw BuildError(a + " must be at least 1");
       if (a == "--jobs") jobs = unsigned(v);
@@ -703,7 +964,7 @@ int run(int argc, char** argv) {
     }
   }
   if (pos.size() != 2) {
-    std::cerr << "usage: asset_builder [--max-size N] [--page-size N] [--jobs N] ART_DIR OUT_DIR\n";
+    std::cerr << "usage: asset_builder [--max-size N] [--page-size N] [--jobs N] [--texts DIR] ART_DIR OUT_DIR\n";
     return 2;
   }
   const fs::path art_dir = fs::path(pos[0]).lexically_normal();
@@ -719,6 +980,14 @@ int run(int argc, char** argv) {
       if (!g->used[i])
         throw BuildError(display(g->file) + ": \"page_groups\" lists \"" + g->rules[i].first +
                          "\" but no sprite there matches it");
+  std::optional<std::vector<Table>> tables;
+  std::optional<Measured> measured;
+  if (!texts_dir.empty()) {
+    tables = tools::read_language_tables(texts_dir);
+    check_font_covers(*tables);
+    measured = measure_tables(*tables, jobs);
+    add_language_variants(sources, *tables, *measured);
+  }
   std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.id < b.id; });
   for (size_t i = 1; i < sources.size(); ++i)
     if (sources[i].id == sources[i - 1].id)
@@ -743,6 +1012,7 @@ int run(int argc, char** argv) {
     std::string f = entry.path().filename().string();
     if (f.starts_with("atlas") && f.ends_with(".png") && !written.count(f)) fs::remove(entry.path());
   }
+  if (tables) write_tables(out_dir / "text", *tables, *measured);
   write_manifest(out_dir / "sprites.json", sprites, atlases);
   return 0;
 }

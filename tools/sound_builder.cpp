@@ -15,6 +15,7 @@
 #include "sound_builder_laugh.h"
 #include "sound_builder_loudness.h"
 #include "sound_builder_music.h"
+#include "language_tables.h"
 #include "tool_support.h"
 
 #include <spawn.h>
@@ -332,6 +333,12 @@ void make_music(const Recipe& r, const fs::path& raw, const fs::path& work, cons
        render.string(), ctx.soundfont.string(), midi.string()},
       r.where);
   const double length = song.seconds();
+  // A render cut short (FluidSynth starved on a busy machine) would trim to a short or silent track
+  // and be kept as made: refuse it, so that the next build plays the song again.
+  const std::string rendered = run({"soxi", "-D", render.string()}, r.where, true);
+  if (parse_number(rendered.substr(0, rendered.find_last_not_of(" \n\r") + 1), r.where + ": soxi") < 2 * length - 0.05)
+    throw BuildError(r.where + ": FluidSynth stopped before the song's end (" + rendered.substr(0, rendered.find('\n')) +
+                     " s of " + fmt(2 * length) + " s); build again");
   run(concat({kSox, {render.string()}, kStereo, {raw.string(), "trim", fmt(length), fmt(length)}, r.effects}), r.where);
 }
 
@@ -482,6 +489,42 @@ std::string role(const Recipe& r) {
   return "effect";
 }
 
+// A spoken cue is made once more in each language whose table (assets/text beside the recipes)
+// has its words: "Spa_Sound@fr", in that language's voice. A cue that names its voice or its
+// language is left as it is.
+void add_language_takes(const fs::path& texts_dir, std::vector<Recipe>& recipes) {
+  std::error_code ec;
+  if (!fs::is_directory(texts_dir, ec)) return;
+  const size_t authored = recipes.size();
+  for (const tools::LanguageTable& t : tools::read_language_tables(texts_dir)) {
+    if (t.code == "en") continue;
+    std::string voice_lang = t.code;
+    for (char& c : voice_lang) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < authored; ++i) {
+      const Recipe& r = recipes[i];
+      if (r.kind != "speak") continue;
+      Args args;
+      bool own_voice = false;
+      std::string words;
+      for (const std::string& a : r.args) {
+        if (a.starts_with("lang=") || a.starts_with("voice=")) own_voice = true;
+        if (a.find('=') == std::string::npos || a.find(' ') != std::string::npos) words = a;
+      }
+      auto said_it = t.texts.find(words);
+      if (own_voice || words.empty() || said_it == t.texts.end()) continue;
+      const std::string& said = said_it->second;
+      for (const std::string& a : r.args) args.push_back(a == words ? said : a);
+      args.push_back("lang=" + voice_lang);
+      Recipe v = r;
+      v.name = r.name + "@" + t.code;
+      v.where = r.where + " (" + t.code + ")";
+      v.args = std::move(args);
+      v.text = r.text + " @" + t.code + " " + said;
+      recipes.push_back(std::move(v));
+    }
+  }
+}
+
 std::vector<Recipe> read_all(const fs::path& src) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(src))
@@ -496,6 +539,7 @@ std::vector<Recipe> read_all(const fs::path& src) {
         throw BuildError(r.where + ": " + r.name + " is already made at " + it->second);
       recipes.push_back(std::move(r));
     }
+  add_language_takes(src.parent_path() / "text", recipes);
   return recipes;
 }
 

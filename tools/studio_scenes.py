@@ -32,7 +32,8 @@ BOY = {
 }
 BOY_FAMILY = {"coat": "coat", "shirt": "shirt", "pent": "pent", "glasses": "glasses", "hair": "hair", "tie": "tie",
               "bow": "bow", "eye_brow": "brows", "shoes": "shoes"}
-BACKDROPS = ["bg-garden", "bg-beach", "bg-city", "bg-stage", "bg-night", "bg-candy"]
+# The photo starts on the last backdrop, so the first press (which shows the list's first) changes it.
+BACKDROPS = ["bg-beach", "bg-city", "bg-stage", "bg-night", "bg-candy", "bg-garden"]
 
 # Items behind a video lock.
 GIRL_LOCKED = {"dress-5", "dress-11", "dress-30", "dress-35", "dress-21", "hair-6", "hair-8", "shoes-7", "glasses-5"}
@@ -102,7 +103,8 @@ def item_button(name, icon_id, panel_op, target, pos, locked):
     if locked:
         children = [obj(name + "_Slot", [0, 0]),
                     obj(name + "_Lock", [0, 0], [sprite(f"{MK}/lock", 0),
-                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo")],
+                                                 comp("UIButton", size=[96, 96], target=target, op="ShowRewardedVideo"),
+                                                 comp("Tap_Hint", bounce=name + "_Lock")],
                         scale=0.9)]
     button = comp("UIButton", size=[96, 96], target=target, op=panel_op)
     if locked:
@@ -140,10 +142,34 @@ def category_button(name, icon, target, op, pos):
     return obj(name, pos, [sprite(f"{U}/category/{icon}", 0), comp("UIButton", size=[104, 104], target=target, op=op)])
 
 
-def next_button(target):
-    return obj("Next", [2.53, 4.6, -3], [sprite("ui/next", 49), comp("BoxArea", size=[1.6, 1.68, 0.2]),
-                                         comp("SceneButton", targetObject=target, ActionUp="next", down_sprite="",
-                                              up_sprite="", pressed_sprite="")])
+def next_button(target, place):
+    """"Next" under the parent that moves where its shown position lands (docs/scene-format.md); it
+    waits above the view, at world y 4.6 whatever the parent."""
+    return obj("Next_Place", [place[0], place[1], 0], children=[
+        obj("Next", [2.53, round(4.6 - place[1], 4), -3], [sprite("ui/next", 49), comp("BoxArea", size=[1.6, 1.68, 0.2]),
+                                      comp("SceneButton", targetObject=target, ActionUp="next", down_sprite="",
+                                           up_sprite="", pressed_sprite="")])])
+
+
+def hint_hand(steps):
+    """The idle hint: the canvas's last child, so the hand is drawn above the panels."""
+    return obj("Hint_Hand", [0, 0], [sprite("ui/hint_hand", 60, enabled=False), comp("Idle_Hint", steps=steps)])
+
+
+def reward():
+    return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", **{"from": "Sparkles"})])
+
+
+GIRL_HINTS = ["Next", "Long_Dress_Panel_dress-3|until=girl_dress", "Short_Dress_Panel_dress-1|until=girl_dress",
+              "Shoes_Panel_shoes-1|until=girl_shoes", "Glasses_Panel_glasses-1|until=girl_glasses",
+              "Hair_Panel_hair-2|until=girl_hair", "Long_Dress_Btn|until=girl_dress", "Shoes_Btn|until=girl_shoes",
+              "Glasses_Btn|until=girl_glasses", "Hair_Btn|until=girl_hair"]
+BOY_HINTS = ["Next", "Coat_Panel_coat-1|until=boy_coat", "Shirt_Panel_shirt-1|until=boy_shirt",
+             "Pent_Panel_pent-1|until=boy_pent", "Shoes_Panel_sneakers|until=boy_shoes", "Tie_Panel_tie-1|until=boy_tie",
+             "Bow_Panel_bow-1|until=boy_bow", "Glasses_Panel_boy-glasses-1|until=boy_glasses",
+             "Hair_Panel_boy-hair-2|until=boy_hair", "Eye_Brow_Panel_brows-2|until=boy_eyebrow",
+             "Coat_Btn|until=boy_coat", "Pent_Btn|until=boy_pent", "Shoes_Btn|until=boy_shoes", "Tie_Btn|until=boy_tie",
+             "Hair_Btn|until=boy_hair", "Eye_Brow_Btn|until=boy_eyebrow"]
 
 
 def camera():
@@ -274,9 +300,10 @@ def girl_scene():
         obj(ctl, comps=[script]),
         girl_rig(face, 10),
         *effects(),
-        next_button(ctl),
-        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
-        sounds(["Dress_Sound", "Laugh_Sound"]),
+        next_button(ctl, (0, -0.3)),
+        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(GIRL_HINTS)]),
+        sounds(["Dress_Sound", "Laugh_Sound", "Reward_Jingle"]),
+        reward(),
     ]
     return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/generate.py.",
             "objects": objects}
@@ -314,9 +341,11 @@ def boy_scene():
         obj(ctl, comps=[script]),
         boy_rig(names, 10),
         *effects(),
-        next_button(ctl),
-        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons]),
-        sounds([]),
+        # the boy's "Next" sits left of his item panels and whole under the top edge
+        next_button(ctl, (-1.08, -0.3)),
+        obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(BOY_HINTS)]),
+        sounds(["Reward_Jingle"]),
+        reward(),
     ]
     return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/generate.py.",
             "objects": objects}
@@ -349,22 +378,25 @@ def photo_scene():
         obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
         obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),
         obj("More_Btn", [570, 290], [sprite(f"{U}/btn_more", 0), comp("UIButton", size=[110, 110], target=ctl, op="more")]),
-        obj("Bg_Btn", [-570, -280], [sprite(f"{U}/btn_bg", 0), comp("UIButton", size=[110, 110], target=ctl, op="bg_btn")]),
-        obj("Swap_Btn", [-450, -280], [sprite(f"{U}/btn_swap", 0), comp("UIButton", size=[110, 110], target=ctl, op="switch_character")]),
+        obj("Bg_Btn", [-570, -280], [sprite(f"{U}/btn_bg", 0), comp("UIButton", size=[110, 110], target=ctl, op="bg_btn"),
+                                     comp("PressFeedback", cue="Photo_Bg_Sound")]),
+        obj("Swap_Btn", [-450, -280], [sprite(f"{U}/btn_swap", 0), comp("UIButton", size=[110, 110], target=ctl, op="switch_character"),
+                                       comp("PressFeedback", cue="Photo_Swap_Sound")]),
         obj("Camera_Btn", [550, -265], [sprite(f"{U}/btn_camera", 0), comp("UIButton", size=[140, 140], target=ctl, op="photo_btn")]),
         obj("Flash", [0, 0], [sprite(f"{U}/flash", 0, enabled=False)], scale=20.5),
-        obj("Photo_Notice", [0, 250], [sprite(f"{U}/notice", 0)], [
+        # below the faces, between the figures' feet
+        obj("Photo_Notice", [0, -292], [sprite(f"{U}/notice", 0)], [
             obj("Photo_Notice_Text", [0, 4], [comp("Text", text="Photo saved!", size=40, color="#C2548A")])], active=False),
     ]
     objects = [
         camera(),
         screen_track("Dressup_Music"),
-        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[0]}", -10, mirror_beyond=True)]),
+        obj("Bg", [0, 0, 5], [sprite(f"photo/backdrop/{BACKDROPS[-1]}", -10, mirror_beyond=True)]),
         obj(ctl, comps=[script]),
         boy,
         girl,
         obj("Canvas", comps=[comp("Canvas")], children=buttons),
-        sounds(["Shutter_Sound"]),
+        sounds(["Shutter_Sound", "Photo_Bg_Sound", "Photo_Swap_Sound"]),
     ]
     return {"index": 13, "name": "screenshot", "comment": "The photo: the pair in their looks, six backgrounds, a camera. Written by tools/generate.py.",
             "objects": objects}

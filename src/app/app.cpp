@@ -31,6 +31,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
+#include "platform/text/texts.h"
 
 namespace salon {
 
@@ -327,6 +328,7 @@ int validate(const Flags& f, const fs::path& exe_dir) {
   } catch (const std::exception& e) {
     problems.push_back(std::string(e.what()) + " (sprite names cannot be checked; build the assets first)");
   }
+  if (std::string bad = eng::load_language_tables(assets / "text"); !bad.empty()) problems.push_back(bad);
   eng::ValidationReport report = eng::validate_scene_dir(*dir, eng::TypeRegistry::instance(), sprites);
   problems.insert(problems.end(), report.problems.begin(), report.problems.end());
   for (auto& p : problems) std::cout << p << '\n';
@@ -376,6 +378,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
     else return fail("no sprite manifest at " + sprites.string() + ": build the assets, or name their folder with --assets DIR");
     if (fs::exists(sounds)) o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(sounds));
     else std::cerr << "salon: no sound manifest at " << sounds.string() << ": playing silent cues of no length\n";
+    if (std::string bad = eng::load_language_tables(assets / "text"); !bad.empty()) std::cerr << "salon: " << bad << '\n';
   } catch (const std::exception& e) {
     return fail(e.what());
   }
@@ -395,6 +398,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
   if (!o.backend) return fail(error);
   if (f.dt) std::tie(o.step_num, o.step_den) = *f.dt;
   o.real_time = window && !f.dt;
+  o.follow_system_language = window;
   o.scripted = f.scenario.has_value() || f.monkey;
   std::uint64_t seed = f.seed.value_or(eng::time_seed());
   eng::seed_random(seed);

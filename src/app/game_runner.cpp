@@ -4,6 +4,7 @@
 
 #include "app/damaged_screen.h"
 #include "app/pressables.h"
+#include "core/GameLanguage.h"
 #include "core/GameManager.h"
 #include "core/SavedKeys.h"
 #include "core/SceneCatalogue.h"
@@ -72,7 +73,8 @@ class GameRunner::WatchedBackend : public eng::Backend {
 };
 
 GameRunner::GameRunner(GameOptions o)
-    : scenes_dir_(std::move(o.scenes_dir)), missing_sprites_(std::move(o.missing_sprites)), step_num_(o.step_num), step_den_(o.step_den) {
+    : scenes_dir_(std::move(o.scenes_dir)), missing_sprites_(std::move(o.missing_sprites)), step_num_(o.step_num), step_den_(o.step_den),
+      follow_system_language_(o.follow_system_language) {
   // The game state and the log are the process's; every run starts from nothing.
   for (const char* name : GameManager::field_names()) *GameManager::Instance().field(name) = std::nullopt;
   eng::log().clear();
@@ -117,6 +119,7 @@ void GameRunner::boot(int index) {
     if (auto needs = eng::first_scene_using_sprites(scenes_dir_, eng::TypeRegistry::instance()))
       throw GameError("no sprite manifest at " + missing_sprites_->string() + ", and " + needs->string() +
                       " uses sprites (build the assets, or name their folder with --assets DIR)");
+  GameLanguage::apply(follow_system_language_);
   const std::size_t seen = eng::log().written();
   if (!engine_->load_now(index)) {
     const eng::Log& log = eng::log();

@@ -40,6 +40,9 @@ struct GameOptions {
   // Fixed step in microseconds as numerator / denominator (1'000'000 / 60 by default).
   eng::Micros step_num = 1'000'000, step_den = 60;
   bool real_time = false;  // take the backend's measured frame time (a window played by a person)
+  // With no language chosen in the settings, speak the system's (a player's window, the browser);
+  // otherwise English, so that automation reads the same on every machine.
+  bool follow_system_language = false;
 };
 
 class GameRunner {
@@ -84,6 +87,7 @@ class GameRunner {
   std::filesystem::path scenes_dir_;
   std::optional<std::filesystem::path> missing_sprites_;
   eng::Micros step_num_, step_den_;
+  bool follow_system_language_ = false;
   bool booted_ = false;
   int log_sink_ = 0;
 };

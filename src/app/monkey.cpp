@@ -9,6 +9,7 @@
 
 #include "app/game_driver.h"
 #include "app/pressables.h"
+#include "core/GameLanguage.h"
 #include "core/SavedKeys.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -181,6 +182,7 @@ class Monkey {
 bool plausible_saved_value(const std::string& key, std::int32_t value) {
   if (key == SavedKeys::Coins) return value >= 0;
   if (key == SavedKeys::sound_play) return value >= 0 && value <= 2;
+  if (key == SavedKeys::language) return value >= 0 && value <= static_cast<int>(GameLanguage::kCodes.size());
   return value == 0 || value == 1;  // every other key is a flag, a star or a lock
 }
 

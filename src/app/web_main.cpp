@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
+#include "platform/text/texts.h"
 #include "platform/ui/ui_button.h"
 
 EM_JS(void, salon_js_hook_init, (), {
@@ -48,6 +50,14 @@ EM_JS(void, salon_js_error, (const char* text), {
   if (window.salonShowError) window.salonShowError(t);
 });
 // The first scene: ?boot=N in the page's address, as --boot N on the desktop; -1 for a plain start.
+// The page's languages, most wanted first, as a colon list ("fr-FR:fr:en").
+EM_JS(char*, salon_js_languages, (), {
+  var s = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en']).join(':');
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
 EM_JS(int, salon_js_boot_index, (), {
   var n = parseInt(new URLSearchParams(window.location.search).get('boot'), 10);
   return n >= 0 && n < 10000 ? n : -1;
@@ -136,6 +146,13 @@ int main() {
     o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
     o.prefs_storage = eng::make_local_storage();
     o.real_time = true;
+    o.follow_system_language = true;
+    if (char* languages = salon_js_languages()) {
+      setenv("LANGUAGE", languages, 1);
+      free(languages);
+    }
+    if (std::string bad = eng::load_language_tables(std::string(kAssets) + "/text"); !bad.empty())
+      std::fprintf(stderr, "salon: %s\n", bad.c_str());
     g_game = std::make_unique<salon::GameRunner>(std::move(o));
   } catch (const std::exception& e) {
     salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());

@@ -12,6 +12,8 @@
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/time/routine.h"
+#include "platform/text/number_words.h"
+#include "platform/text/texts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_button.h"
 
@@ -22,12 +24,6 @@ namespace {
 // Every text the card shows, in English, each a whole label of its own.
 constexpr const char* kTitleText = "Ask a grown-up";
 constexpr const char* kQuestionText = "Tap the number";
-constexpr std::array<const char*, 20> kOnes = {"zero",    "one",     "two",       "three",    "four",
-                                               "five",    "six",     "seven",     "eight",    "nine",
-                                               "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                               "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr std::array<const char*, 10> kTens = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-
 // The card's cues (assets/sound/gate.sounds).
 constexpr const char* kOpenSound = "Gate_Open_Sound";
 constexpr const char* kKeySound = "Gate_Key_Sound";
@@ -171,7 +167,10 @@ void build(std::function<void()> passed) {
   gate.number = draw_number();
   gate.passed = std::move(passed);
   gate.panel = eng::Ref<eng::Object>(&panel);
-  text(panel, "Gate_Number", number_words(gate.number), {0, 134}, 56, kTitleColour);
+  // The number is said in the player's language, built by the language's own rule, not a table.
+  eng::Object& said = text(panel, "Gate_Number", eng::number_in_words(gate.number, eng::Texts::instance().language()),
+                           {0, 134}, 56, kTitleColour);
+  said.get<eng::TextLabel>()->localise = false;
   eng::log().write("grown-up gate: asks for " + number_words(gate.number) + " (" + std::to_string(gate.number) + ")");
 
   for (int i = 0; i < kDigits; ++i) {
@@ -251,12 +250,6 @@ std::optional<int> asked() {
   return card()->number;
 }
 
-std::string number_words(int n) {
-  if (n < 0 || n > 99) return std::to_string(n);
-  if (n < 20) return kOnes[static_cast<std::size_t>(n)];
-  std::string words = kTens[static_cast<std::size_t>(n / 10)];
-  if (n % 10 != 0) words += std::string("-") + kOnes[static_cast<std::size_t>(n % 10)];
-  return words;
-}
+std::string number_words(int n) { return eng::number_in_words(n, "en"); }
 
 }  // namespace GrownUpGate

@@ -15,6 +15,7 @@ inline constexpr std::string_view accept = "accept";                  // 1: priv
 inline constexpr std::string_view sound_info = "sound_info";          // 0 music on, 1 off
 inline constexpr std::string_view sound_play = "sound_play";          // home's track: 0, 1 or 2
 inline constexpr std::string_view voiceover_info = "voiceover_info";  // 0 on, 1 off
+inline constexpr std::string_view language = "language";  // 0 the system's, else GameLanguage's list
 inline constexpr std::string_view rate_done = "rate_done";            // 1: rate popup done
 inline constexpr std::string_view gate_info = "gate_info";            // 0 grown-up gate on, 1 off
 inline constexpr std::string_view marzi_remove_ads = VantorStudio::GAME_REMOVE_ADS_KEY;  // game's remove-ads item
@@ -32,10 +33,11 @@ inline constexpr std::string_view first_time = "first_time";
 inline constexpr std::string_view all_unlocked = "all_unlocked";
 
 // Every fixed key above (for tests and tools).
-inline constexpr std::array<std::string_view, 15> fixed_keys = {
+inline constexpr std::array<std::string_view, 16> fixed_keys = {
     accept,           sound_info, sound_play, voiceover_info,   rate_done, gate_info,
     marzi_remove_ads, REMOVE_ADS, spa_done,   girl_makeup_done, girl_dressup_done,
-    boy_dressup_done, Coins,      first_time, all_unlocked};
+    boy_dressup_done, Coins,      first_time, all_unlocked,
+    language};
 
 // "Level" + n: level n (1 to 20) was bought; n in decimal without leading zeros ("Level1").
 inline std::string level_key(int n) { return "Level" + std::to_string(n); }

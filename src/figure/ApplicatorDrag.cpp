@@ -1,8 +1,20 @@
 #include "figure/ApplicatorDrag.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/SoundCues.h"
+#include "platform/fx/particles.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_area.h"
+
+namespace {
+// A still tip stops rubbing after this long; one quiet frame does not cut the sound.
+constexpr double kRubHold = 0.15;
+constexpr float kMoved = 0.002f;  // world units a drag step must move to count as rubbing
+
+double now() { return eng::engine().clock().seconds(); }
+}  // namespace
 
 void ApplicatorDrag::set_rest_box(eng::Object& tool) {
   const MakeupTool* a = MakeupTools::tool_named(tool.name);
@@ -34,7 +46,36 @@ void ApplicatorDrag::show_pieces(eng::Object* group) {
 
 void ApplicatorDrag::on_enable() { eng::engine().input().set_multi_touch(false); }
 
+void ApplicatorDrag::on_disable() { set_rubbing(false); }
+
+void ApplicatorDrag::set_rubbing(bool on) {
+  if (on == rubbing_) return;
+  rubbing_ = on;
+  const MakeupTool* a = MakeupTools::tool_named(object().name);
+  if (!a) return;
+  if (on) SoundCues::play_unless_playing(a->rub_sound);
+  else SoundCues::stop(a->rub_sound);
+  if (eng::Object* tip = object().child(object().name + std::string(kTipSuffix)))
+    if (auto* fx = tip->get<eng::ParticleEffect>()) on ? fx->play() : fx->stop();
+}
+
+void ApplicatorDrag::update() {
+  if (!removed_) set_rubbing(held_ && now() < rub_until_);
+}
+
+void ApplicatorDrag::dragged(eng::Vec2 p) {
+  const MakeupTool* a = MakeupTools::tool_named(object().name);
+  if (!a) return;
+  eng::Vec2 scale = object().world_scale();
+  eng::Vec2 tip{p.x + a->held_centre.x * scale.x, p.y + a->held_centre.y * scale.y};
+  bool moved = std::abs(p.x - last_.x) + std::abs(p.y - last_.y) > kMoved;
+  last_ = p;
+  if (moved && SceneObjects::strictly_inside(a->rub_zone, tip)) rub_until_ = now() + kRubHold;
+}
+
 void ApplicatorDrag::picked_up() {
+  held_ = true;
+  last_ = {object().world_position().x, object().world_position().y};
   SoundCues::play(kDownCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {
@@ -44,6 +85,8 @@ void ApplicatorDrag::picked_up() {
 }
 
 void ApplicatorDrag::released() {
+  held_ = false;
+  set_rubbing(false);
   SoundCues::play(kUpCue);
   if (const MakeupTool* a = MakeupTools::tool_named(object().name))
     if (auto* box = object().get<eng::BoxArea>()) {

@@ -55,13 +55,26 @@ class ApplicatorDrag : public Drag {
   static constexpr std::string_view kDownCue = "Down_Sound", kUpCue = "Up_Sound";
 
   void on_enable() override;  // multi-touch off: one finger drives the pointer
+  void on_disable() override;
+  void update() override;
   void on_overlap_begin(eng::BoxArea& mine, eng::BoxArea& other) override;
+
+  // The tool's child named like the tool + "_Tip" twinkles at its tip while it rubs.
+  static constexpr std::string_view kTipSuffix = "_Tip";
 
  protected:
   void picked_up() override;
+  void dragged(eng::Vec2 p) override;
   void released() override;
   // The scene's one controller of the receiving kind; null when it has none.
   virtual ApplicatorCounters* counters() = 0;
+
+ private:
+  void set_rubbing(bool on);
+  eng::Vec2 last_{};
+  bool held_ = false;
+  bool rubbing_ = false;
+  double rub_until_ = 0;  // game seconds: a pause shorter than a few frames keeps the sound going
 };
 
 template <class Controller>

@@ -9,15 +9,17 @@ namespace MakeupTools {
 
 using ItemIdentity::Makeup;
 
+// The rub zones frame the lips, both cheeks and both lash lines of the studios' girl (at
+// (0, -0.55), scale 1.25) with a margin for the tip's size.
 const MakeupTool kLipstickTool{"Lipstick", {2.54f, -1.16f}, {3.92f, -1.16f}, 28, "lipstick", "lips_collider",
                                &ApplicatorCounters::lips_count, {0.08f, 0.08f, 0.2f}, {0, 0.8f, 0},
-                               {0.43f, 1.76f, 0.2f}};
+                               {0.43f, 1.76f, 0.2f}, "Lipstick_Sound", {-0.6f, -0.95f, 0.6f, -0.28f}};
 const MakeupTool kBlushonTool{"Blushon", {2.32f, -0.82f}, {3.941f, -0.82f}, 60, "blushon", "blushon_collider",
                               &ApplicatorCounters::blushon_count, {0.05f, 0.05f, 0.2f}, {-0.21f, 0.25f, 0},
-                              {0.62f, 0.69f, 0.2f}};
+                              {0.62f, 0.69f, 0.2f}, "Blushon_Sound", {-1.8f, -0.5f, 1.8f, 0.2f}};
 const MakeupTool kEyelashTool{"EyeLash", {2.28f, -0.66f}, {4.27f, -0.78f}, 50, "eyelash", "eyelash_collider",
                               &ApplicatorCounters::eyelash_count, {0.1f, 0.1f, 0.2f}, {-0.82f, -0.3f, 0},
-                              {1.99f, 0.96f, 0.2f}};
+                              {1.99f, 0.96f, 0.2f}, "EyeLash_Sound", {-1.4f, 0.3f, 1.4f, 1.12f}};
 
 const MakeupCategory kLipstick{Makeup::Lipstick, "Character_Lips_Main", true, {}, &kLipstickTool,
                                "lipstick_panel", "lipstick", "lips_panel_work"};

@@ -36,6 +36,8 @@ struct MakeupTool {
   // Only the lipstick's point or the brush head wipes while held; the rest box, centred on the
   // pivot, is what the player presses.
   eng::Vec3 held_size, held_centre, rest_size;
+  std::string_view rub_sound;  // loops while the held tip moves over its part of the face
+  eng::Rect rub_zone;          // world rectangle the tip rubs in (edges excluded)
 };
 
 struct MakeupCategory {

@@ -93,7 +93,6 @@ const FaceLayer kFace[] = {
 
 constexpr Vec2 kHairRevealPos{-37.9f, 39};
 constexpr float kHairRevealScale = 2;
-constexpr Vec2 kNextShown{2.49f, -3.15f};
 constexpr Vec2 kNextGone{3.99f, -3.15f};
 constexpr Vec2 kHomeAside{-4.17f, 2.36f};
 constexpr Vec2 kCompleteShown{-0.5f, 0};

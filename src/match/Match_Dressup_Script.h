@@ -29,6 +29,9 @@ class Match_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
   int bg_no = 0;
 
   static constexpr float kCardLarge = 1.2f;
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.49f, -3.15f};
   static constexpr int kBackgrounds = 6;
 
   struct Band {

@@ -71,7 +71,6 @@ const std::array<const Category*, 6> kOrder = {&kLens, &kEyeShade, &kEyebrow, &k
 // The stage start fills the card in this order.
 const Category* const kCardFillOrder[] = {&kLens, &kEyebrow, &kLips, &kBlushon, &kEyeShade, &kEyelash};
 
-constexpr Vec2 kNextShown{2.49f, 2.36f};
 constexpr double kSlide = 0.3;
 constexpr float kRevealScale = 2;  // a newly revealed card image starts this large
 

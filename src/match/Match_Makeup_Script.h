@@ -30,6 +30,12 @@ class Match_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   // pick knows after its wait that it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
 
+  static constexpr int kLipsPieces = 28;
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.49f, 2.36f};
+  static constexpr int kBlushonPieces = 60;
+  static constexpr int kEyelashPieces = 50;
   static constexpr float kCardLarge = 1.1f;
 
   void start() override;

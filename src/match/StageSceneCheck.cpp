@@ -1,3 +1,4 @@
+#include "core/NextPlacement.h"
 #include "match/MatchSceneCheck.h"
 
 #include <string_view>
@@ -142,6 +143,8 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
       report("Match_Dressup_Script: match_dress_pos needs an entry for every dress");
     if (dressup->bgz.empty()) report("Match_Dressup_Script.bgz holds no background");
   }
+  for (auto& p : NextPlacement::check(scene, label, makeup ? Match_Makeup_Script::kNextShown : Match_Dressup_Script::kNextShown))
+    problems.push_back(p);
   return problems;
 }
 

@@ -21,5 +21,8 @@ inline constexpr const char* kOn = "on";
 inline constexpr const char* kOff = "off";
 
 inline constexpr const char* kShopSound = "Shop_Sound";
+// The language choice: its button, and the label showing the language in its own words.
+inline constexpr const char* kLanguageButton = "Language_Button";
+inline constexpr const char* kLanguageName = "Language_Name";
 
 }  // namespace mode_selection

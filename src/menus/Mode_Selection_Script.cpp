@@ -8,6 +8,7 @@
 #include "core/SceneObjects.h"
 #include "core/ScreenMusic.h"
 #include "core/SoundCues.h"
+#include "core/GameLanguage.h"
 #include "core/GrownUpGate.h"
 #include "core/Links.h"
 #include "core/PopupSlide.h"
@@ -42,9 +43,15 @@ void show_setting(eng::Object* button, std::string_view key) {
 
 }  // namespace
 
+static void show_language() {
+  if (eng::Object* o = eng::engine().find_path(names::kLanguageName))  // the panel may be shut
+    if (auto* t = o->get<eng::TextLabel>()) t->text = std::string(GameLanguage::current_name());
+}
+
 void Mode_Selection_Script::start() {
   show_setting(panel_child(names::kSoundSwitchIndex), SavedKeys::sound_info);
   show_setting(panel_child(names::kVoiceOverSwitchIndex), SavedKeys::voiceover_info);
+  show_language();
   show_setting(eng::engine().find_path(names::kGateSwitch), GrownUpGate::kSavedKey);  // the panel is still closed
 }
 
@@ -103,6 +110,12 @@ void Mode_Selection_Script::sound_btn() {
   }
 }
 
+// Every text and worded picture turns at once, and the choice is kept for the next start.
+void Mode_Selection_Script::language_btn() {
+  GameLanguage::choose_next();
+  show_language();
+}
+
 void Mode_Selection_Script::voiceover_btn() {
   eng::PrefStore& prefs = eng::engine().prefs();
   int v = prefs.get(SavedKeys::voiceover_info);
@@ -140,6 +153,7 @@ SALON_REGISTER(Mode_Selection_Script) {
       .op("cross_btn", &Mode_Selection_Script::cross_btn)
       .op("sound_btn", &Mode_Selection_Script::sound_btn)
       .op("voiceover_btn", &Mode_Selection_Script::voiceover_btn)
+      .op("language_btn", &Mode_Selection_Script::language_btn)
       .op("store_btn", &Mode_Selection_Script::store_btn)
       .op("rate_btn", &Mode_Selection_Script::rate_btn)
       .op("more_btn", &Mode_Selection_Script::more_btn)

@@ -23,6 +23,7 @@ class Mode_Selection_Script : public eng::Behaviour {
   void sound_btn();
   void voiceover_btn();
   void gate_btn();
+  void language_btn();
   void store_btn();
   void rate_btn();
   void more_btn();

@@ -56,10 +56,12 @@ void Foam_Trail::start() {
 void Foam_Trail::update() {
   eng::Object* group = pieces.get();
   auto* layer = film ? film->get<eng::Sprite>() : nullptr;
-  if (!group || (layer && !layer->enabled())) {
+  if (layer && layer->enabled()) film_shown_ = true;
+  if (!group || (layer && film_shown_ && !layer->enabled())) {
     object().set_active(false);  // the face is rinsed: nothing more to follow
     return;
   }
+  if (layer && !film_shown_) return;  // a film laid later (the mask): nothing to follow yet
   for (std::size_t k = 0; k < blob_of_.size(); ++k) {
     eng::Object* piece = group->child(k);
     Foam& blob = state_[blob_of_[k]];

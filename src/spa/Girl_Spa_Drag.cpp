@@ -97,7 +97,9 @@ const Brow kBrows[] = {
     {Eye_Brow1_Clean_Rect, Eye_Brow1_Clean, Eye_Brow1_Particle, &Girl_Spa_Drag::e1},
     {Eye_Brow2_Clean_Rect, Eye_Brow2_Clean, Eye_Brow2_Particle, &Girl_Spa_Drag::e2},
 };
-constexpr float kBrowFade = 0.007f;    // 143 steps from alpha 1
+// The brow hairs fade by game time, so a brow takes as long at 30 frames a second as at 144: the
+// rate is 0.007 a step at 60 frames a second (a brow in 143 steps, 2.4 s of cutting).
+constexpr float kBrowFadePerSecond = 0.007f * 60;
 constexpr float kPimpleFade = 0.05f;   // 20 steps from alpha 1
 
 }  // namespace
@@ -204,7 +206,7 @@ void Girl_Spa_Drag::cutter_rule(Vec2 p) {
     if (SceneObjects::inside_bounds_of(brow.rect, p)) {
       auto* hairs = SceneObjects::sprite(brow.hairs);
       if (hairs && hairs->alpha() >= 0) {
-        hairs->color = {1, 1, 1, hairs->alpha() - kBrowFade};
+        hairs->color = {1, 1, 1, hairs->alpha() - kBrowFadePerSecond * eng::engine().clock().dt_seconds()};
         if (!flag) {
           flag = true;
           if (c) {

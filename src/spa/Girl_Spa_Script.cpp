@@ -49,7 +49,6 @@ constexpr Vec2 kBarShown{-2.67f, 0};
 constexpr Vec2 kBarHidden{-4.07f, 0};
 constexpr Vec2 kClockShown{-2.07f, -1.69f};
 constexpr Vec2 kClockHidden{-4.52f, -1.69f};
-constexpr Vec2 kNextShown{2.55f, 2.63f};
 constexpr float kClockHandEnd = -32.543f;
 
 constexpr double kSlide = 0.3;        // every move of a tool, the bar, the clock and "Next"

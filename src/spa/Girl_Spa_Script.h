@@ -25,6 +25,9 @@ class Girl_Spa_Script : public eng::Behaviour {
 
   // Pieces a step needs before it completes.
   static constexpr int kSoapPieces = 220;
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.55f, 2.63f};
   static constexpr int kClothPieces = 236;
   static constexpr int kMaskPieces = 260;
 

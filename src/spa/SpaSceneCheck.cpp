@@ -1,3 +1,4 @@
+#include "core/NextPlacement.h"
 #include "spa/SpaSceneCheck.h"
 
 #include <set>
@@ -79,6 +80,7 @@ std::vector<std::string> check_spa_scene(const eng::SceneLoadResult& scene, cons
       report("'" + group->name + "' holds " + std::to_string(pieces) + " pieces tagged \"" + g.tag + "\"; its step needs " +
              std::to_string(g.needed));
   }
+  for (auto& p : NextPlacement::check(scene, label, Girl_Spa_Script::kNextShown)) problems.push_back(p);
   return problems;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NextPlacement.h"
 #include "core/BannerClear.h"
 #include "figure/FramingCheck.h"
 #include "platform/render/sprite.h"
@@ -178,6 +179,9 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
     boy_framings(scene, *s.boy, out);
   }
   for (auto& p : out) p = label + ": " + p;
+  if (s.girl || s.boy)
+    for (auto& p : NextPlacement::check(scene, label, s.girl ? Free_Dressup_Script::kNextShown : Free_Boy_Dressup_Script::kNextShown))
+      out.push_back(p);
   return out;
 }
 

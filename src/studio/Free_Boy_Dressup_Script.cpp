@@ -30,7 +30,6 @@ constexpr Framing kTorso{{-0.48f, -3.51f}, 1.8f};
 constexpr Framing kLegs{{-0.54f, 0.03f}, 1.5f};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
-constexpr Vec2 kNextShown{2.53f, 2.91f};
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 

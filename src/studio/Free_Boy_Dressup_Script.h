@@ -13,6 +13,9 @@
 
 class Free_Boy_Dressup_Script : public eng::Behaviour {
  public:
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.53f, 2.91f};
   eng::Ref<eng::Object> coat_panel, shirt_panel, pent_panel, glasses_panel, hair_panel, tie_panel, bow_panel,
       eye_brow_panel, shoes_panel;
   std::vector<eng::SpriteRef> coat_array, shirt_array, pent_array, glasses_array, hair_array, tie_array, bow_array,

@@ -31,7 +31,6 @@ constexpr float kDressScale = Free_Dressup_Script::kWhole.scale;
 constexpr Vec2 kShoesPos = Free_Dressup_Script::kFeet.pos;
 constexpr float kShoesScale = Free_Dressup_Script::kFeet.scale;
 
-constexpr Vec2 kNextShown{2.53f, 2.91f};
 constexpr double kConfettiTime = 1.5;
 constexpr double kButtonWait = 0.2;
 

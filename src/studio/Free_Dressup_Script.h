@@ -35,6 +35,9 @@ class Free_Dressup_Script : public eng::Behaviour, public FaceMakeupLists {
                            kFeet = girl_framing::kFeet;
 
   static constexpr float kSeeThroughAlpha = 0.4f;
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.53f, 2.91f};
   // Floor-length dresses: the shoes view shows the shoes through them.
   static bool see_through(std::string_view dress);
 

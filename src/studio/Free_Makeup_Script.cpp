@@ -54,7 +54,6 @@ constexpr std::string_view kBack = "Back", kSparkles = "Sparkles", kEntryCue = "
 
 constexpr Vec2 kBackShown{-2.59f, -1.84f};
 constexpr Vec2 kBackHidden{-4.38f, -1.84f};
-constexpr Vec2 kNextShown{2.56f, 2.19f};
 constexpr double kSlide = 0.3;       // every move of a tool, "Back" and "Next"
 constexpr double kButtonWait = 0.2;  // the press cue, then the panels change
 constexpr double kFinishWait = 0.3;

@@ -41,6 +41,14 @@ class Free_Makeup_Script : public eng::Behaviour, public ApplicatorCounters {
   // earlier colour knows it has been overtaken.
   int lips_arming = 0, blushon_arming = 0, eyelash_arming = 0;
 
+  // Pieces a tool category needs (at least).
+  static constexpr int kLipsPieces = 28;
+  // Where "Next" slides to when the screen is finished (local position; its scene check proves
+  // the button is whole and clear there).
+  static constexpr eng::Vec2 kNextShown{2.56f, 2.19f};
+  static constexpr int kBlushonPieces = 60;
+  static constexpr int kEyelashPieces = 50;
+
   void start() override;
   void update() override;
 

@@ -1,6 +1,7 @@
 // What the makeup studio's scene must hold for every category to be playable to its end: the
 // objects it addresses by name, its panels and item buttons, enough pieces in each group, and
 // sprite lists that fit each other and the icons.
+#include "core/NextPlacement.h"
 #include "studio/MakeupSceneCheck.h"
 
 #include <set>
@@ -100,6 +101,7 @@ std::vector<std::string> studio::check_makeup_scene(const eng::SceneLoadResult& 
     root->walk([&](eng::Object& o) {
       if (o.name == "Lipstick" && o.child_count() == 0) report("'Lipstick' needs a first child that takes the tool's look");
     });
+  for (auto& p : NextPlacement::check(scene, label, Free_Makeup_Script::kNextShown)) problems.push_back(p);
   return problems;
 }
 

@@ -16,6 +16,7 @@ TEST(SavedKeys, FixedKeysAreSpelledExactly) {
       {SavedKeys::sound_info, "sound_info"},
       {SavedKeys::sound_play, "sound_play"},
       {SavedKeys::voiceover_info, "voiceover_info"},
+      {SavedKeys::language, "language"},
       {SavedKeys::rate_done, "rate_done"},
       {SavedKeys::gate_info, "gate_info"},
       {SavedKeys::marzi_remove_ads, "marzi_remove_ads"},

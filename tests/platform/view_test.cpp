@@ -154,33 +154,57 @@ TEST(OpenableLink, OnlyPlainWebLinksOpen) {
   for (const auto& [url, ok] : cases) EXPECT_EQ(link_refusal(url).empty(), ok) << url;
 }
 
-// A drawing order that brings runs of one texture together may move an item back only past items
-// it does not touch: the picture must stay exactly the same.
+// A drawing order that brings runs of one texture together may move an item only past items it
+// does not touch (the picture must stay exactly the same), and should leave few runs.
 TEST(BatchedOrder, ItemsJoinTheirTexturesRunOnlyPastWhatTheyDoNotOverlap) {
   auto at = [](long key, float x, float y, float size = 10) {
     return OrderedQuad{key, ScreenQuad{{x, y}, {x + size, y}, {x, y + size}}};
   };
+  // Touching within a pixel counts: that is the filtered edge.
+  auto touch = [](const OrderedQuad& p, const OrderedQuad& q) {
+    return p.quad.tl.x - 1 < q.quad.tr.x + 1 && q.quad.tl.x - 1 < p.quad.tr.x + 1 && p.quad.tl.y - 1 < q.quad.bl.y + 1 &&
+           q.quad.tl.y - 1 < p.quad.bl.y + 1;
+  };
   struct Case {
     const char* what;
     std::vector<OrderedQuad> items;
-    std::vector<int> order;
+    int runs;
   };
   const Case cases[] = {
       {"two cards: the second's pieces join the first's runs",
-       {at(1, 0, 0), at(2, 0, 0), at(1, 100, 0), at(2, 100, 0)}, {0, 2, 1, 3}},
-      {"an overlapping piece in between keeps the order",
-       {at(1, 0, 0), at(2, 5, 5), at(1, 8, 8)}, {0, 1, 2}},
-      {"touching within the filtered edge counts as overlapping",
-       {at(1, 0, 0), at(2, 10.5f, 0), at(1, 21, 0)}, {0, 1, 2}},
-      {"text (no key) never joins, and blocks what it covers",
-       {at(-1, 0, 0), at(1, 50, 0), at(-1, 100, 0), at(1, 100, 0)}, {0, 1, 2, 3}},
-      {"text elsewhere does not block",
-       {at(1, 0, 0), at(-1, 100, 0), at(1, 50, 0)}, {0, 2, 1}},
+       {at(1, 0, 0), at(2, 0, 0), at(1, 100, 0), at(2, 100, 0)}, 2},
+      {"an overlapping piece in between keeps the order", {at(1, 0, 0), at(2, 5, 5), at(1, 8, 8)}, 3},
+      {"touching within the filtered edge counts as overlapping", {at(1, 0, 0), at(2, 10.5f, 0), at(1, 21, 0)}, 3},
+      {"no key never joins, and blocks what it covers",
+       {at(-1, 0, 0), at(1, 50, 0), at(-1, 100, 0), at(1, 100, 0)}, 4},
+      {"no key elsewhere does not block", {at(1, 0, 0), at(-1, 100, 0), at(1, 50, 0)}, 2},
       {"overlapping the run it joins is fine: it is drawn after all of it",
-       {at(1, 0, 0), at(2, 100, 0), at(1, 5, 5)}, {0, 2, 1}},
-      {"nothing to draw", {}, {}},
+       {at(1, 0, 0), at(2, 100, 0), at(1, 5, 5)}, 2},
+      // Frame, figure, hair (a page of its own on each card), badge and its label over them.
+      {"cards alike draw layer by layer, each card's own page in a run of its own",
+       {at(1, 0, 0, 30), at(2, 5, 5), at(3, 10, 10), at(1, 12, 12), at(5, 14, 14),
+        at(1, 100, 0, 30), at(2, 105, 5), at(4, 110, 10), at(1, 112, 12), at(5, 114, 14)}, 6},
+      {"nothing to draw", {}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(batched_order(c.items), c.order) << c.what;
+  for (const Case& c : cases) {
+    const std::vector<int> order = batched_order(c.items);
+    std::vector<int> place(c.items.size(), -1);
+    for (std::size_t k = 0; k < order.size(); ++k) place[std::size_t(order[k])] = int(k);
+    ASSERT_EQ(order.size(), c.items.size()) << c.what;
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      ASSERT_GE(place[i], 0) << c.what << ": item " << i << " is not drawn";
+      for (std::size_t j = i + 1; j < c.items.size(); ++j) {
+        if (!touch(c.items[i], c.items[j])) continue;
+        EXPECT_LT(place[i], place[j]) << c.what << ": " << i << " and " << j;
+      }
+    }
+    int runs = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const long key = c.items[std::size_t(order[k])].key;
+      runs += k == 0 || key < 0 || key != c.items[std::size_t(order[k - 1])].key;
+    }
+    EXPECT_EQ(runs, c.runs) << c.what;
+  }
 }
 
 }  // namespace

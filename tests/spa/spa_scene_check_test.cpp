@@ -41,7 +41,7 @@ TEST(SpaSceneCheck, TooFewPiecesAndAMissingObjectAreNamed) {
   const Case cases[] = {
       {"few soap pieces",
        [](nlohmann::json& d) { object_named(d, "Soap_Collider")["children"][0]["generate"]["step"] = 0.2; },
-       "07_spa.json: 'Soap_Collider' holds 169 pieces tagged \"soap\"; its step needs 220"},
+       "07_spa.json: 'Soap_Collider' holds 126 pieces tagged \"soap\"; its step needs 220"},
       {"no steamer rectangle",
        [](nlohmann::json& d) {
          auto& objs = d["objects"];

@@ -188,7 +188,7 @@ TEST(PhotoSave, AFolderThatCannotBeWrittenGivesANoticeAndTheSceneGoesOn) {
   EXPECT_TRUE(h.expect("text Photo_Notice_Text == \"The photo could not be saved\""));
   EXPECT_TRUE(h.expect("log contains \"photo not saved\""));
   h.tap("Bg_Btn");
-  EXPECT_TRUE(h.expect("sprite Bg == bg-garden"));
+  EXPECT_TRUE(h.expect("sprite Bg == bg-beach"));
   h.wait(3.2);
   EXPECT_TRUE(h.expect("active Photo_Notice == false"));
 }
@@ -256,10 +256,10 @@ TEST(ShortLists, EntriesPastTheEndAreNeverRead) {
   ASSERT_NE(photo, nullptr);
   photo->bgz.resize(2);
   for (int i = 0; i < 4; ++i) h.tap("Bg_Btn");
-  EXPECT_TRUE(h.expect("sprite Bg == bg-beach"));
+  EXPECT_TRUE(h.expect("sprite Bg == bg-city"));  // the list's second (beach, city)
   EXPECT_EQ(photo->bg_no, 4);
   for (int i = 0; i < 3; ++i) h.tap("Bg_Btn");  // the cycle is six long: the seventh press is the first again
-  EXPECT_TRUE(h.expect("sprite Bg == bg-garden"));
+  EXPECT_TRUE(h.expect("sprite Bg == bg-beach"));
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
   panel_sprite(panel.create_child("Backdrop"), 1700, 980, kBackdropTint);
   panel_sprite(root.create_child("Frame"), 840, 580, Color{});
   label(root, "Tag", "Advertisement", 215, 26, kTagColour);
-  label(root, "Network", network, 140, 72, kTitleColour);
+  label(root, "Network", network, 140, 72, kTitleColour).get<TextLabel>()->localise = false;  // a name
   label(root, "Kind", rewarded ? "Rewarded video" : "Interstitial", 68, 36, kTextColour);
 
   // The bar that fills while the ad runs, a play picture before it and the goal after it: the
@@ -257,8 +257,9 @@ Object& build_banner(const std::string& network, const Rect& strip) {
   float size = std::clamp(strip.height() * 0.36f, 12.0f, 30.0f);
   label(root, "Tag", "Advertisement", 0, size, kBannerTag)
       .set_local_position(Vec2{strip.centre().x, strip.centre().y + size * 0.55f});
-  label(root, "Network", network + " banner", 0, size * 0.8f, kTextColour)
-      .set_local_position(Vec2{strip.centre().x, strip.centre().y - size * 0.6f});
+  Object& name = label(root, "Network", network + " banner", 0, size * 0.8f, kTextColour);
+  name.set_local_position(Vec2{strip.centre().x, strip.centre().y - size * 0.6f});
+  name.get<TextLabel>()->localise = false;  // stands for the network's own creative
   return root;
 }
 

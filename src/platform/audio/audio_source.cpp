@@ -39,7 +39,11 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   started_ = now();
-  send({SoundCommand::Op::Play, channel_, take.empty() ? clip_name() : take, loop, volume * gain_});
+  // A spoken cue is heard in the game's language (its take, when one is chosen); the event names
+  // the cue as the scene does.
+  const std::string& clip = take.empty() ? clip_name() : take;
+  const SoundDef* heard = Engine::current() ? engine().sounds().by_name(clip) : nullptr;
+  send({SoundCommand::Op::Play, channel_, heard ? heard->name : clip, loop, volume * gain_});
   events().emit("sound", "play", {{"name", clip_name()}});
 }
 

@@ -97,26 +97,30 @@ std::vector<int> batched_order(const std::vector<OrderedQuad>& items) {
   for (int i = 0; i < n; ++i) {
     const OrderedQuad& it = items[static_cast<std::size_t>(i)];
     const Box b = boxes[static_cast<std::size_t>(i)] = bounds(it.quad);
-    Run* join = nullptr;
+    // The earliest run of its key it can reach: cards alike then draw layer by layer (every
+    // card's frame, then every figure) instead of card by card. With none, it starts a run of its
+    // own as early as it can go, so that what follows it on its card can still reach its own runs.
+    std::size_t join = runs.size(), reach = runs.size();
     for (std::size_t back = 0; back < runs.size() && back < kLookBack; ++back) {
-      Run& r = runs[runs.size() - 1 - back];
-      if (it.key >= 0 && r.key == it.key) {
-        join = &r;
-        break;
+      const std::size_t at = runs.size() - 1 - back;
+      const Run& r = runs[at];
+      if (it.key >= 0 && r.key == it.key) join = at;
+      if (r.all.overlaps(b)) {
+        bool blocked = false;
+        for (int m = r.first; m >= 0 && !blocked; m = next[static_cast<std::size_t>(m)])
+          blocked = boxes[static_cast<std::size_t>(m)].overlaps(b);
+        if (blocked) break;
       }
-      if (!r.all.overlaps(b)) continue;
-      bool blocked = false;
-      for (int m = r.first; m >= 0 && !blocked; m = next[static_cast<std::size_t>(m)])
-        blocked = boxes[static_cast<std::size_t>(m)].overlaps(b);
-      if (blocked) break;
+      reach = at;
     }
-    if (!join) {
-      runs.push_back(Run{it.key, b, i, i});
+    if (join == runs.size()) {
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(it.key >= 0 ? reach : runs.size()), Run{it.key, b, i, i});
       continue;
     }
-    join->all.add(b);
-    next[static_cast<std::size_t>(join->last)] = i;
-    join->last = i;
+    Run& r = runs[join];
+    r.all.add(b);
+    next[static_cast<std::size_t>(r.last)] = i;
+    r.last = i;
   }
   std::vector<int> order;
   order.reserve(items.size());

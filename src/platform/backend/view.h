@@ -61,8 +61,8 @@ struct StillScreen {
   }
 };
 
-// Drawing in fewer runs of one texture: each item moves back to join the latest earlier run of its
-// key when nothing drawn in between overlaps it, so what overlaps keeps its order (and the picture
+// Drawing in fewer runs of one texture: each item moves back to join the earliest run of its key
+// that it reaches with nothing drawn in between overlapping it, so what overlaps keeps its order (and the picture
 // stays the same) while, say, twenty cards' dresses draw from their page in one go. `key` < 0
 // never joins a run. Returns the items' indices in drawing order.
 struct OrderedQuad {

@@ -5,6 +5,7 @@
 #include "platform/fx/particles.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
+#include "platform/text/texts.h"
 
 namespace eng {
 
@@ -99,7 +100,7 @@ void build_draw_list(DrawList& out) {
         DrawItem d;
         d.kind = DrawItem::Kind::Text;
         d.ui = is_ui;
-        d.text = t->text;
+        d.text = t->localise ? Texts::instance().show(t->text) : t->text;
         d.text_size = t->size;
         d.color = t->color;
         d.align = t->align;

@@ -60,6 +60,8 @@ class TextLabel : public Component {
   Color color{0.35f, 0.22f, 0.35f, 1};
   std::string align = "center";
   int order = 0;
+  // False for words already in the player's language (made by code, such as a number in words).
+  bool localise = true;
 };
 
 // The frame's drawing, built by the engine for rendering backends.

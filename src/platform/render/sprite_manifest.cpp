@@ -148,14 +148,29 @@ void SpriteManifest::add(SpriteDef def) {
   sprites_.push_back(std::move(def));
 }
 
+const SpriteDef* SpriteManifest::localised(size_t index) const {
+  if (!language_.empty()) {
+    std::string variant = sprites_[index].id + "@" + language_;
+    if (auto v = by_id_.find(variant); v != by_id_.end()) return &sprites_[v->second];
+  }
+  return &sprites_[index];
+}
+
 const SpriteDef* SpriteManifest::by_id(std::string_view id) const {
   auto it = by_id_.find(id);
-  return it == by_id_.end() ? nullptr : &sprites_[it->second];
+  return it == by_id_.end() ? nullptr : localised(it->second);
 }
 
 const SpriteDef* SpriteManifest::by_name(std::string_view name) const {
   auto it = by_name_.find(name);
-  return it == by_name_.end() ? nullptr : &sprites_[it->second];
+  return it == by_name_.end() ? nullptr : localised(it->second);
+}
+
+void SpriteManifest::set_language(std::string_view code) { language_ = code == "en" ? "" : std::string(code); }
+
+std::string_view SpriteManifest::base_id(std::string_view id) {
+  std::size_t at = id.rfind('@');
+  return at == std::string_view::npos ? id : id.substr(0, at);
 }
 
 LocalRect local_bounds(const SpriteDef& d) {
@@ -192,6 +207,8 @@ void SoundManifest::add(SoundDef def) {
 }
 
 const SoundDef* SoundManifest::by_name(std::string_view name) const {
+  if (!language_.empty())
+    if (auto v = by_name_.find(std::string(name) + "@" + language_); v != by_name_.end()) return &sounds_[v->second];
   auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : &sounds_[it->second];
 }

@@ -24,8 +24,14 @@ class SpriteManifest {
   // Throws std::runtime_error naming the file and what is wrong with it.
   static SpriteManifest load(const std::filesystem::path& json_file);
 
+  // Art with words in it comes once per language ("menus/play_button@es", the same name): both
+  // lookups give the variant of the language set here where there is one.
   const SpriteDef* by_id(std::string_view id) const;
   const SpriteDef* by_name(std::string_view name) const;  // first in manifest order
+  void set_language(std::string_view code);
+  const std::string& language() const { return language_; }
+  // The sprite a language variant is made from ("menus/play_button@es" -> "menus/play_button").
+  static std::string_view base_id(std::string_view id);
   const std::vector<SpriteDef>& sprites() const { return sprites_; }
   // Atlas image files, relative to the manifest's folder.
   const std::vector<std::string>& atlases() const { return atlases_; }
@@ -45,7 +51,9 @@ class SpriteManifest {
   std::vector<SpriteDef> sprites_;
   std::vector<std::string> atlases_;
   std::filesystem::path folder_;
+  std::string language_;  // empty or "en": the authored sprites
   std::map<std::string, size_t, std::less<>> by_id_, by_name_;
+  const SpriteDef* localised(size_t index) const;
 };
 
 // Whether an atlas page's PNG header claims a size the manifest gives it, read before anything
@@ -70,12 +78,15 @@ class SoundManifest {
  public:
   static SoundManifest load(const std::filesystem::path& json_file);
 
+  // A spoken cue comes once per language ("Spa_Sound@fr"); the language set here is the one heard.
   const SoundDef* by_name(std::string_view name) const;
   const std::vector<SoundDef>& sounds() const { return sounds_; }
   void add(SoundDef def);  // throws std::invalid_argument on a repeated name
+  void set_language(std::string_view code) { language_ = code == "en" ? "" : std::string(code); }
 
  private:
   std::vector<SoundDef> sounds_;
+  std::string language_;
   std::map<std::string, size_t, std::less<>> by_name_;
 };
 

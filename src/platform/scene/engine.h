@@ -69,6 +69,7 @@ class Engine {
   SpriteManifest& sprites() { return *sprites_; }
   void set_sprites(std::unique_ptr<SpriteManifest> m);
   const SoundManifest& sounds() const { return *sounds_; }
+  SoundManifest& sounds() { return *sounds_; }
   void set_sounds(std::unique_ptr<SoundManifest> m);
   PrefStore& prefs();
   void set_prefs(std::unique_ptr<PrefStore> p);

@@ -9,7 +9,8 @@ const FontLibrary* font_library(std::string* error) {
   static const FontLibrary* loaded = []() -> const FontLibrary* {
     static FontLibrary f;
     const bool all = lib.bind("TTF_Init", f.Init) && lib.bind("TTF_Quit", f.Quit) && lib.bind("TTF_OpenFont", f.OpenFont) &&
-                     lib.bind("TTF_CloseFont", f.CloseFont) && lib.bind("TTF_RenderUTF8_Blended", f.RenderUTF8_Blended);
+                     lib.bind("TTF_CloseFont", f.CloseFont) && lib.bind("TTF_RenderUTF8_Blended", f.RenderUTF8_Blended) &&
+                     lib.bind("TTF_SizeUTF8", f.SizeUTF8) && lib.bind("TTF_FontHeight", f.FontHeight);
     return all && lib.ok() ? &f : nullptr;
   }();
   if (!loaded && error) *error = lib.error();

@@ -13,6 +13,8 @@ struct FontLibrary {
   TTF_Font* (*OpenFont)(const char*, int) = nullptr;
   void (*CloseFont)(TTF_Font*) = nullptr;
   SDL_Surface* (*RenderUTF8_Blended)(TTF_Font*, const char*, SDL_Color) = nullptr;
+  int (*SizeUTF8)(TTF_Font*, const char*, int*, int*) = nullptr;
+  int (*FontHeight)(const TTF_Font*) = nullptr;
 };
 
 // Loaded once; null, with the reason in *error, when the library or one of its functions is not there.

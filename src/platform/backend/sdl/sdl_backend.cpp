@@ -66,6 +66,7 @@ class SdlBackend final : public Backend {
       mix_->CloseAudio();
     }
     draw_.reset();
+    if (stats_) std::fclose(stats_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     reap_children(true);
@@ -110,6 +111,10 @@ class SdlBackend final : public Backend {
     if (place && !o.fullscreen) refit(saved);
     if (!create_renderer(error)) return false;
     draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
+    if (const char* f = std::getenv("SALON_FRAME_STATS"); f && *f) {
+      stats_ = std::fopen(f, "w");
+      if (!stats_) std::fprintf(stderr, "salon: cannot write frame figures to %s\n", f);
+    }
     last_tick_ = SDL_GetPerformanceCounter();
     last_input_ = frame_started_ = last_tick_;
     return true;
@@ -158,14 +163,27 @@ class SdlBackend final : public Backend {
     // Nobody sees an offscreen frame: it is drawn when a screenshot asks for it, so a screenshot
     // run costs one core, not one per rasteriser thread.
     if (opts_.offscreen && !opts_.draw_unseen) return;
-    if (opts_.offscreen ? undrawn_ : draw_now()) {
+    const bool drawing = opts_.offscreen ? undrawn_ : draw_now();
+    if (drawing) {
       draw_->render(last_);
       SDL_RenderPresent(renderer_);
       if (gl_finish_) gl_finish_();
       undrawn_ = false;
       last_drawn_ = SDL_GetPerformanceCounter();
     }
+    if (stats_) write_stats(drawing);
     pace();
+  }
+
+  // One line a frame for the benchmarks: the scene, the draw calls (-1: not drawn) and the
+  // milliseconds since the previous frame's line.
+  void write_stats(bool drawn) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double ms = stats_at_ ? double(now - stats_at_) * 1000.0 / double(SDL_GetPerformanceFrequency()) : 0.0;
+    stats_at_ = now;
+    const Engine* e = Engine::current();
+    std::fprintf(stats_, "%s %d %.3f\n", e && !e->scene().name.empty() ? e->scene().name.c_str() : "-",
+                 drawn ? draw_->draw_calls() : -1, ms);
   }
 
   bool screenshot(const std::filesystem::path& path, std::string* error) override {
@@ -585,6 +603,8 @@ class SdlBackend final : public Backend {
   Uint64 last_tick_ = 0, last_input_ = 0, last_drawn_ = 0, frame_started_ = 0;
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;
+  std::FILE* stats_ = nullptr;  // $SALON_FRAME_STATS
+  Uint64 stats_at_ = 0;
   bool paused_ = false;
   bool held_ = false;  // the window is taller than wide: the turn-your-device picture shows
   bool back_pressed_ = false;

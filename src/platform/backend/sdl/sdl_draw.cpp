@@ -22,7 +22,7 @@ constexpr long kIdlePageFrames = 180;
 constexpr float kHalfScale = 0.5f;
 // Decoded pages the preloader keeps ready before they are drawn.
 constexpr std::size_t kPagesAhead = 2;
-// Text rasters are cheaper to remake and go sooner.
+// Glyph pages are cheaper to remake and go sooner.
 constexpr long kIdleTextFrames = 120;
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
@@ -136,16 +136,13 @@ SDL_Surface* AtlasPreloader::take(const std::string& file) {
 }
 
 SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<AtlasPreloader> preload)
-    : r_(r), assets_(std::move(assets)), preload_(std::move(preload)) {
+    : r_(r), assets_(std::move(assets)), preload_(std::move(preload)), glyphs_(r) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
 }
 
 SdlDraw::~SdlDraw() {
-  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-  for (auto& [px, f] : fonts_) ttf_->CloseFont(f);
   for (Page& p : pages_) if (p.texture) SDL_DestroyTexture(p.texture);
-  if (ttf_ready_) ttf_->Quit();
 }
 
 void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<int, int>> extents) {
@@ -276,68 +273,14 @@ SDL_Surface* half_size(SDL_Surface* image) {
   return out;
 }
 
-TTF_Font* SdlDraw::font(int px) {
-  if (ttf_failed_) return nullptr;
-  if (!ttf_ready_) {
-    std::string missing;
-    ttf_ = font_library(&missing);
-    if (!ttf_) {
-      std::fprintf(stderr, "salon: %s; text is not drawn\n", missing.c_str());
-      ttf_failed_ = true;
-      return nullptr;
-    }
-    if (ttf_->Init() != 0) {
-      std::fprintf(stderr, "salon: cannot start SDL_ttf: %s; text is not drawn\n", SDL_GetError());
-      ttf_failed_ = true;
-      return nullptr;
-    }
-    ttf_ready_ = true;
-  }
-  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-  std::filesystem::path file = game_font_path();
-  TTF_Font* f = file.empty() ? nullptr : ttf_->OpenFont(file.c_str(), px);
-  if (!f) {
-    std::fprintf(stderr, "salon: cannot open the font %s (%s); text is not drawn (fonts-quicksand has it, $SALON_FONT names another)\n",
-                 file.empty() ? "Quicksand" : file.c_str(), file.empty() ? "not installed" : SDL_GetError());
-    ttf_failed_ = true;
-    return nullptr;
-  }
-  fonts_[px] = f;
-  return f;
+namespace {
+// The screen quad of a w x h pixel part at x, y of a text's raster laid on `line`.
+ScreenQuad part_of(const ScreenQuad& line, const GlyphPages::Layout& t, int x, int y, int w, int h) {
+  const Vec2 across = (line.tr - line.tl) * (1.0f / float(t.w)), down = (line.bl - line.tl) * (1.0f / float(t.h));
+  const Vec2 tl = line.tl + across * float(x) + down * float(y);
+  return {tl, tl + across * float(w), tl + down * float(h)};
 }
-
-const SdlDraw::TextRaster* SdlDraw::text(const std::string& s, int px) {
-  std::string key = std::to_string(px) + '|' + s;
-  auto it = texts_.find(key);
-  if (it == texts_.end()) {
-    TTF_Font* f = font(px);
-    if (!f) return nullptr;
-    // Rastered white; the item's colour tints it when drawn.
-    SDL_Surface* surf = ttf_->RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surf) return nullptr;
-    TextRaster t;
-    t.w = surf->w;
-    t.h = surf->h;
-    t.texture = SDL_CreateTextureFromSurface(r_, surf);
-    SDL_FreeSurface(surf);
-    if (!t.texture) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    it = texts_.emplace(std::move(key), t).first;
-  }
-  it->second.used = frame_;
-  return &it->second;
-}
-
-void SdlDraw::forget_unused_text() {
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.used > kIdleTextFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+}  // namespace
 
 void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c) {
   int tw = 1, th = 1;
@@ -359,6 +302,7 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c
     SDL_SetTextureAlphaMod(tex, col.a);
     const SDL_Rect whole{static_cast<int>(src.x + 0.5f), static_cast<int>(src.y + 0.5f), static_cast<int>(src.w + 0.5f),
                          static_cast<int>(src.h + 0.5f)};
+    ++calls_;
     SDL_RenderCopyExF(r_, tex, &whole, &dst, std::atan2(axis.y, axis.x) * 57.29578, nullptr,
                       mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -382,6 +326,7 @@ void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c
 }
 
 void SdlDraw::flush() {
+  calls_ += !indices_.empty();
   if (!indices_.empty())
     SDL_RenderGeometry(r_, batch_tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -391,6 +336,7 @@ void SdlDraw::flush() {
 
 void SdlDraw::render(const DrawList& list) {
   ++frame_;
+  calls_ = 2;  // the clear and the view's fill
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
   ViewMapping v = letterbox(w, h);
@@ -413,6 +359,7 @@ void SdlDraw::render(const DrawList& list) {
   // for each call of a frame).
   ordered_.clear();
   texts_drawn_.assign(list.items.size(), nullptr);
+  text_quads_.resize(list.items.size());
   page_scale_.assign(atlas_files_.size(), 0.0f);
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
@@ -440,11 +387,23 @@ void SdlDraw::render(const DrawList& list) {
       case DrawItem::Kind::Text: {
         if (item.text.empty()) break;
         const float px = text_pixel_size(list, item, v);
-        const TextRaster* t = text(item.text, static_cast<int>(px));
-        if (!t) break;
+        const GlyphPages::Layout* t = glyphs_.layout(item.text, static_cast<int>(px), frame_);
+        if (!t || t->w <= 0 || t->h <= 0) break;
         texts_drawn_[i] = t;
-        o.quad = text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
-        break;  // each raster its own texture: never joins a run
+        const ScreenQuad line = text_quads_[i] =
+            text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
+        if (t->pieces.empty()) break;
+        // Ordered by its letters' bounds (a line's raster is taller and wider than its ink), in
+        // the run of its first letter's page.
+        int x0 = t->w, y0 = t->h, x1 = 0, y1 = 0;
+        for (const GlyphPages::Piece& p : t->pieces) {
+          const SDL_Rect& src = glyphs_.glyph(p.glyph).src;
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+          x1 = std::max(x1, p.x + src.w), y1 = std::max(y1, p.y + src.h);
+        }
+        o.quad = part_of(line, *t, x0, y0, x1 - x0, y1 - y0);
+        o.key = (long(atlas_files_.size()) + 1 + glyphs_.glyph(t->pieces.front().glyph).page) * 2 + bleed;
+        break;
       }
     }
     ordered_.push_back(o);
@@ -475,16 +434,24 @@ void SdlDraw::render(const DrawList& list) {
         quad(nullptr, q, SDL_FRect{0, 0, 0, 0}, item.color);
         break;
       case DrawItem::Kind::Text:
-        if (const TextRaster* t = texts_drawn_[at_item])
-          quad(t->texture, q, SDL_FRect{0, 0, float(t->w), float(t->h)}, item.color);
+        if (const GlyphPages::Layout* t = texts_drawn_[at_item])
+          for (const GlyphPages::Piece& p : t->pieces) {
+            const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
+            SDL_Texture* tex = glyphs_.page_texture(g.page);
+            if (!tex) continue;
+            glyphs_.drawn_from(g.page, frame_);
+            quad(tex, part_of(text_quads_[at_item], *t, p.x, p.y, g.src.w, g.src.h),
+                 SDL_FRect{float(g.src.x), float(g.src.y), float(g.src.w), float(g.src.h)}, item.color);
+          }
         break;
     }
   }
   flush();
   batch_tex_ = nullptr;
   SDL_RenderSetClipRect(r_, nullptr);
+  draw_calls_ = calls_;
   if (frame_ % 60 == 0) {
-    forget_unused_text();
+    glyphs_.forget_unused(frame_, kIdleTextFrames);
     forget_unused_atlases();
   }
   if (trim_at_frame_ && frame_ >= trim_at_frame_) {

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a frame's draw list with an SDL renderer: atlas quads batched by texture, text rasterised
-// with SDL_ttf and kept while it is shown, the design view letterboxed.
+// Draws a frame's draw list with an SDL renderer: atlas quads batched by texture, text drawn from
+// glyph pages in the same runs, the design view letterboxed.
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backend/sdl/font_library.h"
+#include "platform/backend/sdl/glyph_pages.h"
 #include "platform/backend/view.h"
 #include "platform/render/sprite.h"
 
@@ -74,13 +74,12 @@ class SdlDraw {
   int loaded_atlases() const;
   // 0 for a page held whole, 1 for one held at half size, -1 for one not held.
   int atlas_shift(int index) const;
+  // Draw calls of the last frame drawn (runs of quads, lone copies, the clear and the view's fill).
+  int draw_calls() const { return draw_calls_; }
+  // Glyph pages held now.
+  int glyph_pages() const { return glyphs_.page_count(); }
 
  private:
-  struct TextRaster {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    long used = 0;
-  };
   struct Page {
     SDL_Texture* texture = nullptr;
     int shift = 0;     // held at 1 / 2^shift of its size
@@ -89,11 +88,8 @@ class SdlDraw {
   };
   // The page, loaded (or read again whole) for drawing at `scale` screen pixels per art pixel.
   Page* atlas(int index, float scale);
-  TTF_Font* font(int px);
-  const TextRaster* text(const std::string& s, int px);
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
-  void forget_unused_text();
   void forget_atlas(std::size_t index);
   void forget_unused_atlases();
 
@@ -104,12 +100,11 @@ class SdlDraw {
   std::vector<std::pair<int, int>> atlas_extents_;
   std::vector<Page> pages_;  // by atlas index
   std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
-  std::vector<const TextRaster*> texts_drawn_;  // this frame's text rasters, by item
+  std::vector<const GlyphPages::Layout*> texts_drawn_;  // this frame's text layouts, by item
+  std::vector<ScreenQuad> text_quads_;                  // and their lines' rasters on screen
   std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
-  const FontLibrary* ttf_ = nullptr;  // set with the first text
-  std::map<int, TTF_Font*> fonts_;
-  std::unordered_map<std::string, TextRaster> texts_;
-  bool ttf_ready_ = false, ttf_failed_ = false;
+  GlyphPages glyphs_;
+  int draw_calls_ = 0, calls_ = 0;
   bool software_ = false;
   long frame_ = 0;
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
