@@ -24,6 +24,14 @@ inline constexpr std::string_view kCoinsLabel = "Coins";
 inline constexpr std::string_view kClaimCoin = "Claim_Coin";
 inline constexpr std::string_view kEnoughCoin = "Enough_Coin";
 inline constexpr std::string_view kUnlockedPopUp = "Unlocked_Level_PopUp";
+inline constexpr std::array<std::string_view, 4> kMapObjects = {kCoinsLabel, kClaimCoin, kEnoughCoin, kUnlockedPopUp};
+// A level's star is named after its button: "Level3_Star_Show".
+inline constexpr std::string_view kStarSuffix = "_Star_Show";
+// Operations the map's buttons call.
+inline constexpr std::string_view kLevelOp = "level_btn", kLockedLevelOp = "level_locked_btn", kOkOp = "ok_btn",
+                                  kCrossOp = "cross_btn", kOk2Op = "ok_btn2", kBackOp = "back";
+inline constexpr std::array<std::string_view, 6> kMapOperations = {kLevelOp, kLockedLevelOp, kOkOp,
+                                                                   kCrossOp, kOk2Op,          kBackOp};
 inline constexpr eng::Vec2 kPopupRest{10.5f, 809.5f};
 inline constexpr eng::Vec2 kPopupShown{10.5f, -0.5f};
 inline constexpr eng::Vec2 kEnoughCoinShown{10.5f, -12};
