@@ -100,8 +100,7 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
   };
   for (std::string_view n : M::kStageObjects) need(n);
   for (std::string_view cue : {PopupSlide::kShowSound, PopupSlide::kHideSound}) need(cue);
-  for (const char* cue : {"Button_Sound", "Win_Sound"})
-    for (int r = 1; r <= SoundCues::kVariants; ++r) need(cue + std::to_string(r));
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
   if (makeup) {
     for (std::string_view n : M::kMakeupObjects) need(n);
     for (std::string_view n : MakeupTools::scene_names()) need(n);

@@ -71,8 +71,7 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
   };
   for (std::string_view n : PhotoNames::kObjects) need(n);
   for (const Row& r : ScreenShot_Scene_Script::rows()) need(r.layer);
-  for (const char* cue : {"Button_Sound", "Win_Sound"})
-    for (int r = 1; r <= SoundCues::kVariants; ++r) need(cue + std::to_string(r));
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
   Problems more = photo_rules(*photo);
   photo_framings(scene, *photo, more);
   for (auto& p : more) out.push_back(label + ": " + p);

@@ -54,8 +54,7 @@ void needs(const Scan& s, std::span<const std::string_view> objects, const std::
     if (!s.names.count(n)) out.push_back(who + " needs an object named '" + std::string(n) + "'");
   };
   for (std::string_view n : objects) need(n);
-  for (const char* cue : {"Button_Sound", "Win_Sound"})
-    for (int r = 1; r <= SoundCues::kVariants; ++r) need(cue + std::to_string(r));
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
 }
 
 void list_rules(const Sprites& list, std::string_view field, Problems& out) {
