@@ -88,7 +88,7 @@ eng::Routine Level_Selection_Script::scene_start() {
     eng::Object* level = SceneObjects::object(level_name(n));
     if (level && prefs.get(SavedKeys::level_key(n)) == 1) open_level(*level);
     if (prefs.get(SavedKeys::level_stars_key(n)) == 1)
-      SceneObjects::show_sprite(level_name(n) + "_Star_Show", true);
+      SceneObjects::show_sprite(level_name(n) + std::string(M::kStarSuffix), true);
   }
   if (prefs.get(SavedKeys::all_unlocked) == 1)
     for (int n = M::kFirstLockedLevel; n <= M::kLevels; ++n)
@@ -229,14 +229,14 @@ void Level_Selection_Script::button_sound() { SoundCues::button_sound(); }
 
 SALON_REGISTER(Level_Selection_Script) {
   t.field("coins", &Level_Selection_Script::coins)
-      .op("level_btn", &Level_Selection_Script::level_btn)
-      .op("level_locked_btn", &Level_Selection_Script::level_locked_btn)
-      .op("ok_btn", &Level_Selection_Script::ok_btn)
-      .op("cross_btn", &Level_Selection_Script::cross_btn)
-      .op("ok_btn2", &Level_Selection_Script::ok_btn2)
+      .op(std::string(M::kLevelOp), &Level_Selection_Script::level_btn)
+      .op(std::string(M::kLockedLevelOp), &Level_Selection_Script::level_locked_btn)
+      .op(std::string(M::kOkOp), &Level_Selection_Script::ok_btn)
+      .op(std::string(M::kCrossOp), &Level_Selection_Script::cross_btn)
+      .op(std::string(M::kOk2Op), &Level_Selection_Script::ok_btn2)
       .op("store_btn", &Level_Selection_Script::store_btn)
       .op("store", &Level_Selection_Script::store)
-      .op("back", &Level_Selection_Script::back)
+      .op(std::string(M::kBackOp), &Level_Selection_Script::back)
       .op("ShowRewardedVideo", &Level_Selection_Script::ShowRewardedVideo)
       .op("CompleteMethod", &Level_Selection_Script::CompleteMethod)
       .op("button_sound", &Level_Selection_Script::button_sound);

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "core/SavedKeys.h"
+#include "core/PopupSlide.h"
 #include "core/SceneCatalogue.h"
+#include "core/SoundCues.h"
 #include "match/Level_Selection_Script.h"
 #include "match/MatchNames.h"
 #include "platform/render/sprite.h"
@@ -19,12 +21,6 @@ namespace match {
 namespace M = MatchObjects;
 
 namespace {
-
-const char* const kMapObjects[] = {
-    "Coins", "Claim_Coin", "Enough_Coin", "Unlocked_Level_PopUp", "Button_Sound1", "Button_Sound2",
-    "Button_Sound3", "Button_Sound4", "Button_Sound5", "PopUp_Sound", "PopUp_Back_Sound",
-};
-const char* const kMapOperations[] = {"level_btn", "level_locked_btn", "ok_btn", "cross_btn", "ok_btn2", "back"};
 
 template <class C>
 bool has_component(const std::vector<std::unique_ptr<eng::Object>>& roots) {
@@ -93,15 +89,19 @@ std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, cons
   if (!has_component<Level_Selection_Script>(scene.roots)) return problems;
   auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
 
-  for (const char* n : kMapObjects)
-    if (!find_named(scene.roots, n)) report(std::string("the level map needs an object named '") + n + "'");
+  auto need = [&](std::string_view n) {
+    if (!find_named(scene.roots, n)) report("the level map needs an object named " + in_quotes(n));
+  };
+  for (std::string_view n : M::kMapObjects) need(n);
+  for (int r = 1; r <= SoundCues::kVariants; ++r) need("Button_Sound" + std::to_string(r));
+  for (std::string_view cue : {PopupSlide::kShowSound, PopupSlide::kHideSound}) need(cue);
   std::set<std::string, std::less<>> ops;
   for (auto& root : scene.roots)
     root->walk([&](eng::Object& o) {
       if (auto* b = o.get<eng::UIButton>()) ops.insert(b->op);
     });
-  for (const char* op : kMapOperations)
-    if (!ops.count(op)) report(std::string("no button of the level map calls ") + op);
+  for (std::string_view op : M::kMapOperations)
+    if (!ops.count(op)) report("no button of the level map calls " + std::string(op));
 
   Winnable winnable;
   for (const auto& stage : stages_beside(label, sprites))
@@ -109,7 +109,7 @@ std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, cons
 
   for (int n = 1; n <= M::kLevels; ++n) {
     const std::string name = SavedKeys::level_key(n);
-    const std::string star = name + "_Star_Show";
+    const std::string star = name + std::string(M::kStarSuffix);
     if (eng::Object* s = find_named(scene.roots, star)) {
       if (sprite_name(s).empty()) report("star '" + s->path() + "' has no image");
     } else {
@@ -121,7 +121,7 @@ std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, cons
       continue;
     }
     auto* button = level->get<eng::UIButton>();
-    if (!button || button->op != "level_btn") report(in_quotes(level->path()) + " needs a button calling level_btn");
+    if (!button || button->op != M::kLevelOp) report(in_quotes(level->path()) + " needs a button calling level_btn");
 
     for (const auto& image : M::kPreviewImages) {
       eng::Object* o = preview_image(*level, image);
@@ -151,7 +151,7 @@ std::vector<std::string> check_level_map(const eng::SceneLoadResult& scene, cons
     }
     eng::Object* lock_button = lock->child(M::kLockButtonChild);
     auto* lb = lock_button ? lock_button->get<eng::UIButton>() : nullptr;
-    if (!lb || lb->op != "level_locked_btn") {
+    if (!lb || lb->op != M::kLockedLevelOp) {
       std::string where = lock->path();
       where += "/#0";
       report(in_quotes(where) + " must be the lock button calling level_locked_btn");

@@ -17,7 +17,7 @@ using eng::wait;
 
 bool judge(bool right) {
   eng::log().write(right ? "right" : "wrong");
-  SoundCues::play(right ? "Right_Sound" : "Wrong_Sound");
+  SoundCues::play(right ? M::Right_Sound : M::Wrong_Sound);
   return right;
 }
 
@@ -51,7 +51,7 @@ eng::Routine home() {
   co_await wait(0.15);
   SoundCues::play(PopupSlide::kShowSound);
   co_await wait(0.3);
-  SoundCues::play("Leave_Sound");
+  SoundCues::play(M::Leave_Sound);
 }
 
 void stay() {

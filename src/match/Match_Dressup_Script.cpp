@@ -47,13 +47,13 @@ using GM = GameManager;
 using L = GameManager::Look;
 
 const Category kHair{0, &Wardrobe::kHair, &S::hair_panel, &S::hair_array, &S::hair_pos, {&GM::target, &L::hair},
-                     nullptr, "Match_Hair", "hair_panel"};
+                     nullptr, M::Match_Hair, "hair_panel"};
 const Category kShoes{1, &Wardrobe::kShoes, &S::shoes_panel, &S::shoes_array, &S::shoes_pos, {&GM::target, &L::shoes},
-                      &S::shoes_save, "Match_Shoes", "shoes_panel"};
+                      &S::shoes_save, M::Match_Shoes, "shoes_panel"};
 const Category kDress{2, &Wardrobe::kDress, &S::dress_panel, &S::long_dress_array, &S::dress_pos,
-                      {&GM::target, &L::dress}, &S::dress_save, "Match_Dress", "dress_panel"};
+                      {&GM::target, &L::dress}, &S::dress_save, M::Match_Dress, "dress_panel"};
 const Category kGlasses{3, &Wardrobe::kGlasses, &S::glasses_panel, &S::glasses_array, &S::glasses_pos,
-                        {&GM::target, &L::glasses}, &S::glasses_save, "Match_Glasses", "glasses_panel"};
+                        {&GM::target, &L::glasses}, &S::glasses_save, M::Match_Glasses, "glasses_panel"};
 
 // The free dress-up's framings of the girl.
 using View = girl_framing::Framing;
@@ -83,12 +83,12 @@ struct FaceLayer {
   std::string_view girl, card;
 };
 const FaceLayer kFace[] = {
-    {&S::lens_array, {&GM::target, &L::lens}, "Girl_Eye_Lens", "Match_Lens"},
-    {&S::eyeshade_array, {&GM::target, &L::eyeshade}, "Girl_EyeShade", "Match_EyeShade"},
-    {&S::eyebrow_array, {&GM::target, &L::eyebrow}, "Girl_Eye_Brow", "Match_EyeBrow"},
-    {&S::eyelash_array, {&GM::target, &L::eyelash}, "Girl_EyeLash", "Match_EyeLash"},
-    {&S::lips_array, {&GM::target, &L::lips}, "Girl_Lips", "Match_Lips"},
-    {&S::blushon_array, {&GM::target, &L::blushon}, "Girl_Blushon", "Match_Blushon"},
+    {&S::lens_array, {&GM::target, &L::lens}, M::Girl_Eye_Lens, M::Match_Lens},
+    {&S::eyeshade_array, {&GM::target, &L::eyeshade}, M::Girl_EyeShade, M::Match_EyeShade},
+    {&S::eyebrow_array, {&GM::target, &L::eyebrow}, M::Girl_Eye_Brow, M::Match_EyeBrow},
+    {&S::eyelash_array, {&GM::target, &L::eyelash}, M::Girl_EyeLash, M::Match_EyeLash},
+    {&S::lips_array, {&GM::target, &L::lips}, M::Girl_Lips, M::Match_Lips},
+    {&S::blushon_array, {&GM::target, &L::blushon}, M::Girl_Blushon, M::Match_Blushon},
 };
 
 constexpr Vec2 kHairRevealPos{-37.9f, 39};
@@ -150,9 +150,9 @@ std::vector<Match_Dressup_Script::Offer> Match_Dressup_Script::offers() const {
 void Match_Dressup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Match_Dressup_Script::scene_start() {
-  if (auto* label = SceneObjects::object("Coins"))
+  if (auto* label = SceneObjects::object(M::kCoinsLabel))
     if (auto* t = label->get<eng::TextLabel>()) t->text = std::to_string(Coins::balance());
-  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
+  start_routine(SoundCues::laugh_loop(*this, M::Laugh_Sound, SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const FaceLayer& f : kFace) {
     const GameManager::Text& target = gm[f.target];
@@ -203,7 +203,7 @@ eng::Routine Match_Dressup_Script::scene_start() {
 }
 
 void Match_Dressup_Script::view(Vec2 pos, float scale) {
-  if (eng::Object* girl = SceneObjects::object("Girl")) {
+  if (eng::Object* girl = SceneObjects::object(M::Girl)) {
     tweens().move_local(*girl, pos, kViewTime, eng::Ease::Linear);
     tweens().scale_to(*girl, {scale, scale}, kViewTime, eng::Ease::Linear);
   }
@@ -239,7 +239,7 @@ eng::Routine Match_Dressup_Script::finish(const Category& c) {
     co_await Celebrate::celebrate({Celebrate::Cue::None, kNextShown, 0.5, 1.0});
     co_return;
   }
-  SceneObjects::play_effect("Sparkles");
+  SceneObjects::play_effect(M::Sparkles);
   const Reveal& r = *kReveals[c.index];
   view(kFull.pos, kFull.scale);
   MatchStage::scale_card(kCardLarge);
@@ -264,7 +264,7 @@ eng::Routine Match_Dressup_Script::next() {
   if (completed_) co_return;
   completed_ = true;
   co_await wait(0.2);
-  if (eng::Object* bar = SceneObjects::object("Bar")) bar->set_active(false);
+  if (eng::Object* bar = SceneObjects::object(M::Bar)) bar->set_active(false);
   move_linear(M::kNext, kNextGone);
   if (eng::Object* card = SceneObjects::object(M::kMatchPopUp)) card->set_active(false);
   move_linear(M::kHome, kHomeAside);
@@ -272,18 +272,18 @@ eng::Routine Match_Dressup_Script::next() {
   if (auto band = band_of(level_no)) {
     const int reward = eng::random_int(band->reward_lo, band->reward_hi);
     Coins::add(reward);
-    if (eng::Object* t = SceneObjects::object("Level_Complete_Text"))
+    if (eng::Object* t = SceneObjects::object(M::Level_Complete_Text))
       if (auto* label = t->get<eng::TextLabel>())
         label->text = "Level Completed you earned " + std::to_string(reward) + " coins.";
   }
   eng::engine().prefs().set(SavedKeys::level_stars_key(level_no), 1);
   co_await wait(0.3);
-  PopupSlide::show("Level_Complete", kCompleteShown);
+  PopupSlide::show(M::Level_Complete, kCompleteShown);
 }
 
 void Match_Dressup_Script::ok_btn() {
-  PopupSlide::hide("Level_Complete", kCompleteRest);
-  SceneObjects::play_effect("Coin_Particle");
+  PopupSlide::hide(M::Level_Complete, kCompleteRest);
+  SceneObjects::play_effect(M::Coin_Particle);
   start_routine(coin_flight());
   start_routine(buttons_in());
 }
@@ -296,20 +296,20 @@ eng::Routine Match_Dressup_Script::coin_flight() {
     return {p.x, p.y};
   };
   co_await wait(0.2);
-  SceneObjects::move_local("Coin_Particle", stop_at("Coin_Position1"), kSlide);
+  SceneObjects::move_local(M::Coin_Particle, stop_at(M::Coin_Position1), kSlide);
   co_await wait(0.3);
-  SceneObjects::move_local("Coin_Particle", stop_at("Coin_Position"), kSlide);
+  SceneObjects::move_local(M::Coin_Particle, stop_at(M::Coin_Position), kSlide);
   co_await wait(0.3);
-  SceneObjects::stop_effect("Coin_Particle");
-  if (auto* label = SceneObjects::object("Coins"))
+  SceneObjects::stop_effect(M::Coin_Particle);
+  if (auto* label = SceneObjects::object(M::kCoinsLabel))
     if (auto* t = label->get<eng::TextLabel>()) t->text = std::to_string(Coins::balance());
 }
 
 eng::Routine Match_Dressup_Script::buttons_in() {
   co_await wait(0.5);
-  move_linear("Next_Button", kNextButtonShown);
-  move_linear("Bg_Button", kBgButtonShown);
-  move_linear("Rate_Button", kRateButtonShown);
+  move_linear(M::Next_Button, kNextButtonShown);
+  move_linear(M::Bg_Button, kBgButtonShown);
+  move_linear(M::Rate_Button, kRateButtonShown);
 }
 
 eng::Routine Match_Dressup_Script::next_btn() {
@@ -322,7 +322,7 @@ void Match_Dressup_Script::bg_btn() {
   const int count = std::min<int>(kBackgrounds, static_cast<int>(bgz.size()));
   if (count == 0) return;
   if (bg_no >= count) bg_no = 0;
-  set_sprite("Bg", bgz[static_cast<std::size_t>(bg_no)]);
+  set_sprite(M::Bg, bgz[static_cast<std::size_t>(bg_no)]);
   ++bg_no;
 }
 

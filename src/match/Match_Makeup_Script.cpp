@@ -55,18 +55,18 @@ const Tool kLipstickTool{&MakeupTools::kLipstickTool, &S::lips_collider, &S::lip
 const Tool kBlushonTool{&MakeupTools::kBlushonTool, &S::blushon_collider, &S::blushon_finishing, &S::blushon_right,
                         &S::blushon_arming};
 
-const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::target, &L::lens}, "Match_Face_Lens",
+const Category kLens{0, &MakeupTools::kLens, &S::lens_panel, &S::lens, {&GM::target, &L::lens}, M::Match_Face_Lens,
                      nullptr, 0.2, "lens"};
 const Category kEyeShade{1, &MakeupTools::kEyeShade, &S::eyeshade_panel, &S::eyeshade, {&GM::target, &L::eyeshade},
-                         "Match_Face_EyeShade", nullptr, 0.2, "eye_shade"};
+                         M::Match_Face_EyeShade, nullptr, 0.2, "eye_shade"};
 const Category kEyebrow{2, &MakeupTools::kEyebrow, &S::eyebrow_panel, &S::eyebrow, {&GM::target, &L::eyebrow},
-                        "Match_Face_Eye_Brow", nullptr, 0.3, "eye_brow"};
+                        M::Match_Face_Eye_Brow, nullptr, 0.3, "eye_brow"};
 const Category kEyelash{3, &MakeupTools::kEyelash, &S::eyelash_panel, &S::eyelash, {&GM::target, &L::eyelash},
-                        "Match_Face_Eye_Lash", &kEyelashTool, 0, "eye_lash"};
+                        M::Match_Face_Eye_Lash, &kEyelashTool, 0, "eye_lash"};
 const Category kLips{4, &MakeupTools::kLipstick, &S::lipstick_panel, &S::lipstick, {&GM::target, &L::lips},
-                     "Match_Face_Lips", &kLipstickTool, 0, "lips"};
+                     M::Match_Face_Lips, &kLipstickTool, 0, "lips"};
 const Category kBlushon{5, &MakeupTools::kBlushon, &S::blushon_panel, &S::blushon, {&GM::target, &L::blushon},
-                        "Match_Face_Blushon", &kBlushonTool, 0, "blushon"};
+                        M::Match_Face_Blushon, &kBlushonTool, 0, "blushon"};
 const std::array<const Category*, 6> kOrder = {&kLens, &kEyeShade, &kEyebrow, &kEyelash, &kLips, &kBlushon};
 // The stage start fills the card in this order.
 const Category* const kCardFillOrder[] = {&kLens, &kEyebrow, &kLips, &kBlushon, &kEyeShade, &kEyelash};
@@ -113,7 +113,7 @@ std::vector<Match_Makeup_Script::PieceGroup> Match_Makeup_Script::piece_groups()
 void Match_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Match_Makeup_Script::scene_start() {
-  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
+  start_routine(SoundCues::laugh_loop(*this, M::Laugh_Sound, SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const Category* c : kCardFillOrder)
     if (eng::SpriteRef s = target_sprite(this->*c->sprites, gm[c->target]))
@@ -182,7 +182,7 @@ eng::Routine Match_Makeup_Script::instant_complete(const Category& c) {
   co_await wait(c.finish_wait);
   set_panel((this->*c.panel).get(), false);
   win_sound();
-  SceneObjects::play_effect("Sparkles");
+  SceneObjects::play_effect(M::Sparkles);
   co_await wait(0.3);
   co_await reveal_next(c);
 }
@@ -213,7 +213,7 @@ eng::Routine Match_Makeup_Script::tool_wait(const Category& c, int arming) {
   if (c.index + 1 < kOrder.size()) {
     set_panel((this->*c.panel).get(), false);
     win_sound();
-    SceneObjects::play_effect("Sparkles");
+    SceneObjects::play_effect(M::Sparkles);
     co_await wait(0.3);
     co_await reveal_next(c);
     co_return;

@@ -3,6 +3,13 @@
 
 #include <string_view>
 
+#include "core/PopupSlide.h"
+#include "core/SoundCues.h"
+#include "figure/ApplicatorDrag.h"
+#include "figure/Celebrate.h"
+#include "figure/MakeupTools.h"
+#include "figure/Wardrobe.h"
+#include "match/MatchNames.h"
 #include "match/Match_Dressup_Script.h"
 #include "match/Match_Makeup_Script.h"
 #include "platform/render/sprite.h"
@@ -14,28 +21,9 @@
 
 namespace match {
 
-namespace {
+namespace M = MatchObjects;
 
-const char* const kStageCues[] = {
-    "Right_Sound", "Wrong_Sound", "Laugh_Sound", "PopUp_Sound", "PopUp_Back_Sound", "Leave_Sound",
-    "Win_Sound1", "Win_Sound2", "Win_Sound3", "Win_Sound4", "Win_Sound5",
-    "Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5",
-    "Sparkles", "ConfettiExplosionRainbowLooped", "Match_PopUp", "Next", "Home", "Home_PopUp",
-};
-const char* const kMakeupObjects[] = {
-    "Proud_Sound", "Down_Sound", "Up_Sound", "Lipstick", "Blushon", "EyeLash",
-    "Character_Lens", "Character_EyeShade", "Character_Eye_Brow_Main", "Character_Eye_Brow", "Character_EyeLash",
-    "Character_Lips_Main", "Character_Blushon_Main",
-    "Match_Face_Lens", "Match_Face_EyeShade", "Match_Face_Eye_Brow", "Match_Face_Eye_Lash", "Match_Face_Lips",
-    "Match_Face_Blushon",
-};
-const char* const kDressupObjects[] = {
-    "Girl", "Hair", "Shoes", "Dress", "Glasses", "Girl_Eye_Lens", "Girl_EyeShade", "Girl_Eye_Brow", "Girl_EyeLash",
-    "Girl_Lips", "Girl_Blushon", "Match_Lens", "Match_EyeShade", "Match_EyeBrow", "Match_EyeLash", "Match_Lips",
-    "Match_Blushon", "Match_Hair", "Match_Shoes", "Match_Dress", "Match_Glasses", "Coins", "Bar", "Level_Complete",
-    "Level_Complete_Text", "Coin_Particle", "Coin_Position1", "Coin_Position", "Next_Button", "Bg_Button",
-    "Rate_Button", "Bg",
-};
+namespace {
 
 template <class C>
 const C* find_component(const eng::SceneLoadResult& scene) {
@@ -107,12 +95,16 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
   if (!makeup && !dressup) return problems;
   auto report = [&](const std::string& what) { problems.push_back(label + ": " + what); };
   const auto names = names_of(scene);
-  auto need = [&](const char* n) {
-    if (!names.count(n)) report(std::string("the match stage needs an object named '") + n + "'");
+  auto need = [&](std::string_view n) {
+    if (!names.count(n)) report("the match stage needs an object named '" + std::string(n) + "'");
   };
-  for (const char* n : kStageCues) need(n);
+  for (std::string_view n : M::kStageObjects) need(n);
+  for (std::string_view cue : {PopupSlide::kShowSound, PopupSlide::kHideSound}) need(cue);
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
   if (makeup) {
-    for (const char* n : kMakeupObjects) need(n);
+    for (std::string_view n : M::kMakeupObjects) need(n);
+    for (std::string_view n : MakeupTools::scene_names()) need(n);
+    for (std::string_view cue : {Celebrate::kProudCue, ApplicatorDrag::kDownCue, ApplicatorDrag::kUpCue}) need(cue);
     for (const auto& offer : makeup->offers()) {
       if (!offer.panel) report(std::string("Match_Makeup_Script.") + std::string(offer.panel_field) + " is not set");
       else if (icons(offer.panel, offer.op).empty())
@@ -127,7 +119,8 @@ std::vector<std::string> check_match_stage(const eng::SceneLoadResult& scene, co
       report("Match_Makeup_Script.lipstick_object needs a tool look for every lipstick");
   }
   if (dressup) {
-    for (const char* n : kDressupObjects) need(n);
+    for (std::string_view n : M::kDressupObjects) need(n);
+    for (const WearCategory* c : {&Wardrobe::kHair, &Wardrobe::kShoes, &Wardrobe::kDress, &Wardrobe::kGlasses}) need(c->layer);
     for (const auto& offer : dressup->offers()) {
       if (!offer.panel) report(std::string("Match_Dressup_Script.") + std::string(offer.panel_field) + " is not set");
       else if (icons(offer.panel, offer.op).empty())

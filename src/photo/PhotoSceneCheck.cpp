@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "figure/FramingCheck.h"
+#include "core/SoundCues.h"
 #include "figure/Wardrobe.h"
+#include "photo/PhotoNames.h"
 #include "photo/ScreenShot_Scene_Script.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validator.h"
@@ -15,38 +17,17 @@
 namespace {
 
 using Problems = std::vector<std::string>;
-using Sprites = std::vector<eng::SpriteRef>;
 
-const char* const kPhotoObjects[] = {"Girl", "Boy", "Bg", "Hair", "Dress", "Shoes", "Glasses", "Girl_Eye_Lens",
-                                     "Girl_EyeShade", "Girl_Eye_Brow", "Girl_EyeLash", "Girl_Lips", "Girl_Blushon",
-                                     "Coat", "Pent", "Boy_Shoes", "Tie", "Bow", "Boy_Glasses", "Eye_Brow", "Boy_Hair",
-                                     "Shirt", "Shutter_Sound", "Button_Sound1", "Button_Sound2", "Button_Sound3",
-                                     "Button_Sound4", "Button_Sound5", "Win_Sound1", "Win_Sound2", "Win_Sound3",
-                                     "Win_Sound4", "Win_Sound5"};
-
-void aligned(const Sprites& list, const char* list_field, const std::vector<eng::Vec2>& pos, const char* pos_field,
-             Problems& out) {
-  for (auto& p : Wardrobe::short_positions(list, list_field, pos, pos_field)) out.push_back(p);
-}
+using Row = ScreenShot_Scene_Script::Row;
 
 Problems photo_rules(const ScreenShot_Scene_Script& p) {
   Problems out;
-  const std::pair<const Sprites*, const char*> lists[] = {
-      {&p.hair_array, "hair_array"}, {&p.long_dress_array, "long_dress_array"}, {&p.shoes_array, "shoes_array"},
-      {&p.glasses_array, "glasses_array"}, {&p.lens_array, "lens_array"}, {&p.eyeshade_array, "eyeshade_array"},
-      {&p.eyebrow_array, "eyebrow_array"}, {&p.eyelash_array, "eyelash_array"}, {&p.lips_array, "lips_array"},
-      {&p.blushon_array, "blushon_array"}, {&p.boy_coat_array, "boy_coat_array"}, {&p.boy_pent_array, "boy_pent_array"},
-      {&p.boy_shoes_array, "boy_shoes_array"}, {&p.boy_tie_array, "boy_tie_array"}, {&p.boy_bow_array, "boy_bow_array"},
-      {&p.boy_glasses_array, "boy_glasses_array"}, {&p.boy_eye_brow_array, "boy_eye_brow_array"},
-      {&p.boy_hair_array, "boy_hair_array"}, {&p.boy_shirt_array, "boy_shirt_array"}};
-  for (auto& [l, n] : lists) for (auto& problem : Wardrobe::duplicate_names(*l, n)) out.push_back(problem);
-  aligned(p.hair_array, "hair_array", p.hair_pos, "hair_pos", out);
-  aligned(p.long_dress_array, "long_dress_array", p.dress_pos, "dress_pos", out);
-  aligned(p.shoes_array, "shoes_array", p.shoes_pos, "shoes_pos", out);
-  aligned(p.glasses_array, "glasses_array", p.glasses_pos, "glasses_pos", out);
-  aligned(p.boy_hair_array, "boy_hair_array", p.boy_hair_pos, "boy_hair_pos", out);
-  aligned(p.boy_shirt_array, "boy_shirt_array", p.boy_shirt_pos, "boy_shirt_pos", out);
-  aligned(p.boy_pent_array, "boy_pent_array", p.boy_pent_pos, "boy_pent_pos", out);
+  for (const Row& r : ScreenShot_Scene_Script::rows())
+    for (auto& problem : Wardrobe::duplicate_names(p.*r.list, r.list_field)) out.push_back(problem);
+  for (const Row& r : ScreenShot_Scene_Script::rows())
+    if (r.positions)
+      for (auto& problem : Wardrobe::short_positions(p.*r.list, r.list_field, p.*r.positions, r.positions_field))
+        out.push_back(problem);
   if (p.bgz.size() < static_cast<std::size_t>(ScreenShot_Scene_Script::kBackgrounds))
     out.push_back("bgz holds " + std::to_string(p.bgz.size()) + " backgrounds; the background button cycles through " +
                   std::to_string(ScreenShot_Scene_Script::kBackgrounds));
@@ -65,11 +46,14 @@ eng::Object* named_root(const eng::SceneLoadResult& scene, std::string_view name
 // The pair in each of their places: shoes clear of the banner strip.
 void photo_framings(const eng::SceneLoadResult& scene, const ScreenShot_Scene_Script& p, Problems& out) {
   using P = ScreenShot_Scene_Script;
-  eng::Object* girl = named_root(scene, "Girl");
-  eng::Object* boy = named_root(scene, "Boy");
+  namespace N = PhotoNames;
+  eng::Object* girl = named_root(scene, N::Girl);
+  eng::Object* boy = named_root(scene, N::Boy);
   const float gs = girl ? girl->local_scale().x : 1, bs = boy ? boy->local_scale().x : 1;
-  framing_check::framed_rules(scene, "Girl", {{"left", P::kGirlLeft, gs}, {"right", P::kGirlRight, gs}}, {}, "Shoes", p.shoes_array, out);
-  framing_check::framed_rules(scene, "Boy", {{"right", P::kBoyRight, bs}, {"left", P::kBoyLeft, bs}}, {}, "Boy_Shoes", p.boy_shoes_array, out);
+  framing_check::framed_rules(scene, N::Girl.data(), {{"left", P::kGirlLeft, gs}, {"right", P::kGirlRight, gs}}, {},
+                              Wardrobe::kShoes.layer.data(), p.shoes_array, out);
+  framing_check::framed_rules(scene, N::Boy.data(), {{"right", P::kBoyRight, bs}, {"left", P::kBoyLeft, bs}}, {},
+                              N::Boy_Shoes.data(), p.boy_shoes_array, out);
 }
 
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
@@ -82,8 +66,12 @@ std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::str
       if (!photo) photo = o.get<ScreenShot_Scene_Script>();
     });
   if (!photo) return out;
-  for (const char* n : kPhotoObjects)
-    if (!names.count(n)) out.push_back(label + ": the photo scene needs an object named '" + n + "'");
+  auto need = [&](std::string_view n) {
+    if (!names.count(n)) out.push_back(label + ": the photo scene needs an object named '" + std::string(n) + "'");
+  };
+  for (std::string_view n : PhotoNames::kObjects) need(n);
+  for (const Row& r : ScreenShot_Scene_Script::rows()) need(r.layer);
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
   Problems more = photo_rules(*photo);
   photo_framings(scene, *photo, more);
   for (auto& p : more) out.push_back(label + ": " + p);

@@ -17,6 +17,7 @@
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 #include "figure/Wardrobe.h"
+#include "photo/PhotoNames.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -33,35 +34,29 @@ constexpr double kNoticeTime = 3.0;
 
 }  // namespace
 
-struct ScreenShot_Scene_Script::Row {
-  GameManager::LookPart field;
-  std::vector<eng::SpriteRef> S::*list;
-  std::string_view layer;
-  bool switch_on;
-  std::vector<Vec2> S::*positions;  // null: no move
-};
-
 const std::vector<S::Row>& S::rows() {
+  namespace N = PhotoNames;
+  namespace W = Wardrobe;
   static const std::vector<Row> table = {
-      {{&GameManager::girl, &L::hair}, &S::hair_array, "Hair", false, &S::hair_pos},
-      {{&GameManager::girl, &L::dress}, &S::long_dress_array, "Dress", true, &S::dress_pos},
-      {{&GameManager::girl, &L::shoes}, &S::shoes_array, "Shoes", true, &S::shoes_pos},
-      {{&GameManager::girl, &L::glasses}, &S::glasses_array, "Glasses", true, &S::glasses_pos},
-      {{&GameManager::girl, &L::lens}, &S::lens_array, "Girl_Eye_Lens", false, nullptr},
-      {{&GameManager::girl, &L::eyeshade}, &S::eyeshade_array, "Girl_EyeShade", true, nullptr},
-      {{&GameManager::girl, &L::eyebrow}, &S::eyebrow_array, "Girl_Eye_Brow", true, nullptr},
-      {{&GameManager::girl, &L::eyelash}, &S::eyelash_array, "Girl_EyeLash", true, nullptr},
-      {{&GameManager::girl, &L::lips}, &S::lips_array, "Girl_Lips", false, nullptr},
-      {{&GameManager::girl, &L::blushon}, &S::blushon_array, "Girl_Blushon", true, nullptr},
-      {{&GameManager::boy, &L::coat}, &S::boy_coat_array, "Coat", true, nullptr},
-      {{&GameManager::boy, &L::pent}, &S::boy_pent_array, "Pent", true, &S::boy_pent_pos},
-      {{&GameManager::boy, &L::shoes}, &S::boy_shoes_array, "Boy_Shoes", true, nullptr},
-      {{&GameManager::boy, &L::tie}, &S::boy_tie_array, "Tie", true, nullptr},
-      {{&GameManager::boy, &L::bow}, &S::boy_bow_array, "Bow", true, nullptr},
-      {{&GameManager::boy, &L::glasses}, &S::boy_glasses_array, "Boy_Glasses", true, nullptr},
-      {{&GameManager::boy, &L::eyebrow}, &S::boy_eye_brow_array, "Eye_Brow", false, nullptr},
-      {{&GameManager::boy, &L::hair}, &S::boy_hair_array, "Boy_Hair", true, &S::boy_hair_pos},
-      {{&GameManager::boy, &L::shirt}, &S::boy_shirt_array, "Shirt", true, &S::boy_shirt_pos},
+      {{&GameManager::girl, &L::hair}, &S::hair_array, W::kHair.layer, false, W::kHair.list_field, &S::hair_pos, W::kHair.positions_field},
+      {{&GameManager::girl, &L::dress}, &S::long_dress_array, W::kDress.layer, true, W::kDress.list_field, &S::dress_pos, W::kDress.positions_field},
+      {{&GameManager::girl, &L::shoes}, &S::shoes_array, W::kShoes.layer, true, W::kShoes.list_field, &S::shoes_pos, W::kShoes.positions_field},
+      {{&GameManager::girl, &L::glasses}, &S::glasses_array, W::kGlasses.layer, true, W::kGlasses.list_field, &S::glasses_pos, W::kGlasses.positions_field},
+      {{&GameManager::girl, &L::lens}, &S::lens_array, N::Girl_Eye_Lens, false, "lens_array", nullptr, {}},
+      {{&GameManager::girl, &L::eyeshade}, &S::eyeshade_array, N::Girl_EyeShade, true, "eyeshade_array", nullptr, {}},
+      {{&GameManager::girl, &L::eyebrow}, &S::eyebrow_array, N::Girl_Eye_Brow, true, "eyebrow_array", nullptr, {}},
+      {{&GameManager::girl, &L::eyelash}, &S::eyelash_array, N::Girl_EyeLash, true, "eyelash_array", nullptr, {}},
+      {{&GameManager::girl, &L::lips}, &S::lips_array, N::Girl_Lips, false, "lips_array", nullptr, {}},
+      {{&GameManager::girl, &L::blushon}, &S::blushon_array, N::Girl_Blushon, true, "blushon_array", nullptr, {}},
+      {{&GameManager::boy, &L::coat}, &S::boy_coat_array, N::Coat, true, "boy_coat_array", nullptr, {}},
+      {{&GameManager::boy, &L::pent}, &S::boy_pent_array, N::Pent, true, "boy_pent_array", &S::boy_pent_pos, "boy_pent_pos"},
+      {{&GameManager::boy, &L::shoes}, &S::boy_shoes_array, N::Boy_Shoes, true, "boy_shoes_array", nullptr, {}},
+      {{&GameManager::boy, &L::tie}, &S::boy_tie_array, N::Tie, true, "boy_tie_array", nullptr, {}},
+      {{&GameManager::boy, &L::bow}, &S::boy_bow_array, N::Bow, true, "boy_bow_array", nullptr, {}},
+      {{&GameManager::boy, &L::glasses}, &S::boy_glasses_array, N::Boy_Glasses, true, "boy_glasses_array", nullptr, {}},
+      {{&GameManager::boy, &L::eyebrow}, &S::boy_eye_brow_array, N::Eye_Brow, false, "boy_eye_brow_array", nullptr, {}},
+      {{&GameManager::boy, &L::hair}, &S::boy_hair_array, N::Boy_Hair, true, "boy_hair_array", &S::boy_hair_pos, "boy_hair_pos"},
+      {{&GameManager::boy, &L::shirt}, &S::boy_shirt_array, N::Shirt, true, "boy_shirt_array", &S::boy_shirt_pos, "boy_shirt_pos"},
   };
   return table;
 }
@@ -82,7 +77,7 @@ void S::start() {
 
 void S::dress_all() {
   GameManager& gm = GameManager::Instance();
-  for (const Row& row : rows()) {
+  for (const S::Row& row : S::rows()) {
     auto name = GameManager::item(gm[row.field]);
     if (!name) continue;
     const auto& list = this->*row.list;
@@ -95,15 +90,15 @@ void S::dress_all() {
     }
   }
   // Her own brows give way to a chosen pair, as they do in the makeup studio.
-  if (auto* chosen = SceneObjects::sprite("Girl_Eye_Brow"); chosen && chosen->enabled())
-    SceneObjects::show_sprite("Girl_Brows", false);
+  if (auto* chosen = SceneObjects::sprite(PhotoNames::Girl_Eye_Brow); chosen && chosen->enabled())
+    SceneObjects::show_sprite(PhotoNames::Girl_Brows, false);
 }
 
 void S::bg_btn() {
   Wardrobe::pop_pressed();
   if (bg_no == kBackgrounds) bg_no = 0;
   // The cycle is six long whatever the list holds; a shorter list is a scene fault (reported).
-  if (bg_no >= 0 && static_cast<std::size_t>(bg_no) < bgz.size()) Wardrobe::dress("Bg", bgz[static_cast<std::size_t>(bg_no)]);
+  if (bg_no >= 0 && static_cast<std::size_t>(bg_no) < bgz.size()) Wardrobe::dress(PhotoNames::Bg, bgz[static_cast<std::size_t>(bg_no)]);
   bg_no += 1;
 }
 
@@ -113,8 +108,8 @@ void S::switch_character() {
   else if (character_no == 1) character_no = 0;
   else return;
   bool swapped = character_no == 1;
-  SceneObjects::move_local("Girl", swapped ? ScreenShot_Scene_Script::kGirlRight : ScreenShot_Scene_Script::kGirlLeft, kSwapTime);
-  SceneObjects::move_local("Boy", swapped ? ScreenShot_Scene_Script::kBoyLeft : ScreenShot_Scene_Script::kBoyRight, kSwapTime);
+  SceneObjects::move_local(PhotoNames::Girl, swapped ? ScreenShot_Scene_Script::kGirlRight : ScreenShot_Scene_Script::kGirlLeft, kSwapTime);
+  SceneObjects::move_local(PhotoNames::Boy, swapped ? ScreenShot_Scene_Script::kBoyLeft : ScreenShot_Scene_Script::kBoyRight, kSwapTime);
 }
 
 eng::Routine S::home() {
@@ -145,8 +140,8 @@ eng::Routine S::take_photo() {
   saving_ = true;
   // The picture is what the world shows at the press; the flash and the notice are UI, left out.
   Photo::Picture picture = Photo::snapshot();
-  SoundCues::play("Shutter_Sound");
-  if (eng::Object* flash = SceneObjects::object("Flash")) {
+  SoundCues::play(PhotoNames::Shutter_Sound);
+  if (eng::Object* flash = SceneObjects::object(PhotoNames::Flash)) {
     if (auto* s = flash->get<eng::Sprite>()) {
       s->set_enabled(true);
       s->set_alpha(1);
@@ -184,9 +179,9 @@ eng::Routine S::take_photo() {
 
 eng::Routine S::notice(std::string text) {
   // The notice rests inactive, so it is found by path rather than among the active objects.
-  eng::Object* o = eng::engine().find_path("Photo_Notice");
+  eng::Object* o = eng::engine().find_path(PhotoNames::Photo_Notice);
   if (!o) co_return;
-  if (eng::Object* label = o->child("Photo_Notice_Text"))
+  if (eng::Object* label = o->child(PhotoNames::Photo_Notice_Text))
     if (auto* t = label->get<eng::TextLabel>()) t->text = text;
   o->set_active(true);
   co_await wait(kNoticeTime);
@@ -194,28 +189,12 @@ eng::Routine S::notice(std::string text) {
 }
 
 SALON_REGISTER(ScreenShot_Scene_Script) {
-  FaceMakeupLists::register_fields(t);
-  t.field("hair_array", &S::hair_array)
-      .field("long_dress_array", &S::long_dress_array)
-      .field("shoes_array", &S::shoes_array)
-      .field("glasses_array", &S::glasses_array)
-      .field("boy_coat_array", &S::boy_coat_array)
-      .field("boy_pent_array", &S::boy_pent_array)
-      .field("boy_shoes_array", &S::boy_shoes_array)
-      .field("boy_tie_array", &S::boy_tie_array)
-      .field("boy_bow_array", &S::boy_bow_array)
-      .field("boy_glasses_array", &S::boy_glasses_array)
-      .field("boy_eye_brow_array", &S::boy_eye_brow_array)
-      .field("boy_hair_array", &S::boy_hair_array)
-      .field("boy_shirt_array", &S::boy_shirt_array)
-      .field("hair_pos", &S::hair_pos)
-      .field("dress_pos", &S::dress_pos)
-      .field("shoes_pos", &S::shoes_pos)
-      .field("glasses_pos", &S::glasses_pos)
-      .field("boy_hair_pos", &S::boy_hair_pos)
-      .field("boy_shirt_pos", &S::boy_shirt_pos)
-      .field("boy_pent_pos", &S::boy_pent_pos)
-      .field("bgz", &S::bgz)
+  // The lists and positions the scene sets, as the dressing table names them.
+  for (const S::Row& row : S::rows()) {
+    t.field(std::string(row.list_field), row.list);
+    if (row.positions) t.field(std::string(row.positions_field), row.positions);
+  }
+  t.field("bgz", &S::bgz)
       .field("bg_no", &S::bg_no)
       .field("character_no", &S::character_no)
       .op("bg_btn", &S::bg_btn)

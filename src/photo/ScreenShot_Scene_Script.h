@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "figure/MakeupTools.h"
 #include "platform/base/math.h"
 #include "platform/scene/object.h"
@@ -33,7 +35,15 @@ class ScreenShot_Scene_Script : public eng::Behaviour, public FaceMakeupLists {
   static constexpr eng::Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
   static constexpr int kBackgrounds = 6;
   // The dressing table, one row per layer, in the order the layers are dressed.
-  struct Row;
+  struct Row {
+    GameManager::LookPart field;
+    std::vector<eng::SpriteRef> ScreenShot_Scene_Script::*list;
+    std::string_view layer;
+    bool switch_on;
+    std::string_view list_field;
+    std::vector<eng::Vec2> ScreenShot_Scene_Script::*positions;  // null: no move
+    std::string_view positions_field;
+  };
   static const std::vector<Row>& rows();
 
   void start() override;

@@ -4,11 +4,14 @@
 // their place, and lock overlays where the locks expect them. The photo scene's rules are the
 // photo's own (photo/PhotoSceneCheck.cpp).
 #include <set>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "core/NextPlacement.h"
 #include "core/BannerClear.h"
+#include "core/SoundCues.h"
 #include "figure/FramingCheck.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_manifest.h"
@@ -20,21 +23,13 @@
 #include "studio/Free_Boy_Dressup_Script.h"
 #include "studio/Free_Dressup_Script.h"
 #include "figure/Wardrobe.h"
+#include "studio/DressupNames.h"
 
 namespace {
 
 using Problems = std::vector<std::string>;
 using Sprites = std::vector<eng::SpriteRef>;
 using Points = std::vector<eng::Vec2>;
-
-const char* const kCues[] = {"Button_Sound1", "Button_Sound2", "Button_Sound3", "Button_Sound4", "Button_Sound5",
-                             "Win_Sound1",    "Win_Sound2",    "Win_Sound3",    "Win_Sound4",    "Win_Sound5"};
-
-const char* const kGirlObjects[] = {"Girl", "Hair", "Dress", "Shoes", "Glasses", "Eye_Brow", "Eye_Lens", "Lips", "Blushon",
-                                    "EyeLash", "EyeShade", "Next", "Sparkles", "ConfettiExplosionRainbowLooped",
-                                    "Dress_Sound", "Laugh_Sound"};
-const char* const kBoyObjects[] = {"Boy", "Coat", "Shirt", "Pent", "Glasses", "Hair", "Tie", "Bow", "Eye_Brow", "Shoes",
-                                   "Next", "Sparkles", "ConfettiExplosionRainbowLooped"};
 
 struct Scan {
   std::set<std::string, std::less<>> names;
@@ -53,24 +48,28 @@ Scan scan(const eng::SceneLoadResult& scene) {
   return s;
 }
 
-void needs(const Scan& s, const char* const* first, const char* const* last, const std::string& who, Problems& out) {
-  for (auto p = first; p != last; ++p)
-    if (!s.names.count(*p)) out.push_back(who + " needs an object named '" + *p + "'");
-  for (const char* c : kCues)
-    if (!s.names.count(c)) out.push_back(who + " needs an object named '" + c + "'");
+// Every name of `objects` and the button and win cues.
+void needs(const Scan& s, std::span<const std::string_view> objects, const std::string& who, Problems& out) {
+  auto need = [&](std::string_view n) {
+    if (!s.names.count(n)) out.push_back(who + " needs an object named '" + std::string(n) + "'");
+  };
+  for (std::string_view n : objects) need(n);
+  for (const std::string& cue : SoundCues::variant_names()) need(cue);
 }
 
-void list_rules(const Sprites& list, const char* field, Problems& out) {
+void list_rules(const Sprites& list, std::string_view field, Problems& out) {
   for (auto& p : Wardrobe::duplicate_names(list, field)) out.push_back(p);
 }
 
-void aligned(const Sprites& list, const char* list_field, const Points& pos, const char* pos_field, Problems& out) {
+void aligned(const Sprites& list, std::string_view list_field, const Points& pos, std::string_view pos_field,
+             Problems& out) {
   for (auto& p : Wardrobe::short_positions(list, list_field, pos, pos_field)) out.push_back(p);
 }
 
 // Item buttons are the panel's direct children and show their icon themselves; a locked one has its
 // lock overlay as its second child.
-void panel_rules(const eng::Object* panel, const char* field, Problems& out) {
+void panel_rules(const eng::Object* panel, std::string_view panel_field, Problems& out) {
+  const std::string field(panel_field);
   if (!panel) {
     out.push_back(std::string(field) + " is not set");
     return;
@@ -94,21 +93,22 @@ void panel_rules(const eng::Object* panel, const char* field, Problems& out) {
 
 Problems girl_rules(const Free_Dressup_Script& g) {
   Problems out;
-  list_rules(g.hair_array, "hair_array", out);
-  list_rules(g.long_dress_array, "long_dress_array", out);
-  list_rules(g.shoes_array, "shoes_array", out);
-  list_rules(g.glasses_array, "glasses_array", out);
+  using G = Free_Dressup_Script;
+  const std::pair<const WearCategory*, const Sprites G::*> wearables[] = {{&Wardrobe::kHair, &G::hair_array},
+      {&Wardrobe::kDress, &G::long_dress_array}, {&Wardrobe::kShoes, &G::shoes_array}, {&Wardrobe::kGlasses, &G::glasses_array}};
+  for (auto [c, list] : wearables) list_rules(g.*list, c->list_field, out);
   for (auto* l : {&g.eyebrow_array, &g.lens_array, &g.lips_array, &g.blushon_array, &g.eyelash_array, &g.eyeshade_array})
     list_rules(*l, "a makeup list", out);
-  aligned(g.hair_array, "hair_array", g.hair_pos, "hair_pos", out);
-  aligned(g.long_dress_array, "long_dress_array", g.dress_pos, "dress_pos", out);
-  aligned(g.shoes_array, "shoes_array", g.shoes_pos, "shoes_pos", out);
-  aligned(g.glasses_array, "glasses_array", g.glasses_pos, "glasses_pos", out);
-  panel_rules(g.hair_panel.get(), "hair_panel", out);
-  panel_rules(g.long_dress_panel.get(), "long_dress_panel", out);
-  panel_rules(g.short_dress_panel.get(), "short_dress_panel", out);
-  panel_rules(g.shoes_panel.get(), "shoes_panel", out);
-  panel_rules(g.glasses_panel.get(), "glasses_panel", out);
+  const Points G::* const positions[] = {&G::hair_pos, &G::dress_pos, &G::shoes_pos, &G::glasses_pos};
+  for (std::size_t i = 0; i < std::size(wearables); ++i) {
+    auto [c, list] = wearables[i];
+    aligned(g.*list, c->list_field, g.*positions[i], c->positions_field, out);
+  }
+  namespace N = DressupNames;
+  const std::pair<const eng::Ref<eng::Object> G::*, std::string_view> panels[] = {{&G::hair_panel, N::hair_panel},
+      {&G::long_dress_panel, N::long_dress_panel}, {&G::short_dress_panel, N::short_dress_panel},
+      {&G::shoes_panel, N::shoes_panel}, {&G::glasses_panel, N::glasses_panel}};
+  for (auto [panel, field] : panels) panel_rules((g.*panel).get(), field, out);
   return out;
 }
 
@@ -116,12 +116,9 @@ Problems boy_rules(const Free_Boy_Dressup_Script& b) {
   Problems out;
   for (const auto& c : Free_Boy_Dressup_Script::categories()) {
     std::string list = std::string(c.name) + "_array", panel = std::string(c.name) + "_panel";
-    list_rules(b.*c.list, list.c_str(), out);
-    panel_rules((b.*c.panel).get(), panel.c_str(), out);
-    if (c.positions) {
-      std::string pos = std::string(c.name) + "_pos";
-      aligned(b.*c.list, list.c_str(), b.*c.positions, pos.c_str(), out);
-    }
+    list_rules(b.*c.list, list, out);
+    panel_rules((b.*c.panel).get(), panel, out);
+    if (c.positions) aligned(b.*c.list, list, b.*c.positions, std::string(c.name) + "_pos", out);
   }
   for (std::size_t j = 0; j < b.shoes_array.size(); ++j) {
     const eng::SpriteDef* s = b.shoes_array[j];
@@ -141,15 +138,17 @@ void girl_framings(const eng::SceneLoadResult& scene, const Free_Dressup_Script&
   using G = Free_Dressup_Script;
   const std::vector<Framed> framings = {{"head", G::kHead.pos, G::kHead.scale}, {"whole", G::kWhole.pos, G::kWhole.scale},
                                         {"feet", G::kFeet.pos, G::kFeet.scale}, {"hair", G::kHair.pos, G::kHair.scale}};
-  framed_rules(scene, "Girl", framings,
-               {{"Hair", &g.hair_array, &g.hair_pos, 3}, {"Glasses", &g.glasses_array, &g.glasses_pos, 0},
-                {"Dress", &g.long_dress_array, &g.dress_pos, 1}, {"Shoes", &g.shoes_array, &g.shoes_pos, 2}},
-               "Shoes", g.shoes_array, out);
+  using namespace Wardrobe;
+  framed_rules(scene, DressupNames::Girl.data(), framings,
+               {{kHair.layer.data(), &g.hair_array, &g.hair_pos, 3}, {kGlasses.layer.data(), &g.glasses_array, &g.glasses_pos, 0},
+                {kDress.layer.data(), &g.long_dress_array, &g.dress_pos, 1}, {kShoes.layer.data(), &g.shoes_array, &g.shoes_pos, 2}},
+               kShoes.layer.data(), g.shoes_array, out);
 }
 
 void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Script& b, Problems& out) {
   std::vector<Framed> framings;
   std::vector<Wearable> items;
+  std::string_view shoes_layer;
   for (const auto& c : Free_Boy_Dressup_Script::categories()) {
     int at = -1;
     for (std::size_t i = 0; i < framings.size(); ++i)
@@ -161,20 +160,26 @@ void boy_framings(const eng::SceneLoadResult& scene, const Free_Boy_Dressup_Scri
       framings[static_cast<std::size_t>(at)].name += " and " + std::string(c.name);  // "pent and shoes"
     }
     items.push_back({c.layer.data(), &(b.*c.list), c.positions ? &(b.*c.positions) : nullptr, at});
+    if (c.list == &Free_Boy_Dressup_Script::shoes_array) shoes_layer = c.layer;
   }
-  framed_rules(scene, "Boy", framings, items, "Shoes", b.shoes_array, out);
+  framed_rules(scene, DressupNames::Boy.data(), framings, items, shoes_layer.data(), b.shoes_array, out);
 }
 
 std::vector<std::string> check(const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
   Problems out;
   Scan s = scan(scene);
   if (s.girl) {
-    needs(s, std::begin(kGirlObjects), std::end(kGirlObjects), "the girl's dress-up", out);
+    std::vector<std::string_view> objects(DressupNames::kGirlObjects.begin(), DressupNames::kGirlObjects.end());
+    for (const WearCategory* c : {&Wardrobe::kHair, &Wardrobe::kDress, &Wardrobe::kShoes, &Wardrobe::kGlasses})
+      objects.push_back(c->layer);
+    needs(s, objects, "the girl's dress-up", out);
     for (auto& p : girl_rules(*s.girl)) out.push_back(p);
     girl_framings(scene, *s.girl, out);
   }
   if (s.boy) {
-    needs(s, std::begin(kBoyObjects), std::end(kBoyObjects), "the boy's dress-up", out);
+    std::vector<std::string_view> objects(DressupNames::kBoyObjects.begin(), DressupNames::kBoyObjects.end());
+    for (const auto& c : Free_Boy_Dressup_Script::categories()) objects.push_back(c.layer);
+    needs(s, objects, "the boy's dress-up", out);
     for (auto& p : boy_rules(*s.boy)) out.push_back(p);
     boy_framings(scene, *s.boy, out);
   }

@@ -12,6 +12,7 @@
 #include "figure/ItemIdentity.h"
 #include "figure/VideoLock.h"
 #include "figure/Wardrobe.h"
+#include "studio/DressupNames.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -76,7 +77,7 @@ void B::category(const Category& c) {
   SoundCues::button_sound();
   Wardrobe::pop_pressed();
   Wardrobe::show_panel(panels(), (this->*c.panel).get());
-  Wardrobe::frame("Boy", c.framing.pos, c.framing.scale);
+  Wardrobe::frame(DressupNames::Boy, c.framing.pos, c.framing.scale);
 }
 
 void B::coat_btn() { category(cat(0)); }
@@ -116,7 +117,7 @@ void B::work(const Category& c) {
     gm[c.field] = saved;
     this->*c.flag = true;
     SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
+    SceneObjects::play_effect(DressupNames::Sparkles);
   };
   if (c.numbered) ItemIdentity::for_each_boy_shoe(this->*c.list, icon, wear);
   else ItemIdentity::for_each_named(this->*c.list, icon, wear);

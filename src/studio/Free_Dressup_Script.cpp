@@ -16,6 +16,7 @@
 #include "figure/ItemIdentity.h"
 #include "figure/VideoLock.h"
 #include "figure/Wardrobe.h"
+#include "studio/DressupNames.h"
 
 using eng::Vec2;
 using eng::wait;
@@ -44,12 +45,12 @@ struct FaceLayer {
   GameManager::LookPart field;
 };
 const FaceLayer kFace[] = {
-    {&Free_Dressup_Script::eyebrow_array, "Eye_Brow", {&GameManager::girl, &L::eyebrow}},
-    {&Free_Dressup_Script::lens_array, "Eye_Lens", {&GameManager::girl, &L::lens}},
-    {&Free_Dressup_Script::lips_array, "Lips", {&GameManager::girl, &L::lips}},
-    {&Free_Dressup_Script::blushon_array, "Blushon", {&GameManager::girl, &L::blushon}},
-    {&Free_Dressup_Script::eyelash_array, "EyeLash", {&GameManager::girl, &L::eyelash}},
-    {&Free_Dressup_Script::eyeshade_array, "EyeShade", {&GameManager::girl, &L::eyeshade}},
+    {&Free_Dressup_Script::eyebrow_array, DressupNames::Eye_Brow, {&GameManager::girl, &L::eyebrow}},
+    {&Free_Dressup_Script::lens_array, DressupNames::Eye_Lens, {&GameManager::girl, &L::lens}},
+    {&Free_Dressup_Script::lips_array, DressupNames::Lips, {&GameManager::girl, &L::lips}},
+    {&Free_Dressup_Script::blushon_array, DressupNames::Blushon, {&GameManager::girl, &L::blushon}},
+    {&Free_Dressup_Script::eyelash_array, DressupNames::EyeLash, {&GameManager::girl, &L::eyelash}},
+    {&Free_Dressup_Script::eyeshade_array, DressupNames::EyeShade, {&GameManager::girl, &L::eyeshade}},
 };
 
 }  // namespace
@@ -68,7 +69,7 @@ eng::Routine Free_Dressup_Script::scene_start() {
     if (auto name = GameManager::item(gm[f.field])) Wardrobe::dress_by_name(f.layer, this->*f.list, *name);
   VideoLock::preload();
   for (eng::Object* panel : panels()) VideoLock::restore(panel, VideoLock::kDressupOverlay, SavedKeys::VideoLock::Girl);
-  start_routine(SoundCues::laugh_loop(*this, "Laugh_Sound", SoundCues::kStudioLaughAfterWait));
+  start_routine(SoundCues::laugh_loop(*this, DressupNames::Laugh_Sound, SoundCues::kStudioLaughAfterWait));
   co_return;
 }
 
@@ -77,7 +78,7 @@ std::vector<eng::Object*> Free_Dressup_Script::panels() const {
 }
 
 void Free_Dressup_Script::dress_colour(float alpha) {
-  if (auto* s = SceneObjects::sprite("Dress")) s->color = {1, 1, 1, alpha};
+  if (auto* s = SceneObjects::sprite(Wardrobe::kDress.layer)) s->color = {1, 1, 1, alpha};
 }
 
 void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bool opaque, std::string_view sound) {
@@ -86,12 +87,12 @@ void Free_Dressup_Script::category(eng::Object* panel, Vec2 pos, float scale, bo
   if (sound.empty()) SoundCues::button_sound();
   else SoundCues::play(sound);
   Wardrobe::show_panel(panels(), panel);
-  Wardrobe::frame("Girl", pos, scale);
+  Wardrobe::frame(DressupNames::Girl, pos, scale);
 }
 
 void Free_Dressup_Script::_hair_btn() { category(hair_panel.get(), kHair.pos, kHair.scale, true, {}); }
-void Free_Dressup_Script::_long_dress_btn() { category(long_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
-void Free_Dressup_Script::_short_dress_btn() { category(short_dress_panel.get(), kDressPos, kDressScale, true, "Dress_Sound"); }
+void Free_Dressup_Script::_long_dress_btn() { category(long_dress_panel.get(), kDressPos, kDressScale, true, DressupNames::Dress_Sound); }
+void Free_Dressup_Script::_short_dress_btn() { category(short_dress_panel.get(), kDressPos, kDressScale, true, DressupNames::Dress_Sound); }
 void Free_Dressup_Script::_glasses_btn() { category(glasses_panel.get(), kHeadPos, kHeadScale, true, {}); }
 
 void Free_Dressup_Script::_shoes_btn() {
@@ -117,7 +118,7 @@ void Free_Dressup_Script::wear(const WearCategory& c, std::vector<eng::SpriteRef
     field = saved;
     flag = true;
     SoundCues::win_sound();
-    SceneObjects::play_effect("Sparkles");
+    SceneObjects::play_effect(DressupNames::Sparkles);
   });
 }
 
@@ -150,28 +151,28 @@ void Free_Dressup_Script::CompleteMethod() { VideoLock::open(pending_lock.get(),
 
 SALON_REGISTER(Free_Dressup_Script) {
   FaceMakeupLists::register_fields(t);
-  t.field("hair_panel", &Free_Dressup_Script::hair_panel)
-      .field("long_dress_panel", &Free_Dressup_Script::long_dress_panel)
-      .field("short_dress_panel", &Free_Dressup_Script::short_dress_panel)
-      .field("shoes_panel", &Free_Dressup_Script::shoes_panel)
-      .field("glasses_panel", &Free_Dressup_Script::glasses_panel)
-      .field("hair_array", &Free_Dressup_Script::hair_array)
-      .field("long_dress_array", &Free_Dressup_Script::long_dress_array)
-      .field("shoes_array", &Free_Dressup_Script::shoes_array)
-      .field("glasses_array", &Free_Dressup_Script::glasses_array)
-      .field("hair_pos", &Free_Dressup_Script::hair_pos)
-      .field("dress_pos", &Free_Dressup_Script::dress_pos)
-      .field("shoes_pos", &Free_Dressup_Script::shoes_pos)
-      .field("glasses_pos", &Free_Dressup_Script::glasses_pos)
+  t.field(std::string(DressupNames::hair_panel), &Free_Dressup_Script::hair_panel)
+      .field(std::string(DressupNames::long_dress_panel), &Free_Dressup_Script::long_dress_panel)
+      .field(std::string(DressupNames::short_dress_panel), &Free_Dressup_Script::short_dress_panel)
+      .field(std::string(DressupNames::shoes_panel), &Free_Dressup_Script::shoes_panel)
+      .field(std::string(DressupNames::glasses_panel), &Free_Dressup_Script::glasses_panel)
+      .field(std::string(Wardrobe::kHair.list_field), &Free_Dressup_Script::hair_array)
+      .field(std::string(Wardrobe::kDress.list_field), &Free_Dressup_Script::long_dress_array)
+      .field(std::string(Wardrobe::kShoes.list_field), &Free_Dressup_Script::shoes_array)
+      .field(std::string(Wardrobe::kGlasses.list_field), &Free_Dressup_Script::glasses_array)
+      .field(std::string(Wardrobe::kHair.positions_field), &Free_Dressup_Script::hair_pos)
+      .field(std::string(Wardrobe::kDress.positions_field), &Free_Dressup_Script::dress_pos)
+      .field(std::string(Wardrobe::kShoes.positions_field), &Free_Dressup_Script::shoes_pos)
+      .field(std::string(Wardrobe::kGlasses.positions_field), &Free_Dressup_Script::glasses_pos)
       .op("_hair_btn", &Free_Dressup_Script::_hair_btn)
       .op("_long_dress_btn", &Free_Dressup_Script::_long_dress_btn)
       .op("_short_dress_btn", &Free_Dressup_Script::_short_dress_btn)
       .op("_shoes_btn", &Free_Dressup_Script::_shoes_btn)
       .op("_glasses_btn", &Free_Dressup_Script::_glasses_btn)
-      .op("hair_panel_work", &Free_Dressup_Script::hair_panel_work)
-      .op("long_dress_panel_work", &Free_Dressup_Script::long_dress_panel_work)
-      .op("shoes_panel_work", &Free_Dressup_Script::shoes_panel_work)
-      .op("glasses_panel_work", &Free_Dressup_Script::glasses_panel_work)
+      .op(std::string(Wardrobe::kHair.item_op), &Free_Dressup_Script::hair_panel_work)
+      .op(std::string(Wardrobe::kDress.item_op), &Free_Dressup_Script::long_dress_panel_work)
+      .op(std::string(Wardrobe::kShoes.item_op), &Free_Dressup_Script::shoes_panel_work)
+      .op(std::string(Wardrobe::kGlasses.item_op), &Free_Dressup_Script::glasses_panel_work)
       .op("next", &Free_Dressup_Script::next)
       .op("ShowRewardedVideo", &Free_Dressup_Script::ShowRewardedVideo)
       .op("CompleteMethod", &Free_Dressup_Script::CompleteMethod);
