@@ -46,9 +46,16 @@ void route_through_loading(Scene destination) {
   route_through_loading(e ? e->routing_name : std::string_view());
 }
 
-void open_store(std::string_view caller_name) {
-  GameManager::Instance().current_scene = std::string(caller_name);
+void open_store(Scene caller) {
+  for (const StoreCaller& c : kStoreCallers)
+    if (c.scene == caller) GameManager::Instance().current_scene = std::string(c.name);
   load_direct(Store);
+}
+
+std::optional<Scene> store_caller(std::string_view name) {
+  for (const StoreCaller& c : kStoreCallers)
+    if (c.name == name) return c.scene;
+  return std::nullopt;
 }
 
 void load_direct(int index) { eng::engine().request_load(index); }

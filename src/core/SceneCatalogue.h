@@ -72,8 +72,19 @@ const Entry* by_routing_name(std::string_view routing_name);
 void route_through_loading(Scene destination);
 // The same by routing name, for names that come from outside the code (a saved state, a test).
 void route_through_loading(std::string_view routing_name);
-// `caller_name` is "mode_selection" or "level_selection"; the store's back button goes there.
-void open_store(std::string_view caller_name);
+// The two menus that open the store, and the name each leaves in the game state for its back button.
+struct StoreCaller {
+  Scene scene;
+  std::string_view name;
+};
+inline constexpr std::array<StoreCaller, 2> kStoreCallers = {{
+    {ModeSelection, "mode_selection"},
+    {LevelSelection, "level_selection"},
+}};
+// Opens the store, which goes back to `caller` (mode selection or the level map).
+void open_store(Scene caller);
+// The menu a caller name stands for; nullopt for any other name.
+std::optional<Scene> store_caller(std::string_view name);
 // Light moves: the target opens at the end of this frame.
 void load_direct(int index);
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr double kGiftWait = 0.5;
 constexpr double kButtonWait = 0.2;  // store and back: the press shows, then the screen changes
-constexpr std::string_view kRoutingName = "level_selection";
 
 std::string level_name(int n) { return SavedKeys::level_key(n); }
 
@@ -192,7 +191,7 @@ void Level_Selection_Script::ok_btn() {
 
 // ---- leaving ------------------------------------------------------------------------------------
 
-void Level_Selection_Script::store_btn() { SceneCatalogue::open_store(kRoutingName); }
+void Level_Selection_Script::store_btn() { SceneCatalogue::open_store(SceneCatalogue::LevelSelection); }
 
 eng::Routine Level_Selection_Script::store() {
   co_await wait(kButtonWait);

@@ -25,7 +25,6 @@ namespace names = mode_selection;
 
 namespace {
 
-constexpr std::string_view kStoreCaller = "mode_selection";
 
 void show_switch(eng::Object* button, const char* image) {
   if (!button) return;
@@ -135,7 +134,7 @@ void Mode_Selection_Script::gate_btn() {
 
 void Mode_Selection_Script::store_btn() {
   SoundCues::play(names::kShopSound);
-  SceneCatalogue::open_store(kStoreCaller);
+  SceneCatalogue::open_store(SceneCatalogue::ModeSelection);
 }
 
 void Mode_Selection_Script::rate_btn() { Links::open(Links::Page::App); }

@@ -42,10 +42,8 @@ void Store_Script::rate() { Links::open(Links::Page::App); }
 eng::Routine Store_Script::back() {
   co_await wait(kBackWait);
   const GameManager::Text& caller = GameManager::Instance().current_scene;
-  if (caller == "level_selection") {
-    SceneCatalogue::load_direct(SceneCatalogue::LevelSelection);
-  } else if (caller == "mode_selection") {
-    SceneCatalogue::load_direct(SceneCatalogue::ModeSelection);
+  if (auto menu = caller ? SceneCatalogue::store_caller(*caller) : std::nullopt) {
+    SceneCatalogue::load_direct(*menu);
   } else {
     // Only the two menus open the store, and both say so first; anything else keeps it open.
     eng::log().write_once("store:back", "store: back goes nowhere: the screen that opened the store is " +

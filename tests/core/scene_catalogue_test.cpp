@@ -54,12 +54,15 @@ TEST(SceneCatalogue, RoutedMoveWritesTheNameAndOpensTheLoadingScreen) {
 }
 
 TEST(SceneCatalogue, StoreRemembersWhoOpenedIt) {
-  for (const char* caller : {"mode_selection", "level_selection"}) {
+  for (auto [caller, name] : {std::pair{SceneCatalogue::ModeSelection, "mode_selection"},
+                               std::pair{SceneCatalogue::LevelSelection, "level_selection"}}) {
     eng::Engine e;
     SceneCatalogue::open_store(caller);
-    EXPECT_EQ(GameManager::Instance().current_scene, caller);
+    EXPECT_EQ(GameManager::Instance().current_scene, name);
+    EXPECT_EQ(SceneCatalogue::store_caller(name), caller);
     EXPECT_EQ(e.pending_load(), 14);
   }
+  EXPECT_EQ(SceneCatalogue::store_caller("home"), std::nullopt);
 }
 
 TEST(SceneCatalogue, DirectMoveLoadsAtTheEndOfTheFrame) {
