@@ -2,6 +2,8 @@
 // character's feet under its strip, and a category's item that its framing does not show whole.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,7 +50,8 @@ json& component(json& doc, const std::string& name, const std::string& type) {
 // Every registered rule over the scene, with problems labelled by the file's own name.
 std::vector<std::string> check(const json& doc, const std::string& file) {
   eng::register_engine_types();
-  fs::path dir = fs::temp_directory_path() / ("banner_clear_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // one folder per process: ctest runs the cases side by side, and each removes its folder
+  fs::path dir = fs::temp_directory_path() / ("banner_clear_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   // the whole folder, since a composed scene names the scene it is built on
   fs::copy(fs::path(SALON_SOURCE_DIR) / "scenes", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
