@@ -96,14 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- lookup -------------------------------------------------------------------
 
+eng::SpriteDef sprite_def(std::string id, std::string name) {
+  eng::SpriteDef d;
+  d.id = std::move(id);
+  d.name = std::move(name);
+  return d;
+}
+
 TEST(SpriteManifest, IdsAreUniqueWhileNamesMayRepeat) {
   eng::SpriteManifest m;
-  auto make = [](std::string id, std::string name) {
-    eng::SpriteDef d;
-    d.id = std::move(id);
-    d.name = std::move(name);
-    return d;
-  };
+  auto make = sprite_def;
   m.add(make("studio/lips/icon", "icon"));
   m.add(make("studio/shoes/icon", "icon"));
   EXPECT_EQ(m.by_name("icon")->id, "studio/lips/icon");
@@ -112,6 +114,26 @@ TEST(SpriteManifest, IdsAreUniqueWhileNamesMayRepeat) {
   EXPECT_EQ(m.by_name("studio/lips/icon"), nullptr);
   EXPECT_THROW(m.add(make("studio/lips/icon", "other")), std::invalid_argument);
   EXPECT_EQ(m.sprites().size(), 2u);
+}
+
+// Art drawn with words comes once per language; lookups give the language in use.
+TEST(SpriteManifest, WordedArtLookupsGiveTheVariantOfTheLanguageInUse) {
+  eng::SpriteManifest m;
+  auto def = sprite_def;
+  m.add(def("menus/play_button", "play_button"));
+  m.add(def("menus/play_button@es", "play_button"));
+  m.add(def("menus/home_bg", "home_bg"));
+  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button");
+  m.set_language("es");
+  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button@es");
+  EXPECT_EQ(m.by_name("play_button")->id, "menus/play_button@es");
+  EXPECT_EQ(m.by_id("menus/home_bg")->id, "menus/home_bg");  // no words: one for all
+  m.set_language("fr");
+  EXPECT_EQ(m.by_name("play_button")->id, "menus/play_button");
+  m.set_language("en");
+  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button");
+  EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button@pt-BR"), "menus/play_button");
+  EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button"), "menus/play_button");
 }
 
 // --- malformed files ----------------------------------------------------------

@@ -1,5 +1,5 @@
 // The language tables: what a player reads for the game's English words, numbers kept, the system's
-// language matched, and the worded art swapped for the language's own.
+// language matched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/sprite_manifest.h"
 #include "platform/text/number_words.h"
 #include "platform/text/texts.h"
 
@@ -131,29 +130,6 @@ TEST(TextTables, EveryLanguageHasEveryTextAndNoOther) {
   }
 }
 
-TEST(WordedArt, LookupsGiveTheVariantOfTheLanguageInUse) {
-  eng::SpriteManifest m;
-  auto def = [](std::string id, std::string name) {
-    eng::SpriteDef d;
-    d.id = std::move(id);
-    d.name = std::move(name);
-    return d;
-  };
-  m.add(def("menus/play_button", "play_button"));
-  m.add(def("menus/play_button@es", "play_button"));
-  m.add(def("menus/home_bg", "home_bg"));
-  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button");
-  m.set_language("es");
-  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button@es");
-  EXPECT_EQ(m.by_name("play_button")->id, "menus/play_button@es");
-  EXPECT_EQ(m.by_id("menus/home_bg")->id, "menus/home_bg");  // no words: one for all
-  m.set_language("fr");
-  EXPECT_EQ(m.by_name("play_button")->id, "menus/play_button");
-  m.set_language("en");
-  EXPECT_EQ(m.by_id("menus/play_button")->id, "menus/play_button");
-  EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button@pt-BR"), "menus/play_button");
-  EXPECT_EQ(eng::SpriteManifest::base_id("menus/play_button"), "menus/play_button");
-}
 
 }  // namespace
 
