@@ -184,7 +184,7 @@ def screen_track(track):
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
-def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, switched=False):
+def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, switched=False):
     """The makeup studio's face layers (docs/studio.md) on "Head", the body canvas layers on "Girl".
 
     names maps the six makeup roles to this scene's layer names. With `switched`, the layers that a
@@ -225,11 +225,12 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, swi
         obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
         # forearms and hands over the dress: the skirt flares behind them
         obj("Girl_Arms", [0, 0], [sprite(f"{G}/girl_arms", o + 2)]),
-        obj("Head", [0, 3.52], [], head, scale=0.38),
+        # her head tipped a little, as she stands
+        obj("Head", [0, 3.52], [], head, scale=0.38, rot=4),
     ], scale=scale)
 
 
-def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
+def boy_rig(names, base_order, start=(-0.35, -1.14), scale=1.1):
     o = base_order
     return obj("Boy", [start[0], start[1], 0], [], [
         obj("Boy_Figure", [0, 0], [sprite(f"{B}/boy_figure", o)]),
@@ -239,6 +240,8 @@ def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
         # the tie and the bow sit on the shirt, under the jacket
         obj(names["tie"], [0, 0], [sprite(f"{B}/tie/tie-1", o + 4, enabled=False)]),
         obj(names["bow"], [0, 0], [sprite(f"{B}/bow/bow-1", o + 5, enabled=False)]),
+        # his forearms and hands over the shirt, the tie and the bow; a jacket has its own sleeves
+        obj("Boy_Arms", [0, 0], [sprite(f"{B}/boy_arms", o + 5)]),
         obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 6, enabled=False)]),
         obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
         obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
@@ -372,8 +375,8 @@ def photo_scene():
             "eyelash": "Girl_EyeLash", "eyeshade": "Girl_EyeShade"}
     boy_names = {"shoes": "Boy_Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
                  "eye_brow": "Eye_Brow", "hair": "Boy_Hair", "glasses": "Boy_Glasses"}
-    girl = girl_rig(face, 30, start=(-0.58, -1.14), scale=0.9, switched=True)
-    boy = boy_rig(boy_names, 10, start=(0.77, -0.58), scale=0.9)
+    girl = girl_rig(face, 30, start=(-0.58, -1.6), scale=1, switched=True)
+    boy = boy_rig(boy_names, 10, start=(0.77, -1.1), scale=1)
     buttons = [
         obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
         obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),

@@ -11,6 +11,7 @@ Canvases (one SVG unit is one pixel, 100 pixels a world unit):
   boy canvas 320 x 720, origin at (160, 425)  (pivot [0.5, 0.41]).
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "art")
@@ -100,33 +101,95 @@ def shaded(d, fill, edge, extra=""):
             f'<path d="{d}" fill="{fill}" stroke="{edge}" {SW} {extra}/>')
 
 
-def leg(mid, gap, top, ankle, skin, edge, side, w=1.0):
-    """One leg beside the figure's middle `mid` (side -1 left, 1 right): a round thigh narrowing to
-    a soft knee, a little calf and a slim ankle."""
-    def x(off):
-        return f"{mid + side * off * w:.1f}"
-    h = ankle - top
-    y = lambda f: f"{top + f * h:.1f}"
-    d = (f"M{x(gap + 1)} {top} C{x(gap + 1)} {y(0.3)} {x(gap + 3)} {y(0.42)} {x(gap + 4)} {y(0.5)} "
-         f"C{x(gap + 3)} {y(0.62)} {x(gap + 5)} {y(0.8)} {x(gap + 9)} {ankle + 4} "
-         f"L{x(gap + 24)} {ankle + 4} C{x(gap + 27)} {y(0.8)} {x(gap + 31)} {y(0.62)} {x(gap + 29)} {y(0.5)} "
-         f"C{x(gap + 32)} {y(0.4)} {x(gap + 36)} {y(0.2)} {x(gap + 35)} {top} Z")
-    return f'<path d="{d}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+def smooth(points, steps=10):
+    """A Catmull-Rom curve through `points`: the centre line of a limb."""
+    pts = [points[0], *points, points[-1]]
+    out = []
+    for i in range(1, len(pts) - 2):
+        p0, p1, p2, p3 = pts[i - 1], pts[i], pts[i + 1], pts[i + 2]
+        for k in range(steps):
+            t = k / steps
+            out.append(tuple(0.5 * (2 * p1[j] + (p2[j] - p0[j]) * t + (2 * p0[j] - 5 * p1[j] + 4 * p2[j] - p3[j]) * t * t
+                                    + (3 * p1[j] - p0[j] - 3 * p2[j] + p3[j]) * t * t * t) for j in (0, 1)))
+    out.append(tuple(points[-1]))
+    return out
 
 
-def hand(cx, cy, side, skin, edge, r=13):
-    """A soft mitten with its thumb towards the body (side -1 for the left hand)."""
+def limb_outline(points, widths, until=None):
+    """The outline of a soft, tapered limb along a smooth line through `points`, `widths` across
+    (one a point): thighs narrowing to knees, little calves, slim ankles; cut at y `until`."""
+    line = smooth(points)
+    n, seg = len(line), len(points) - 1
+    left, right = [], []
+    for i, (x, y) in enumerate(line):
+        if until is not None and y > until:
+            break
+        u = i / (n - 1) * seg
+        k = min(int(u), seg - 1)
+        half = (widths[k] + (widths[k + 1] - widths[k]) * (u - k)) / 2
+        (ax, ay), (bx, by) = line[max(i - 1, 0)], line[min(i + 1, n - 1)]
+        length = math.hypot(bx - ax, by - ay) or 1
+        nx, ny = -(by - ay) / length, (bx - ax) / length
+        left.append((x + nx * half, y + ny * half))
+        right.append((x - nx * half, y - ny * half))
+    return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in left + right[::-1]) + " Z"
+
+
+def leg(points, skin, edge, widths=(40, 34, 24, 27, 15)):
+    """One leg from the hip down through the knee to the ankle."""
+    return f'<path d="{limb_outline(points, widths)}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+
+
+def arm_path(arm, short=0):
+    """An arm's line, shoulder to wrist (`short` units less): a soft curve, or a clear elbow when it
+    is bent far."""
+    (sx, sy), (ex, ey), (wx, wy) = arm["shoulder"], arm["elbow"], arm["wrist"]
+    if short:
+        length = math.hypot(wx - ex, wy - ey)
+        wx, wy = round(wx - (wx - ex) / length * short, 1), round(wy - (wy - ey) / length * short, 1)
+    if arm.get("bent"):
+        return f"M{sx} {sy} L{ex} {ey} L{wx} {wy}"
+    cx, cy = 2 * ex - (sx + wx) / 2, 2 * ey - (sy + wy) / 2
+    return f"M{sx} {sy} Q{cx:.1f} {cy:.1f} {wx} {wy}"
+
+
+def tube(d, fill, edge, width):
+    """A path drawn as a soft tube: the outline colour, then the fill a little narrower."""
+    return (f'<path d="{d}" fill="none" stroke="{edge}" stroke-width="{width + 8}" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="{d}" fill="none" stroke="{fill}" stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def along(start, towards):
+    """The angle (degrees, for rotate()) that turns the +y axis from `start` towards `towards`."""
+    return math.degrees(math.atan2(-(towards[0] - start[0]), towards[1] - start[1]))
+
+
+def upper_arm(arm, local):
+    """Art drawn with the upper arm along +y from the shoulder at (0, 0), put on the arm."""
+    (sx, sy), a = arm["shoulder"], along(arm["shoulder"], arm["elbow"])
+    return f'<g transform="translate({sx} {sy}) rotate({a:.1f})">{local}</g>'
+
+
+def hand(cx, cy, side, skin, edge, r=13, turn=0):
+    """A soft mitten with its thumb towards the body (side -1 for the left hand), turned `turn`
+    degrees about its middle (fingers along the forearm)."""
+    art = hand_upright(cx, cy, side, skin, edge, r)
+    return f'<g transform="rotate({turn:.1f} {cx} {cy})">{art}</g>' if turn else art
+
+
+def hand_upright(cx, cy, side, skin, edge, r):
     tx = cx - side * r * 0.55
     return (f'<ellipse cx="{tx:.1f}" cy="{cy - r * 0.2:.1f}" rx="{r * 0.38:.1f}" ry="{r * 0.62:.1f}" fill="{skin}" stroke="{edge}" '
             f'stroke-width="4" transform="rotate({side * -25} {tx:.1f} {cy:.1f})"/>'
             f'<ellipse cx="{cx}" cy="{cy + 2:.1f}" rx="{r * 0.9:.1f}" ry="{r * 1.1:.1f}" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
 
 
-def foot(cx, cy, side, skin, edge, w=17):
-    """A bare foot, toes a little outwards."""
-    return (f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
+def foot(cx, cy, side, skin, edge, w=17, turn=0):
+    """A bare foot, toes a little outwards; `turn` tips the toes down (a foot resting on its toes)."""
+    return (f'<g transform="rotate({turn * side:.1f} {cx} {cy})">'
+            f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
             f'Q{cx + side * w * 1.1:.1f} {cy - 6} {cx + side * w:.1f} {cy + 4} Q{cx + side * w * 0.8:.1f} {cy + 10} {cx:.1f} {cy + 10} '
-            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
+            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/></g>')
 
 
 class Legs:
@@ -158,45 +221,69 @@ class Legs:
 GIRL_SKIN, GIRL_SKIN_D = "#FFDCC8", "#F0B294"
 
 
-# Drawn where they end up (hands at the hips of the shortened figure), never shortened themselves.
-GIRL_ARMS = ("M136 182 Q112 250 112 318 Q110 350 118 371", "M224 182 Q248 250 248 318 Q250 350 242 371")
+# Her pose: she stands on her right leg (the viewer's left) with the other relaxed, its foot resting
+# on its toes, her left hand on her hip and her right arm hanging softly. Legs are drawn on the
+# canvas before it is shortened (GIRL_LEGS); arms, hands and feet where they end up.
+GIRL_LEG_LINES = (
+    ((162, 332), (161, 420), (164, 510), (166, 592), (168, 684)),
+    ((198, 332), (200, 420), (196, 506), (203, 590), (214, 674)),
+)
+GIRL_FEET = ({"x": 168, "ankle": 684, "side": -1, "turn": 0}, {"x": 216, "ankle": 674, "side": 1, "turn": 16})
+GIRL_ARM_LINES = (
+    {"shoulder": (137, 190), "elbow": (118, 266), "wrist": (113, 338), "side": -1},
+    {"shoulder": (223, 190), "elbow": (268, 254), "wrist": (224, 292), "side": 1, "bent": True},
+)
+
+
+def foot_at(f, legs):
+    """Where a foot's middle ends up on the canvas (below its ankle, after shortening)."""
+    return f["x"], round(legs.at(f["ankle"]) + 9, 1)
+
+
+def arms_art(lines, skin, edge, width, start=None, name="arms", canvas_w=360):
+    """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn again over
+    the clothes."""
+    art = "".join(tube(arm_path(arm), skin, edge, width) for arm in lines)
+    if start is not None:
+        # faded in from `start`, so the arm drawn again over the body's own has no edge
+        art = (f'<defs><linearGradient id="{name}-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
+               f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>'
+               f'<mask id="{name}-mask" maskUnits="userSpaceOnUse" x="0" y="0" width="{canvas_w}" height="720">'
+               f'<rect x="0" y="{start}" width="{canvas_w}" height="720" fill="url(#{name}-in)"/></mask></defs>'
+               f'<g mask="url(#{name}-mask)">{art}</g>')
+    return art
 
 
 def girl_arms(start=None):
-    """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn over a dress."""
-    s, d = GIRL_SKIN, GIRL_SKIN_D
+    return arms_art(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 23, start)
+
+
+def hands(arms, skin, edge, r=13):
+    """A hand at the end of each arm, fingers on along the forearm."""
     out = []
-    for arm in GIRL_ARMS:
-        for colour, width in ((d, 31), (s, 23)):
-            out.append(f'<path d="{arm}" fill="none" stroke="{colour}" stroke-width="{width}" stroke-linecap="round"/>')
-    art = "".join(out)
-    if start is not None:
-        # faded in from `start`, so the arm drawn again over the body's own has no edge
-        art = (f'<defs><linearGradient id="arms-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
-               f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>'
-               f'<mask id="arms-mask" maskUnits="userSpaceOnUse" x="0" y="0" width="360" height="720">'
-               f'<rect x="0" y="{start}" width="360" height="720" fill="url(#arms-in)"/></mask></defs>'
-               f'<g mask="url(#arms-mask)">{art}</g>')
-    return art
+    for arm in arms:
+        (ex, ey), (wx, wy) = arm["elbow"], arm["wrist"]
+        length = math.hypot(wx - ex, wy - ey)
+        cx, cy = wx + (wx - ex) / length * r * 0.7, wy + (wy - ey) / length * r * 0.7
+        out.append(hand(round(cx, 1), round(cy, 1), arm["side"], skin, edge, r, along((ex, ey), (wx, wy))))
+    return "".join(out)
 
 
 def girl_hands_and_feet():
     s, d = GIRL_SKIN, GIRL_SKIN_D
-    hy, fy = GIRL_LEGS.at(398), GIRL_LEGS.at(700)
-    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d) + foot(158, fy, -1, s, d) + foot(202, fy, 1, s, d)
+    feet = "".join(foot(*foot_at(f, GIRL_LEGS), f["side"], s, d, turn=f["turn"]) for f in GIRL_FEET)
+    return girl_hands() + feet
 
 
 def girl_hands():
-    s, d = GIRL_SKIN, GIRL_SKIN_D
-    hy = GIRL_LEGS.at(398)
-    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d)
+    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D)
 
 
 def girl_body():
     s, d = GIRL_SKIN, GIRL_SKIN_D
     parts = []
     # legs: round thighs, soft knees and calves, slim ankles
-    parts += [leg(180, 0, 330, 690, s, d, side) for side in (-1, 1)]
+    parts += [leg(line, s, d) for line in GIRL_LEG_LINES]
     # neck and torso
     parts.append(f'<path d="M168 140 L168 182 L192 182 L192 140 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     parts.append(shaded("M138 186 Q180 170 222 186 L214 290 Q218 320 216 344 L144 344 Q142 320 146 290 Z", s, d))
@@ -253,15 +340,18 @@ def bodice(fill, edge, neck):
 
 
 def sleeves(kind, fill, edge):
-    if kind == "puff":
-        return (f'<ellipse cx="138" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
-                f'<ellipse cx="222" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>')
     if kind == "straps":
         return (f'<path d="M152 200 L146 180 M208 200 L214 180" stroke="{edge}" stroke-width="8" stroke-linecap="round"/>')
-    if kind == "cap":
-        return (f'<path d="M146 192 Q124 192 118 222 L142 228 Z" fill="{fill}" stroke="{edge}" {SW}/>'
-                f'<path d="M214 192 Q236 192 242 222 L218 228 Z" fill="{fill}" stroke="{edge}" {SW}/>')
-    return ""
+    out = []
+    for arm in GIRL_ARM_LINES:
+        if kind == "puff":
+            local = f'<ellipse cx="0" cy="12" rx="21" ry="23" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
+        elif kind == "cap":
+            local = f'<path d="M-17 -6 Q0 -14 17 -6 L19 34 Q0 40 -19 34 Z" fill="{fill}" stroke="{edge}" {SW}/>'
+        else:
+            return ""
+        out.append(upper_arm(arm, local))
+    return "".join(out)
 
 
 def dress_art(n, skirt, top, top_d, sk, sk_d, neck="round", sleeve="none", pat=None, pat_c=WHITE,
@@ -343,11 +433,14 @@ SHORT = [
 
 def girl_shoes():
     def pair(one):
-        return one(158, 1) + one(202, -1)
+        return one(GIRL_FEET[0], 1) + one(GIRL_FEET[1], -1)
 
-    def tr(x, flip, inner):
-        # drawn for the left foot, toe to the left; the right foot mirrors it
-        return f'<g transform="translate({x} 0) scale({flip} 1)">{inner}</g>'
+    def tr(f, flip, inner):
+        # drawn for the right foot, toe to the right, around the foot's middle at (0, 700); the left
+        # foot mirrors it; each is put on its foot as it stands
+        x, y = foot_at(f, GIRL_LEGS)
+        return (f'<g transform="translate({x} {y}) rotate({f["turn"] * f["side"]}) scale({flip} 1) translate(0 -700)">'
+                f'{inner}</g>')
 
     def sneaker(c, cd, accent):
         return lambda x, f: tr(x, -f, f'<path d="M-14 680 L12 680 Q26 690 28 706 L-22 708 Q-26 692 -14 680 Z" fill="{c}" stroke="{cd}" {SW}/>'
@@ -381,11 +474,15 @@ def girl_shoes():
         sneaker(PINK, PINK_D, LAV_D), heel(RED, RED_D), boot(LAV, LAV_D, 640), sandal(GOLD, GOLD_D),
         flat(SKY, SKY_D, WHITE), maryjane(BLACK, BLACK_D), boot(MINT, MINT_D, 600), heel(GOLD, GOLD_D),
     ]
-    return [(f"shoes-{i+1}", pair(s), (120, 580, 120, 140)) for i, s in enumerate(styles)]
+    return [(f"shoes-{i+1}", pair(s), GIRL_SHOES_BOX) for i, s in enumerate(styles)]
 
 
 # ---------------------------------------------------------------------------------------------
 # Head canvas (440 x 700): face centre (220, 280), face rx 145 ry 185, eyes at (160, 262) and (280, 262).
+
+# the girl's shoes and a little of her shins, on an item tile
+GIRL_SHOES_BOX = (120, 440, 130, 140)
+
 
 def girl_hair():
     def h(main, dark, shine="#FFFFFF"):
@@ -511,13 +608,22 @@ def glasses(prefix, eyes, r, y):
 BOY_SKIN, BOY_SKIN_D = "#FFD4BC", "#EBA888"
 
 
+# His pose mirrors hers: he stands on his left leg (the viewer's right), his right hand on his hip.
+BOY_LEG_LINES = (
+    ((137, 352), (135, 440), (139, 528), (133, 610), (122, 688)),
+    ((183, 352), (185, 440), (181, 530), (179, 612), (177, 696)),
+)
+BOY_LEG_WIDTHS = (48, 41, 28, 31, 18)
+BOY_FEET = ({"x": 120, "ankle": 688, "side": -1, "turn": 16}, {"x": 177, "ankle": 696, "side": 1, "turn": 0})
+BOY_ARM_LINES = (
+    {"shoulder": (112, 202), "elbow": (64, 266), "wrist": (104, 306), "side": -1, "bent": True},
+    {"shoulder": (208, 202), "elbow": (228, 280), "wrist": (232, 352), "side": 1},
+)
+
+
 def boy_body():
     s, d = BOY_SKIN, BOY_SKIN_D
-    p = []
-    for x0, x1 in ((110, 92), (210, 228)):
-        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{d}" stroke-width="30" stroke-linecap="round"/>')
-        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{s}" stroke-width="22" stroke-linecap="round"/>')
-    p += [leg(160, 0, 350, 696, s, d, side, 1.2) for side in (-1, 1)]
+    p = [leg(line, s, d, BOY_LEG_WIDTHS) for line in BOY_LEG_LINES]
     p.append(f'<path d="M146 150 L146 192 L174 192 L174 150 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     # white vest and striped shorts underneath
     p.append(shaded("M110 196 Q160 180 210 196 L208 340 L112 340 Z", "#F4F4FA", "#D2D2E0"))
@@ -525,10 +631,22 @@ def boy_body():
     return "".join(p)
 
 
+# his shoes as they stand, on an item tile
+BOY_SHOES_BOX = (88, 512, 124, 76)
+
+
+def boy_arms(start=None):
+    return arms_art(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 22, start, "boy-arms", 320)
+
+
+def boy_hands():
+    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 14)
+
+
 def boy_hands_and_feet():
     s, d = BOY_SKIN, BOY_SKIN_D
-    hy, fy = BOY_LEGS.at(392), BOY_LEGS.at(704)
-    return hand(88, hy, -1, s, d, 14) + hand(232, hy, 1, s, d, 14) + foot(136, fy, -1, s, d, 18) + foot(184, fy, 1, s, d, 18)
+    feet = "".join(foot(*foot_at(f, BOY_LEGS), f["side"], s, d, 18, f["turn"]) for f in BOY_FEET)
+    return boy_hands() + feet
 
 
 def boy_head():
@@ -556,10 +674,8 @@ def boy_items():
         # open down the front: the vest, or the tie and the bow, show between the lapels
         a = shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
         a += shaded("M214 196 Q200 186 176 186 L160 280 L170 350 L214 350 Q224 280 214 196 Z", c, d)
-        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
-        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
-        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
-        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
+        # sleeves along his arms to the wrists, and his hands out of them (over the jacket's front)
+        a += "".join(tube(arm_path(arm, 6), c, d, 26) for arm in BOY_ARM_LINES) + boy_hands()
         a += f'<path d="M144 188 L134 230 L152 246 Z M176 188 L186 230 L168 246 Z" fill="{d}" opacity="0.6"/>'
         if kind == "H":
             a += f'<path d="M112 200 Q160 150 208 200" fill="none" stroke="{d}" stroke-width="14" stroke-linecap="round"/>'
@@ -572,7 +688,8 @@ def boy_items():
         pid = f"bs{i}"
         body = "M108 196 Q160 180 212 196 L210 346 L110 346 Z"
         a = pattern_defs(pid, pat, d) if pat else ""
-        a += f'<path d="M108 200 Q90 240 88 262 L112 268 Z M212 200 Q230 240 232 262 L208 268 Z" fill="{c}" stroke="{d}" {SW}/>'
+        a += "".join(upper_arm(arm, f'<path d="M-15 -6 Q0 -14 16 -6 L19 44 Q0 50 -19 44 Z" fill="{c}" stroke="{d}" {SW}/>')
+                     for arm in BOY_ARM_LINES)
         a += shaded(body, c, d)
         if pat:
             a += f'<path d="{body}" fill="url(#{pid})" opacity="0.45"/>'
@@ -582,9 +699,13 @@ def boy_items():
     pent_kinds = [(DENIM, DENIM_D, 690), (BROWN, BROWN_D, 690), (BLACK, BLACK_D, 690), (MINT, MINT_D, 500),
                   (GREY, GREY_D, 690), (RED, RED_D, 500)]
     for i, (c, d, hem) in enumerate(pent_kinds):
-        a = shaded(f"M110 332 L210 332 L212 {hem} L166 {hem} L160 392 L154 {hem} L108 {hem} Z", c, d)
+        # a leg of cloth over each of his legs, as he stands, and the seat over both
+        wide = [w + 14 for w in BOY_LEG_WIDTHS]
+        a = "".join(shaded(limb_outline(line, wide, hem), c, d) for line in BOY_LEG_LINES)
+        a += shaded("M110 332 L210 332 L210 372 Q160 396 110 372 Z", c, d)
+        a += f'<path d="M114 372 Q160 394 206 372 L206 362 L114 362 Z" fill="{c}"/>'
         a += f'<path d="M110 344 L210 344" stroke="{d}" stroke-width="6"/>'
-        a += f'<path d="M130 380 L130 {hem - 20}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.3"/>'
+        a += f'<path d="M126 384 L126 {hem - 30}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.3"/>'
         pents.append((f"pent-{i+1}", a, (90, 320, 140, 390)))
     hair_kinds = [("#8C5A3C", "#643E27", "spiky"), ("#F2C45A", "#D29A2E", "side"), ("#5B4A63", "#3E3046", "curly"),
                   ("#D9825B", "#B05E3C", "quiff"), ("#A0D8F1", "#6FB7DB", "spiky"), ("#B79BE6", "#8E6FC8", "side")]
@@ -625,7 +746,7 @@ def boy_items():
     shoe_items = []
     for i, (n, c, d) in enumerate(shoe_kinds):
         a = ""
-        for x, f in ((136, -1), (184, 1)):
+        for foot_on in BOY_FEET:
             if n == "boots":
                 inner = f'<path d="M-15 650 L13 650 L14 690 Q30 696 30 712 L-20 712 Q-18 690 -15 680 Z" fill="{c}" stroke="{d}" {SW}/>'
             elif n == "sandals":
@@ -637,7 +758,10 @@ def boy_items():
                     inner += f'<path d="M-24 711 L32 711" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/><path d="M-6 694 L12 692" stroke="{WHITE}" stroke-width="3"/>'
                 else:
                     inner += f'<path d="M-2 692 L14 696" stroke="{d}" stroke-width="3" stroke-linecap="round"/>'
-            a += f'<g transform="translate({x} 0) scale({f} 1)">{inner}</g>'
+            # drawn for the right foot around its middle at (0, 704); put on each foot as it stands
+            x, y = foot_at(foot_on, BOY_LEGS)
+            a += (f'<g transform="translate({x} {y}) rotate({foot_on["turn"] * foot_on["side"]}) scale({foot_on["side"]} 1) '
+                  f'translate(0 -704)">{inner}</g>')
         # the wearable sprite's name carries its 1-based place in the scene's list; the icon is the plain name
         shoe_items.append((n, f"{n}-{i+1}", a))
     return coats, shirts, pents, hairs, brows, ties, bows, shoe_items
@@ -749,12 +873,18 @@ def room():
 GIRL_PIVOT = [0.5, 0.3333]  # local origin at (180, 480) of the body canvas
 BOY_PIVOT = [0.5, 0.41]     # local origin at (160, 425) of the boy's canvas
 # The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
-GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
+# Her body below the neck is drawn a little smaller than its canvas, so her head is about a third of
+# her height.
+GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0) translate(180 178) scale(0.95 0.9) translate(-180 -178)"
 BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
+# His body below the neck a little smaller than its canvas (his head about a third of his height),
+# and his head tipped a little towards his raised shoulder.
+BOY_BODY = BOY_WIDEN + " translate(160 176) scale(0.95 0.88) translate(-160 -176)"
+BOY_HEAD = BOY_WIDEN + " rotate(-4 160 168)"
 # Legs a child's length: the head is large beside the body, and the feet stand clear above the
 # banner in every framing.
-GIRL_LEGS = Legs("girl-legs", 330, 0.66)
-BOY_LEGS = Legs("boy-legs", 350, 0.64)
+GIRL_LEGS = Legs("girl-legs", 330, 0.62)
+BOY_LEGS = Legs("boy-legs", 350, 0.6)
 
 
 def main():
@@ -770,8 +900,7 @@ def main():
     # another scale would come out bigger or smaller than the body (shoes up on the shins).
     wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1.25, GIRL_WIDEN,
                   GIRL_LEGS.shorten)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN,
-                  lambda a: GIRL_LEGS.lift(a, 700))
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, GIRL_SHOES_BOX, girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN)
     # the forearms and hands again, over every dress: skirts flare behind them, never over them
     write("studio/dressup-girl/girl_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_arms(start=232)}{girl_hands()}</g>\n</svg>\n')
     # on the face's canvas at the face's own raster scale, for the same reason
@@ -781,18 +910,20 @@ def main():
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.shorten(boy_body())}{boy_hands_and_feet()}{boy_head()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{BOY_LEGS.shorten(boy_body())}{boy_arms()}{boy_hands_and_feet()}</g><g transform="{BOY_HEAD}">{boy_head()}</g>\n</svg>\n')
+    # his forearms and hands again, over the shirt, the tie and the bow (a jacket has its own sleeves)
+    write("studio/dressup-boy/boy_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="1.25" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_arms(start=248)}{boy_hands()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
         head = fam in ("hair", "brows")
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if head else 1.25, BOY_WIDEN, None if head else BOY_LEGS.shorten)
-    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_WIDEN)
+                      2 if head else 1.25, BOY_HEAD if head else BOY_BODY, None if head else BOY_LEGS.shorten)
+    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_HEAD)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
-    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.lift("{{&art}}", 704)}</g>\n</svg>\n')
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_BODY}">{{{{&art}}}}</g>\n</svg>\n')
     write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
-    frame = icon_frame(105, 630, 110, 100)
+    frame = icon_frame(*BOY_SHOES_BOX)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],
           {"scale": 1, "pivot": BOY_PIVOT})
     table("studio/dressup-boy/shoes_icon.variants.json", "shoes_icon.svg.in",
@@ -887,7 +1018,7 @@ def studio_controls():
         ("cat_tie", LAV, LAV_D, (ties[0][1], ties[0][2])),
         ("cat_bow", PINK, PINK_D, (bows[2][1], bows[2][2])),
         ("cat_brows", GOLD, GOLD_D, (brows[1][1], brows[1][2])),
-        ("cat_boy_shoes", SKY, SKY_D, (boy_shoes[0][2], (90, 640, 140, 90))),
+        ("cat_boy_shoes", SKY, SKY_D, (boy_shoes[0][2], BOY_SHOES_BOX)),
     ])
 
 
