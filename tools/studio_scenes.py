@@ -156,8 +156,10 @@ def hint_hand(steps):
     return obj("Hint_Hand", [0, 0], [sprite("ui/hint_hand", 60, enabled=False), comp("Idle_Hint", steps=steps)])
 
 
-def reward():
-    return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", **{"from": "Sparkles"})])
+def reward(figure, wink):
+    """The finished screen's moment: stars into "Next", a wink, and the figure's happy jumps."""
+    return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", wink=wink, hop=figure,
+                                          **{"from": "Sparkles"})])
 
 
 GIRL_HINTS = ["Next", "Long_Dress_Panel_dress-3|until=girl_dress", "Short_Dress_Panel_dress-1|until=girl_dress",
@@ -207,6 +209,9 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, 
         obj("Girl_Lids", [0, 0], [sprite("studio/girl/lids", o + 8)]),
         layer("eyelash", None, o + 9, True),
     ]
+    if not switched:
+        # her happy wink at the end of the screen, over her eye and its makeup
+        head.append(obj("Girl_Wink", [0, 0], [sprite("spa/girl_wink", o + 9, enabled=False)]))
     if switched:
         # her own brows, until a chosen pair is switched on over them
         head.append(obj("Girl_Brows", [0, 0], [sprite("studio/girl/brows", o + 10)]))
@@ -243,6 +248,7 @@ def boy_rig(names, base_order, start=(-0.35, -1.14), scale=1.1):
         # his forearms and hands over the shirt, the tie and the bow; a jacket has its own sleeves
         obj("Boy_Arms", [0, 0], [sprite(f"{B}/boy_arms", o + 5)]),
         obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 6, enabled=False)]),
+        obj("Boy_Wink", [0, 0], [sprite(f"{B}/boy_wink", o + 7, enabled=False)]),
         obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
         obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
         obj(names["glasses"], [0, 0], [sprite(f"{B}/glasses/boy-glasses-1", o + 9, enabled=False)]),
@@ -306,7 +312,7 @@ def girl_scene():
         next_button(ctl, (0, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(GIRL_HINTS)]),
         sounds(["Dress_Sound", "Laugh_Sound", "Reward_Jingle"]),
-        reward(),
+        reward("Girl", "Girl_Wink"),
     ]
     return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/generate.py.",
             "objects": objects}
@@ -348,7 +354,7 @@ def boy_scene():
         next_button(ctl, (-1.08, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(BOY_HINTS)]),
         sounds(["Reward_Jingle"]),
-        reward(),
+        reward("Boy", "Boy_Wink"),
     ]
     return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/generate.py.",
             "objects": objects}

@@ -665,6 +665,16 @@ def boy_head():
     return "".join(p)
 
 
+def boy_wink():
+    """His happy wink: his left eye (right on screen) closed in an arc over his skin, and a wide smile."""
+    s, d = BOY_SKIN, BOY_SKIN_D
+    return (f'<ellipse cx="182" cy="108" rx="16" ry="18" fill="{s}"/>'
+            f'<path d="M169 111 Q182 97 195 111" fill="none" stroke="{PLUM}" stroke-width="4" stroke-linecap="round"/>'
+            f'<path d="M142 137 Q160 156 178 137" fill="{s}" stroke="{s}" stroke-width="6"/>'
+            f'<path d="M143 137 Q160 160 177 137 Z" fill="#C9577F" stroke="#C9577F" stroke-width="3" stroke-linejoin="round"/>'
+            f'<path d="M150 146 Q160 154 170 146" fill="none" stroke="#F7A1C4" stroke-width="4" stroke-linecap="round"/>')
+
+
 def boy_items():
     coats, shirts, pents, hairs, brows, ties, bows, shoes = [], [], [], [], [], [], [], []
     # coats open over the vest (a coat and a shirt are never worn together)
@@ -911,6 +921,7 @@ def main():
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
     write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{BOY_LEGS.shorten(boy_body())}{boy_arms()}{boy_hands_and_feet()}</g><g transform="{BOY_HEAD}">{boy_head()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_wink.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_HEAD}">{boy_wink()}</g>\n</svg>\n')
     # his forearms and hands again, over the shirt, the tie and the bow (a jacket has its own sleeves)
     write("studio/dressup-boy/boy_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="1.25" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_arms(start=248)}{boy_hands()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
