@@ -786,45 +786,45 @@ def backdrops():
                 f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs><rect width="1280" height="720" fill="url(#{gid})"/>')
 
     def cloud(x, y, s=1.0):
-        return (f'<g transform="translate({x} {y}) scale({s})" fill="#FFFFFF" opacity="0.9"><circle cx="0" cy="0" r="40"/>'
-                f'<circle cx="46" cy="-16" r="52"/><circle cx="98" cy="0" r="38"/><rect x="0" y="-2" width="98" height="40" rx="20"/></g>')
+        return detail(f'<g transform="translate({x} {y}) scale({s})" fill="#FFFFFF" opacity="0.9"><circle cx="0" cy="0" r="40"/>'
+                      f'<circle cx="46" cy="-16" r="52"/><circle cx="98" cy="0" r="38"/><rect x="0" y="-2" width="98" height="40" rx="20"/></g>')
 
     def star(x, y, r, c="#FFF3B0"):
-        return (f'<path d="M{x} {y-r} L{x+r*0.3:.0f} {y-r*0.3:.0f} L{x+r} {y} L{x+r*0.3:.0f} {y+r*0.3:.0f} L{x} {y+r} '
+        return detail(f'<path d="M{x} {y-r} L{x+r*0.3:.0f} {y-r*0.3:.0f} L{x+r} {y} L{x+r*0.3:.0f} {y+r*0.3:.0f} L{x} {y+r} '
                 f'L{x-r*0.3:.0f} {y+r*0.3:.0f} L{x-r} {y} L{x-r*0.3:.0f} {y-r*0.3:.0f} Z" fill="{c}"/>')
 
     bgs = []
     # 1 flower garden
     g = sky("#BFE7FF", "#E9F7FF", "g1") + cloud(160, 120) + cloud(900, 90, 1.2)
-    g += '<circle cx="1120" cy="130" r="70" fill="#FFE8A3"/><circle cx="1120" cy="130" r="56" fill="#FFF3C4"/>'
+    g += detail('<circle cx="1120" cy="130" r="70" fill="#FFE8A3"/><circle cx="1120" cy="130" r="56" fill="#FFF3C4"/>')
     g += '<path d="M0 470 Q320 400 640 460 Q960 520 1280 440 L1280 720 L0 720 Z" fill="#8FD9A8"/>'
     g += '<path d="M0 540 Q400 490 800 540 Q1040 570 1280 520 L1280 720 L0 720 Z" fill="#A8E6CF"/>'
     for i in range(22):
         x = 30 + i * 58
         y = 580 + (i * 37) % 90
         col = [PINK, LAV, LEMON, PEACH, SKY][i % 5]
-        g += f'<path d="M{x} {y} L{x} {y+40}" stroke="{MINT_D}" stroke-width="5"/>'
-        g += "".join(f'<circle cx="{x+dx}" cy="{y+dy}" r="11" fill="{col}"/>' for dx, dy in ((0, -12), (12, 0), (0, 12), (-12, 0)))
-        g += f'<circle cx="{x}" cy="{y}" r="8" fill="#FFFFFF"/>'
-    g += '<path d="M80 470 Q70 300 130 250 Q200 300 180 470 Z" fill="#6FCBA5"/><rect x="118" y="440" width="24" height="60" fill="#C89A7A"/>'
+        g += detail(f'<path d="M{x} {y} L{x} {y+40}" stroke="{MINT_D}" stroke-width="5"/>')
+        g += detail("".join(f'<circle cx="{x+dx}" cy="{y+dy}" r="11" fill="{col}"/>' for dx, dy in ((0, -12), (12, 0), (0, 12), (-12, 0))))
+        g += detail(f'<circle cx="{x}" cy="{y}" r="8" fill="#FFFFFF"/>')
+    g += detail('<path d="M80 470 Q70 300 130 250 Q200 300 180 470 Z" fill="#6FCBA5"/><rect x="118" y="440" width="24" height="60" fill="#C89A7A"/>')
     bgs.append(("bg-garden", g))
     # 2 beach at sunset
     g = sky("#FFB8A8", "#FFE3B8", "g2")
-    g += '<circle cx="300" cy="330" r="110" fill="#FFE8A3" opacity="0.6"/><circle cx="300" cy="330" r="84" fill="#FFD66B"/>'
+    g += detail('<circle cx="300" cy="330" r="110" fill="#FFE8A3" opacity="0.6"/><circle cx="300" cy="330" r="84" fill="#FFD66B"/>')
     g += '<rect y="380" width="1280" height="140" fill="#7FC8E8"/>'
     g += "".join(f'<path d="M{x} {400+k*30} q30 -12 60 0" fill="none" stroke="#FFFFFF" stroke-width="5" opacity="0.6" stroke-linecap="round"/>'
                  for k in range(4) for x in range(40 + k * 50, 1280, 260))
     g += '<path d="M0 500 Q640 460 1280 510 L1280 720 L0 720 Z" fill="#FFE8A3"/>'
-    g += '<path d="M1060 560 Q1080 380 1120 300" fill="none" stroke="#C89A7A" stroke-width="18" stroke-linecap="round"/>'
-    g += "".join(f'<path d="M1120 300 q{dx} {dy} {dx*2} {dy*0.3:.0f}" fill="none" stroke="#6FCBA5" stroke-width="16" stroke-linecap="round"/>'
-                 for dx, dy in ((60, 20), (-60, 20), (40, -30), (-40, -30), (70, -5)))
-    g += '<circle cx="220" cy="600" r="26" fill="#F7A1C4"/><path d="M150 640 q40 -30 80 0 q-40 20 -80 0 Z" fill="#FFC8A2"/>'
+    g += detail('<path d="M1060 560 Q1080 380 1120 300" fill="none" stroke="#C89A7A" stroke-width="18" stroke-linecap="round"/>')
+    g += detail("".join(f'<path d="M1120 300 q{dx} {dy} {dx*2} {dy*0.3:.0f}" fill="none" stroke="#6FCBA5" stroke-width="16" stroke-linecap="round"/>'
+                        for dx, dy in ((60, 20), (-60, 20), (40, -30), (-40, -30), (70, -5))))
+    g += detail('<circle cx="220" cy="600" r="26" fill="#F7A1C4"/><path d="M150 640 q40 -30 80 0 q-40 20 -80 0 Z" fill="#FFC8A2"/>')
     g += cloud(200, 120, 0.8) + cloud(880, 160, 0.7)
     bgs.append(("bg-beach", g))
     # 3 city at night
     g = sky("#3E3A6E", "#7C6FB0", "g3")
     g += "".join(star(x, y, 8) for x, y in ((100, 80), (300, 140), (520, 60), (760, 120), (1000, 70), (1200, 150), (640, 200)))
-    g += '<circle cx="1080" cy="130" r="54" fill="#FFF3C4"/><circle cx="1100" cy="116" r="48" fill="#5A548E"/>'
+    g += detail('<circle cx="1080" cy="130" r="54" fill="#FFF3C4"/><circle cx="1100" cy="116" r="48" fill="#5A548E"/>')
     for i, (x, w, h) in enumerate(((0, 150, 330), (150, 120, 420), (270, 170, 300), (440, 130, 460), (570, 160, 350),
                                     (730, 140, 410), (870, 180, 320), (1050, 120, 440), (1170, 110, 360))):
         col = ["#5E5891", "#6B64A3", "#544F85"][i % 3]
@@ -843,31 +843,36 @@ def backdrops():
             x = (k * 44) if side == 0 else (1280 - 44 - k * 44)
             g += f'<path d="M{x} 0 L{x+44} 0 Q{x+40 if side==0 else x+4} 360 {x+44 if side==0 else x} 720 L{x} 720 Z" fill="{"#E0709B" if k%2 else "#F7A1C4"}"/>'
     g += '<path d="M0 0 L1280 0 L1280 80 Q1120 130 960 80 Q800 130 640 80 Q480 130 320 80 Q160 130 0 80 Z" fill="#E0709B"/>'
-    g += "".join(f'<circle cx="{x}" cy="40" r="10" fill="#FFD66B"/>' for x in range(80, 1280, 120))
+    g += detail("".join(f'<circle cx="{x}" cy="40" r="10" fill="#FFD66B"/>' for x in range(80, 1280, 120)))
     g += "".join(star(x, y, 14, "#FFE8A3") for x, y in ((320, 300), (960, 260), (640, 180)))
     bgs.append(("bg-stage", g))
     # 5 starry night with the moon
     g = sky("#2F3A74", "#8E7FCF", "g5")
     g += "".join(star(x, y, r) for x, y, r in ((80, 60, 10), (240, 180, 7), (400, 90, 12), (560, 220, 6), (720, 70, 9),
                                                  (880, 200, 11), (1040, 100, 7), (1200, 240, 9), (150, 300, 6), (980, 320, 6)))
-    g += '<circle cx="1000" cy="170" r="90" fill="#FFF3C4"/><circle cx="970" cy="150" r="14" fill="#FFE8A3"/><circle cx="1030" cy="200" r="20" fill="#FFE8A3"/>'
+    g += detail('<circle cx="1000" cy="170" r="90" fill="#FFF3C4"/><circle cx="970" cy="150" r="14" fill="#FFE8A3"/><circle cx="1030" cy="200" r="20" fill="#FFE8A3"/>')
     g += '<path d="M0 560 Q220 470 460 540 Q700 600 940 520 Q1120 470 1280 540 L1280 720 L0 720 Z" fill="#4B5E9E"/>'
     g += '<path d="M0 620 Q320 570 640 630 Q960 680 1280 610 L1280 720 L0 720 Z" fill="#5C72B5"/>'
-    g += '<path d="M160 260 q60 -40 120 0" fill="none" stroke="#FFFFFF" stroke-width="4" opacity="0.7"/>'
+    g += detail('<path d="M160 260 q60 -40 120 0" fill="none" stroke="#FFFFFF" stroke-width="4" opacity="0.7"/>')
     bgs.append(("bg-night", g))
     # 6 candy land with a rainbow
     g = sky("#FFD9EC", "#FFF6EC", "g6")
     for k, col in enumerate((RED, PEACH, LEMON, MINT, SKY, LAV)):
         r = 520 - k * 36
-        g += f'<path d="M{640-r} 620 A{r} {r} 0 0 1 {640+r} 620" fill="none" stroke="{col}" stroke-width="36"/>'
+        g += detail(f'<path d="M{640-r} 620 A{r} {r} 0 0 1 {640+r} 620" fill="none" stroke="{col}" stroke-width="36"/>')
     g += cloud(60, 600, 1.3) + cloud(1080, 600, 1.3)
     g += '<path d="M0 640 Q640 600 1280 640 L1280 720 L0 720 Z" fill="#F7A1C4"/>'
     for x in (200, 1080):
-        g += f'<rect x="{x-8}" y="440" width="16" height="220" fill="#FFFFFF"/>'
-        g += f'<circle cx="{x}" cy="420" r="70" fill="#F7A1C4"/><circle cx="{x}" cy="420" r="50" fill="#FFFFFF"/><circle cx="{x}" cy="420" r="30" fill="#C9B6F2"/>'
-    g += "".join(f'<circle cx="{x}" cy="{y}" r="12" fill="{c}"/>' for x, y, c in ((380, 120, PINK), (900, 80, LAV), (600, 60, MINT), (1150, 180, LEMON)))
+        g += detail(f'<rect x="{x-8}" y="440" width="16" height="220" fill="#FFFFFF"/>')
+        g += detail(f'<circle cx="{x}" cy="420" r="70" fill="#F7A1C4"/><circle cx="{x}" cy="420" r="50" fill="#FFFFFF"/><circle cx="{x}" cy="420" r="30" fill="#C9B6F2"/>')
+    g += detail("".join(f'<circle cx="{x}" cy="{y}" r="12" fill="{c}"/>' for x, y, c in ((380, 120, PINK), (900, 80, LAV), (600, 60, MINT), (1150, 180, LEMON))))
     bgs.append(("bg-candy", g))
     return bgs
+
+
+def detail(markup):
+    """Art left out of what a background shows mirrored into a window's bars (data-beyond, docs/art.md)."""
+    return f'<g class="detail">{markup}</g>'
 
 
 def room():
@@ -875,7 +880,7 @@ def room():
     g = '<rect width="1280" height="720" fill="#FDE7F0"/>'
     g += "".join(f'<rect x="{x}" width="40" height="560" fill="#FAD3E3"/>' for x in range(0, 1280, 80))
     g += '<rect y="520" width="1280" height="200" fill="#F3D9C4"/><rect y="520" width="1280" height="14" fill="#E6BFA4"/>'
-    g += '<ellipse cx="640" cy="596" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="596" rx="360" ry="38" fill="#E3D4FA"/>'
+    g += detail('<ellipse cx="640" cy="596" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="596" rx="360" ry="38" fill="#E3D4FA"/>')
     g += "".join(f'<path d="M{x} 80 q20 -20 40 0 q-20 20 -40 0 Z" fill="#FFFFFF" opacity="0.6"/>' for x in range(60, 1280, 200))
     return g
 
@@ -916,7 +921,7 @@ def main():
     # on the face's canvas at the face's own raster scale, for the same reason
     wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1)
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)
-    write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
+    write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
@@ -940,7 +945,7 @@ def main():
     table("studio/dressup-boy/shoes_icon.variants.json", "shoes_icon.svg.in",
           [{"name": icon, "vars": {"art": a, "frame": frame}} for icon, _, a in shoes], {"scale": 1, "pivot": [0.5, 0.5]})
 
-    write("photo/backdrop.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{{&art}}\n</svg>\n')
+    write("photo/backdrop.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="1280" height="720" viewBox="0 0 1280 720">\n{{&art}}\n</svg>\n')
     table("photo/backdrop.variants.json", "backdrop.svg.in", [{"name": n, "vars": {"art": a}} for n, a in backdrops()])
 
 
