@@ -381,8 +381,8 @@ def photo_scene():
             "eyelash": "Girl_EyeLash", "eyeshade": "Girl_EyeShade"}
     boy_names = {"shoes": "Boy_Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
                  "eye_brow": "Eye_Brow", "hair": "Boy_Hair", "glasses": "Boy_Glasses"}
-    girl = girl_rig(face, 30, start=(-0.95, -1.6), scale=1, switched=True)
-    boy = boy_rig(boy_names, 10, start=(1.0, -1.1), scale=1)
+    girl = girl_rig(face, 30, start=(-1.15, -1.6), scale=1, switched=True)
+    boy = boy_rig(boy_names, 10, start=(1.15, -1.1), scale=1)
     buttons = [
         obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
         obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),
