@@ -276,7 +276,7 @@ def girl_hands_and_feet():
 
 
 def girl_hands():
-    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D)
+    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 15)
 
 
 def girl_body():
@@ -314,12 +314,12 @@ def pattern_defs(pid, kind, c):
     return ""
 
 
-# Skirt outlines from the waist (y 286) down; long ones reach the floor over the shoes.
+# Skirt outlines from the waist (y 286) down; long ones reach the floor over the shoes, heels too.
 SKIRTS = {
-    "gown": "M150 286 Q118 470 86 706 Q180 724 274 706 Q242 470 210 286 Z",
-    "ball": "M150 286 Q70 420 52 706 Q180 730 308 706 Q290 420 210 286 Z",
-    "mermaid": "M150 286 Q140 420 152 560 Q110 640 92 708 Q180 722 268 708 Q250 640 208 560 Q220 420 210 286 Z",
-    "tiered": "M150 286 Q126 380 120 420 Q96 520 90 560 Q70 640 64 708 Q180 726 296 708 Q290 640 270 560 Q264 520 240 420 Q234 380 210 286 Z",
+    "gown": "M150 286 Q118 470 84 722 Q180 740 276 722 Q242 470 210 286 Z",
+    "ball": "M150 286 Q70 420 50 722 Q180 746 310 722 Q290 420 210 286 Z",
+    "mermaid": "M150 286 Q140 420 152 560 Q110 640 88 724 Q180 738 272 724 Q250 640 208 560 Q220 420 210 286 Z",
+    "tiered": "M150 286 Q126 380 120 420 Q96 520 90 560 Q70 640 62 724 Q180 742 298 724 Q290 640 270 560 Q264 520 240 420 Q234 380 210 286 Z",
     "aline": "M150 286 Q110 400 96 486 Q180 504 264 486 Q250 400 210 286 Z",
     "tutu": "M150 286 Q96 330 70 420 Q100 440 120 428 Q140 450 160 432 Q180 454 200 432 Q220 450 240 428 Q260 440 290 420 Q264 330 210 286 Z",
     "bubble": "M150 286 Q100 360 108 440 Q120 470 180 470 Q240 470 252 440 Q260 360 210 286 Z",
@@ -640,7 +640,7 @@ def boy_arms(start=None):
 
 
 def boy_hands():
-    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 14)
+    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 16)
 
 
 def boy_hands_and_feet():
