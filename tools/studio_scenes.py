@@ -186,6 +186,17 @@ def screen_track(track):
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
+def bleeding(rig):
+    """A figure framed close runs past the view's edge: it goes on into the bars of a window of
+    another shape, as the room behind it does, instead of stopping at the 16:9 edge."""
+    for c in rig.get("components", []):
+        if c["type"] == "Sprite":
+            c["bleed"] = True
+    for child in rig.get("children", []):
+        bleeding(child)
+    return rig
+
+
 def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, switched=False):
     """The makeup studio's face layers (docs/studio.md) on "Head", the body canvas layers on "Girl".
 
@@ -224,7 +235,7 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, 
         obj("Hair", [0, 0], [sprite(f"{G}/hair/{hair}", o + 13)]),
         obj("Glasses", [0, 0], [sprite(f"{G}/glasses/glasses-1", o + 14, enabled=False)]),
     ]
-    return obj("Girl", [start[0], start[1], 0], [], [
+    return bleeding(obj("Girl", [start[0], start[1], 0], [], [
         obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
         obj("Shoes", [0, 0], [sprite(f"{G}/shoes/shoes-1", o + 1, enabled=False)]),
         obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
@@ -232,12 +243,12 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, 
         obj("Girl_Arms", [0, 0], [sprite(f"{G}/girl_arms", o + 2)]),
         # her head tipped a little, as she stands
         obj("Head", [0, 3.52], [], head, scale=0.38, rot=4),
-    ], scale=scale)
+    ], scale=scale))
 
 
 def boy_rig(names, base_order, start=(-0.35, -1.14), scale=1.1):
     o = base_order
-    return obj("Boy", [start[0], start[1], 0], [], [
+    return bleeding(obj("Boy", [start[0], start[1], 0], [], [
         obj("Boy_Figure", [0, 0], [sprite(f"{B}/boy_figure", o)]),
         obj(names["shoes"], [0, 0], [sprite(f"{B}/shoes/sneakers-1", o + 1, enabled=False)]),
         obj(names["pent"], [0, 0], [sprite(f"{B}/pent/pent-1", o + 2, enabled=False)]),
@@ -252,7 +263,7 @@ def boy_rig(names, base_order, start=(-0.35, -1.14), scale=1.1):
         obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
         obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
         obj(names["glasses"], [0, 0], [sprite(f"{B}/glasses/boy-glasses-1", o + 9, enabled=False)]),
-    ], scale=scale)
+    ], scale=scale))
 
 
 def girl_lists():
