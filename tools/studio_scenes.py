@@ -156,10 +156,12 @@ def hint_hand(steps):
     return obj("Hint_Hand", [0, 0], [sprite("ui/hint_hand", 60, enabled=False), comp("Idle_Hint", steps=steps)])
 
 
-def reward(figure, wink):
-    """The finished screen's moment: stars into "Next", a wink, and the figure's happy jumps."""
+def reward(figure, wink, pose=None):
+    """The finished screen's moment: stars into "Next", a wink, the figure's happy jumps and, given
+    `pose` (layer: sprite), a happy pose for as long."""
+    extra = {"pose": list(pose), "pose_sprites": list(pose.values())} if pose else {}
     return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", wink=wink, hop=figure,
-                                          **{"from": "Sparkles"})])
+                                          **{"from": "Sparkles"}, **extra)])
 
 
 GIRL_HINTS = ["Next", "Long_Dress_Panel_dress-3|until=girl_dress", "Short_Dress_Panel_dress-1|until=girl_dress",
@@ -323,7 +325,7 @@ def girl_scene():
         next_button(ctl, (0, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(GIRL_HINTS)]),
         sounds(["Dress_Sound", "Laugh_Sound", "Reward_Jingle"]),
-        reward("Girl", "Girl_Wink"),
+        reward("Girl", "Girl_Wink", {"Girl_Figure": f"{G}/girl_figure_wave", "Girl_Arms": f"{G}/girl_arms_wave"}),
     ]
     return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/generate.py.",
             "objects": objects}

@@ -235,6 +235,11 @@ GIRL_ARM_LINES = (
 )
 
 
+# Her wave at the end of a dress-up: the hanging arm's forearm raised beside her shoulder, its upper
+# arm where it always is, so every sleeve still sits on it.
+GIRL_WAVE = {"shoulder": (137, 190), "elbow": (118, 266), "wrist": (92, 200), "side": -1, "bent": True}
+
+
 def foot_at(f, legs):
     """Where a foot's middle ends up on the canvas (below its ankle, after shortening)."""
     return f["x"], round(legs.at(f["ankle"]) + 9, 1)
@@ -277,6 +282,23 @@ def girl_hands_and_feet():
 
 def girl_hands():
     return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 15)
+
+
+def girl_waving_figure():
+    """Her body as she waves: the waving arm in place of the hanging one."""
+    s, d = GIRL_SKIN, GIRL_SKIN_D
+    lines = (GIRL_WAVE, GIRL_ARM_LINES[1])
+    feet = "".join(foot(*foot_at(f, GIRL_LEGS), f["side"], s, d, turn=f["turn"]) for f in GIRL_FEET)
+    return GIRL_LEGS.shorten(girl_body()) + arms_art(lines, s, d, 23) + hands(lines, s, d, 15) + feet
+
+
+def girl_waving_arms():
+    """Her arms over the dress as she waves: the hip arm as always, the raised forearm whole (it is
+    in front of her sleeve)."""
+    (ex, ey), (wx, wy) = GIRL_WAVE["elbow"], GIRL_WAVE["wrist"]
+    return (arms_art((GIRL_ARM_LINES[1],), GIRL_SKIN, GIRL_SKIN_D, 23, 232, "wave-arms") +
+            tube(f"M{ex} {ey} L{wx} {wy}", GIRL_SKIN, GIRL_SKIN_D, 23) +
+            hands((GIRL_WAVE, GIRL_ARM_LINES[1]), GIRL_SKIN, GIRL_SKIN_D, 15))
 
 
 def girl_body():
@@ -918,6 +940,9 @@ def main():
     wear_and_icon("studio/dressup-girl", "shoes", body_canvas, GIRL_SHOES_BOX, girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN)
     # the forearms and hands again, over every dress: skirts flare behind them, never over them
     write("studio/dressup-girl/girl_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_arms(start=232)}{girl_hands()}</g>\n</svg>\n')
+    # her wave at the end of the screen, both layers swapped in for a moment
+    for name, art in (("girl_figure_wave", girl_waving_figure()), ("girl_arms_wave", girl_waving_arms())):
+        write(f"studio/dressup-girl/{name}.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{art}</g>\n</svg>\n')
     # on the face's canvas at the face's own raster scale, for the same reason
     wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1)
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)

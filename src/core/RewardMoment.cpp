@@ -16,7 +16,8 @@ constexpr float kWinkFrom = 0.2f, kWinkFor = 1.0f;  // seconds after the start, 
 constexpr int kStarOrder = 48;                  // under "Next", so they land in it
 constexpr float kHopFrom = 0.15f, kHopFor = 0.42f;  // each jump's start and length, seconds
 constexpr int kHops = 2;
-constexpr float kHopHeight = 0.28f;             // world units, times the figure's own scale
+constexpr float kPoseFrom = 0.1f, kPoseFor = 1.2f;  // the happy pose, seconds after the start
+constexpr float kHopHeight = 0.2f;              // world units, times the figure's own scale
 
 eng::Vec2 xy(eng::Vec3 v) { return {v.x, v.y}; }
 }  // namespace
@@ -72,6 +73,20 @@ void Reward_Moment::update() {
       if (s->enabled() != on) s->set_enabled(on);
     }
   jump();
+  bool pose_on = since_ >= kPoseFrom && since_ < kPoseFrom + kPoseFor;
+  if (pose_on != posed_) strike_pose(pose_on);
+}
+
+void Reward_Moment::strike_pose(bool on) {
+  posed_ = on;
+  if (on) own_sprites_.assign(pose.size(), nullptr);
+  for (std::size_t i = 0; i < pose.size() && i < pose_sprites.size(); ++i) {
+    eng::Object* o = pose[i].get();
+    auto* s = o ? o->get<eng::Sprite>() : nullptr;
+    if (!s) continue;
+    if (on) own_sprites_[i] = s->sprite;
+    s->sprite = on ? pose_sprites[i] : own_sprites_[i];
+  }
 }
 
 void Reward_Moment::jump() {
@@ -106,6 +121,8 @@ SALON_REGISTER(Reward_Moment) {
       .field("from", &Reward_Moment::from)
       .field("wink", &Reward_Moment::wink)
       .field("hop", &Reward_Moment::hop)
+      .field("pose", &Reward_Moment::pose)
+      .field("pose_sprites", &Reward_Moment::pose_sprites)
       .field("star", &Reward_Moment::star)
       .field("jingle", &Reward_Moment::jingle)
       .field("stars", &Reward_Moment::stars);

@@ -1,5 +1,6 @@
-// The end of a dress-up: the dressed figure winks and gives two little jumps, then stands exactly
-// where its framing put it; a framing chosen mid-jump wins, and the figure stays where it puts it.
+// The end of a dress-up: the dressed figure winks, waves (the girl) and gives two little jumps, then
+// stands exactly where its framing put it, in its own layers; a framing chosen mid-jump wins, and
+// the figure stays where it puts it.
 #include <gtest/gtest.h>
 
 #include "harness/game_harness.h"
@@ -15,18 +16,21 @@ struct Finish {
   const char* figure;
   const char* wink;
   const char* rest;   // the figure's place in the last framing
+  const char* posed;  // a layer that shows the happy pose, and its own sprite after; or null
+  const char* pose;
+  const char* own;
 };
 
 const Finish kFinishes[] = {
     {"the girl", 9,
      "tap Hair_Btn\nwait 0.6\npick hair-2\ntap Long_Dress_Btn\nwait 0.6\npick dress-3\ntap Shoes_Btn\nwait 0.6\n"
      "pick shoes-2\ntap Glasses_Btn\nwait 0.6\npick glasses-1",
-     "Girl", "Girl_Wink", "1.14,-14.14"},
+     "Girl", "Girl_Wink", "1.14,-14.14", "Girl_Figure", "girl_figure_wave", "girl_figure"},
     {"the boy", 10,
      "tap Shirt_Btn\nwait 0.6\npick shirt-2\ntap Pent_Btn\nwait 0.6\npick pent-3\ntap Hair_Btn\nwait 0.6\npick boy-hair-2\n"
      "tap Eye_Brow_Btn\nwait 0.6\npick brows-3\ntap Glasses_Btn\nwait 0.6\npick boy-glasses-2\ntap Tie_Btn\nwait 0.6\n"
      "pick tie-1\ntap Shoes_Btn\nwait 0.6\npick loafers",
-     "Boy", "Boy_Wink", "-0.54,-1.04"},
+     "Boy", "Boy_Wink", "-0.54,-1.04", nullptr, nullptr, nullptr},
 };
 
 TEST(RewardMoment, TheDressedFigureWinksJumpsAndLandsWhereItStood) {
@@ -39,9 +43,15 @@ TEST(RewardMoment, TheDressedFigureWinksJumpsAndLandsWhereItStood) {
     ASSERT_TRUE(h.run("wait 0.5"));
     EXPECT_FALSE(h.expect(rest)) << "no jump";
     EXPECT_TRUE(h.expect(std::string("visible ") + f.wink + " == true"));
+    if (f.posed) {
+      EXPECT_TRUE(h.expect(std::string("sprite ") + f.posed + " == " + f.pose));
+    }
     ASSERT_TRUE(h.run("wait 2"));
     EXPECT_TRUE(h.expect(rest));
     EXPECT_TRUE(h.expect(std::string("visible ") + f.wink + " == false"));
+    if (f.posed) {
+      EXPECT_TRUE(h.expect(std::string("sprite ") + f.posed + " == " + f.own));
+    }
   }
 }
 
