@@ -717,23 +717,27 @@ TEST(PrefStoreFailures, UnchangedValueCostsNoWrite) {
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("sound_info"), 1);
 }
 
+// However many saves fail (the writer may try once or twice for a set() and a flush() after it,
+// as the timing goes), a failure is one report, every set() or flush() tries again, and the
+// recovery is said.
 TEST(PrefStoreFailures, FailedSaveIsReportedOnceAndRetried) {
   ScriptedStorage::Shared sh;
-  sh.failing_saves = 3;
+  sh.failing_saves = 1000;  // a full disk
   std::vector<std::string> reports;
   PrefStore s(std::make_unique<ScriptedStorage>(&sh),
               [&](const std::string& m) { reports.push_back(m); });
   s.set("Coins", 1);
-  s.flush();  // first failure
+  s.flush();
   EXPECT_EQ(s.get("Coins"), 1) << "the game never sees the failure";
   EXPECT_FALSE(s.saved());
   s.set("Coins", 2);
-  s.flush();  // second
+  s.flush();
+  s.flush();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("No space left"), std::string::npos);
-  s.flush();  // third failure
-  EXPECT_EQ(reports.size(), 1u);
-  s.flush();  // works now
+  EXPECT_GE(sh.saves, 3) << "each flush() tries again";
+  sh.failing_saves = 0;  // room again
+  s.flush();
   EXPECT_TRUE(s.saved());
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("Coins"), 2);
   ASSERT_EQ(reports.size(), 2u);
@@ -763,23 +767,27 @@ TEST(PrefStoreFailures, RecoveryThatCannotBeWrittenLeavesTheDamagedStoreInPlace)
   ScriptedStorage::Shared sh;
   std::string intact = eng::prefs_format::encode({{"Coins", 2550}, {"accept", 1}});
   sh.load_result = {true, intact.substr(0, intact.size() - 5), ""};
-  sh.failing_saves = 2;
+  sh.failing_saves = 1000;  // a full disk
   std::vector<std::string> reports;
   PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
   EXPECT_EQ(s.get("Coins"), 2550);
   EXPECT_EQ(sh.set_asides, 0) << "not set aside before the recovered store is written";
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("the damaged store stays as it is"), std::string::npos) << reports[0];
+  EXPECT_FALSE(s.saved()) << "what was recovered is not on disk yet";
   s.set("Level2", 1);  // the disk is still full
   s.flush();
   EXPECT_EQ(sh.set_asides, 0);
   EXPECT_EQ(reports.size(), 1u);
-  s.set("Level3", 1);  // room again
+  sh.failing_saves = 0;  // room again
   s.flush();
   EXPECT_EQ(sh.set_asides, 1);
   EXPECT_TRUE(s.saved());
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values,
-            (PrefStore::Map{{"Coins", 2550}, {"Level2", 1}, {"Level3", 1}, {"accept", 1}}));
+            (PrefStore::Map{{"Coins", 2550}, {"Level2", 1}, {"accept", 1}}));
+  s.set("Level3", 1);
+  s.flush();
+  EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("Level3"), 1);
 }
 
 TEST(PrefStoreFailures, AnUnreachableStoreIsLeftAloneAndNothingIsSaved) {
