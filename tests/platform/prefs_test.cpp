@@ -4,21 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "helpers/prefs_crash_trial.h"
+#include "helpers/prefs_gate.h"
 #include "platform/prefs/pref_format.h"
 #include "platform/prefs/pref_store.h"
 
@@ -832,64 +830,15 @@ TEST(PrefStoreFailures, FreshInstallationReportsNothing) {
 
 // --- the writer ----------------------------------------------------------------------
 
-// A storage whose saves wait at a gate the test opens: the writer can be held in the middle of a
-// save, as a slow disk holds it.
-struct GateStorage : eng::PrefStorage {
-  struct Shared {
-    std::mutex m;
-    std::condition_variable cv;
-    int let_through = 0;  // saves the gate lets pass
-    int started = 0;
-    std::vector<std::string> saved;        // each finished save's bytes
-    std::optional<std::string> replaced;  // put in place from outside, read by the next save
-    void open(int n) {
-      std::lock_guard<std::mutex> lock(m);
-      let_through += n;
-      cv.notify_all();
-    }
-    bool wait_started(int n) {
-      std::unique_lock<std::mutex> lock(m);
-      return cv.wait_for(lock, std::chrono::seconds(20), [&] { return started >= n; });
-    }
-    std::vector<std::string> saves() {
-      std::lock_guard<std::mutex> lock(m);
-      return saved;
-    }
-  };
-  explicit GateStorage(Shared* s) : s(s) {}
-  eng::LoadResult load() override {
-    std::lock_guard<std::mutex> lock(s->m);
-    eng::LoadResult r;
-    if (s->replaced) r = {true, *std::exchange(s->replaced, std::nullopt), ""};
-    return r;
-  }
-  bool save(const std::string& bytes, std::string*) override {
-    std::unique_lock<std::mutex> lock(s->m);
-    ++s->started;
-    s->cv.notify_all();
-    s->cv.wait(lock, [&] { return s->let_through > 0; });
-    --s->let_through;
-    s->saved.push_back(bytes);
-    return true;
-  }
-  bool set_aside(const std::string&, std::string*, std::string*) override { return false; }
-  bool changed_outside() override {
-    std::lock_guard<std::mutex> lock(s->m);
-    return s->replaced.has_value();
-  }
-  std::string name() const override { return "gated"; }
-  Shared* s;
-};
-
 using Written = std::vector<std::pair<std::string, int32_t>>;
 
 // While a save is on its way (the disk held), set() still returns at once; the writes made
 // meanwhile go to disk as one save, and each is reported only once it is there.
 TEST(PrefWriter, SetNeverWaitsForTheDiskAndManyWritesMakeOneSave) {
-  GateStorage::Shared sh;
+  prefs_gate::GateStorage::Shared sh;
   Written reported;
   {
-    PrefStore s(std::make_unique<GateStorage>(&sh));
+    PrefStore s(std::make_unique<prefs_gate::GateStorage>(&sh));
     s.set_write_hook([&](const std::string& k, int32_t v) { reported.emplace_back(k, v); });
     s.set("Coins", 1);
     ASSERT_TRUE(sh.wait_started(1)) << "the writer never began the save";
@@ -913,10 +862,10 @@ TEST(PrefWriter, SetNeverWaitsForTheDiskAndManyWritesMakeOneSave) {
 // A store replaced from outside is read again by the writer before its save; a write the game made
 // while that save was on its way is laid over what was read, not lost.
 TEST(PrefWriter, AWriteMadeWhileTheStoreIsReadAgainIsKept) {
-  GateStorage::Shared sh;
+  prefs_gate::GateStorage::Shared sh;
   sh.open(1);
   std::vector<std::string> reports;
-  PrefStore s(std::make_unique<GateStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
+  PrefStore s(std::make_unique<prefs_gate::GateStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
   s.set("Coins", 5);
   s.flush();
   {

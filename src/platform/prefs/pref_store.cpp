@@ -144,7 +144,8 @@ class PrefStore::Writer {
 PrefStore::PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report, KeyBudget budget, Writing writing)
     : disk_(std::make_unique<Disk>(std::move(storage), std::move(budget))),
       writer_(std::make_unique<Writer>(*disk_, writing)),
-      report_(std::move(report)) {
+      report_(std::move(report)),
+      in_call_(writing == Writing::in_call) {
   Outcome opened;
   disk_->open(opened);
   values_ = disk_->values();
@@ -180,7 +181,9 @@ void PrefStore::set(std::string_view key, int32_t value) {
     if (auto w = waiting_.find(key); w != waiting_.end()) w->second = {value, changes_};
     else waiting_.emplace(it->first, Waiting{value, changes_});
   }
-  poll();
+  // A save made here is said at once. The writer's news waits for poll() or flush(), at fixed
+  // points of the frame, however fast the disk is.
+  if (in_call_) poll();
 }
 
 void PrefStore::flush() {

@@ -126,7 +126,7 @@ class PrefStore {
   // the window put away, a purchase acknowledged.
   void flush();
   // The writer's news, on the main loop (the engine calls it every frame): reports, a store read
-  // again, and the write hook for the writes now on disk. set() and flush() deliver them too.
+  // again, and the write hook for the writes now on disk. flush() delivers them too.
   void poll();
   const Map& all() const { return values_; }
   // Called on the main loop for each set() once its value is on disk (or a later value of the same
@@ -149,6 +149,7 @@ class PrefStore {
   std::unique_ptr<Disk> disk_;  // the storage's side: the writer's alone once the store is open
   std::unique_ptr<Writer> writer_;
   Reporter report_;
+  bool in_call_;
   WriteHook hook_;
   Map values_;  // what the game sees
   // Writes not yet reported: per key the last value set and the change it waits for.
