@@ -123,7 +123,7 @@ class PrefStore {
   void set(std::string_view key, int32_t value);
   // Waits until everything set so far is on disk (or its save has failed, which is reported); no
   // I/O when everything is saved. For the moments a player would lose something otherwise: quitting,
-  // the window put away, a purchase acknowledged.
+  // the window put away, the ad package's switch (docs/prefs.md).
   void flush();
   // The writer's news, on the main loop (the engine calls it every frame): reports, a store read
   // again, and the write hook for the writes now on disk. flush() delivers them too.
