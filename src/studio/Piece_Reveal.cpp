@@ -62,12 +62,16 @@ void Piece_Reveal::cut(const eng::SpriteDef& def) {
       eng::Vec3 w = p->world_position();
       spots.push_back({p.get(), to_layer.apply({w.x, w.y})});
     }
-  // Every pixel of the picture goes to its nearest piece, decided on a grid a third of the
-  // pieces' spacing; a piece's pixels are then joined into as few rectangles as they make.
+  // On a grid a third of the pieces' spacing, every spot of the picture is shown by the pieces
+  // within a brush's reach of it (its nearest always among them, named first), so a stroke shows
+  // a soft band of lashes rather than a row of squares; spots shown by the same pieces are then
+  // joined into as few rectangles as they make.
   const int step = std::max(1, static_cast<int>(std::lround(cell * def.ppu / 3)));
+  const float reach = cell * kReach;
   const float pivot_x = def.pivot_x * static_cast<float>(def.width), pivot_y = def.pivot_y * static_cast<float>(def.height);
   struct Rect {
-    int owner, x0, x1, y0, y1;  // owner: index into spots; pixels [x0, x1) x [y0, y1), y down
+    std::vector<int> by;  // indices into spots, the nearest first
+    int x0, x1, y0, y1;   // pixels [x0, x1) x [y0, y1), y down
   };
   std::vector<Rect> done, open;
   for (int y = def.trim_y; y < def.trim_y + def.h && !spots.empty(); y += step) {
@@ -78,27 +82,31 @@ void Piece_Reveal::cut(const eng::SpriteDef& def) {
       const eng::Vec2 centre{((x + x1) * 0.5f - pivot_x) / def.ppu, (static_cast<float>(def.height) - (y + y1) * 0.5f - pivot_y) / def.ppu};
       int nearest = 0;
       float best = std::numeric_limits<float>::max();
+      std::vector<int> by;
       for (std::size_t i = 0; i < spots.size(); ++i) {
         float dx = spots[i].at.x - centre.x, dy = spots[i].at.y - centre.y, d = dx * dx + dy * dy;
         if (d < best) best = d, nearest = static_cast<int>(i);
+        if (d <= reach * reach) by.push_back(static_cast<int>(i));
       }
-      if (!row.empty() && row.back().owner == nearest) row.back().x1 = x1;
-      else row.push_back({nearest, x, x1, y, y1});
+      std::erase(by, nearest);
+      by.insert(by.begin(), nearest);
+      if (!row.empty() && row.back().by == by) row.back().x1 = x1;
+      else row.push_back({std::move(by), x, x1, y, y1});
     }
     // A run the row above had too, over the same columns, grows down; the rest are finished.
     std::vector<Rect> next;
-    for (Rect r : row) {
-      auto above = std::find_if(open.begin(), open.end(), [&](const Rect& o) { return o.owner == r.owner && o.x0 == r.x0 && o.x1 == r.x1; });
+    for (Rect& r : row) {
+      auto above = std::find_if(open.begin(), open.end(), [&](const Rect& o) { return o.by == r.by && o.x0 == r.x0 && o.x1 == r.x1; });
       if (above != open.end()) {
         r.y0 = above->y0;
         open.erase(above);
       }
-      next.push_back(r);
+      next.push_back(std::move(r));
     }
-    done.insert(done.end(), open.begin(), open.end());
+    for (Rect& r : open) done.push_back(std::move(r));
     open = std::move(next);
   }
-  done.insert(done.end(), open.begin(), open.end());
+  for (Rect& r : open) done.push_back(std::move(r));
   std::size_t used = 0;
   for (const Rect& r : done) {
     if (used == cells_.size()) {
@@ -109,10 +117,10 @@ void Piece_Reveal::cut(const eng::SpriteDef& def) {
     Cell& c = cells_[used++];
     eng::Object* tile = c.tile.get();
     if (!tile) continue;
-    eng::Object* piece = spots[static_cast<std::size_t>(r.owner)].piece;
-    tile->name = piece->name + kCellSuffix;
+    tile->name = spots[static_cast<std::size_t>(r.by.front())].piece->name + kCellSuffix;
     tile->get<eng::Sprite>()->sprite = &cell_of(def, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    c.piece = eng::Ref<eng::Object>(piece);
+    c.by.clear();
+    for (int i : r.by) c.by.emplace_back(spots[static_cast<std::size_t>(i)].piece);
   }
   for (std::size_t i = used; i < cells_.size(); ++i)
     if (eng::Object* tile = cells_[i].tile.get()) tile->set_active(false);
@@ -134,9 +142,8 @@ void Piece_Reveal::update() {
   layer->color.a = 0;
   for (const Cell& c : cells_) {
     eng::Object* tile = c.tile.get();
-    eng::Object* piece = c.piece.get();
     if (!tile) continue;
-    const bool wiped = piece && !piece->active_self();
+    const bool wiped = std::any_of(c.by.begin(), c.by.end(), [](const eng::Ref<eng::Object>& p) { return p && !p->active_self(); });
     if (tile->active_self() != wiped) tile->set_active(wiped);
     auto* s = tile->get<eng::Sprite>();
     s->order = layer->order;
