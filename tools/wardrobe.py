@@ -257,11 +257,18 @@ def thumbs_up(cx, cy, side, skin, edge, r):
 
 
 def foot(cx, cy, side, skin, edge, w=17, turn=0):
-    """A bare foot, toes a little outwards; `turn` tips the toes down (a foot resting on its toes)."""
+    """A soft bare foot, toes a little outwards and round, shaded along its sole; `turn` tips the
+    toes down (a foot resting on its toes). Its sole stays above every shoe's, so no skin shows below one."""
+    def x(k):
+        return f"{cx + side * w * k:.1f}"
     return (f'<g transform="rotate({turn * side:.1f} {cx} {cy})">'
-            f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
-            f'Q{cx + side * w * 1.1:.1f} {cy - 6} {cx + side * w:.1f} {cy + 4} Q{cx + side * w * 0.8:.1f} {cy + 10} {cx:.1f} {cy + 10} '
-            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/></g>')
+            f'<path d="M{x(-0.8)} {cy + 5} C{x(-0.95)} {cy - 6} {x(-0.3)} {cy - 8} {x(0.15)} {cy - 7.5} '
+            f'C{x(0.75)} {cy - 7} {x(1.08)} {cy - 2} {x(1.0)} {cy + 4} C{x(0.95)} {cy + 7.5} {x(0.6)} {cy + 8} {x(0.2)} {cy + 8} '
+            f'L{x(-0.45)} {cy + 8} C{x(-0.7)} {cy + 8} {x(-0.8)} {cy + 7} {x(-0.8)} {cy + 5} Z" '
+            f'fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+            f'<path d="M{x(-0.5)} {cy + 5} Q{x(0.2)} {cy + 6.5} {x(0.8)} {cy + 3}" fill="none" stroke="{edge}" stroke-width="4" '
+            f'stroke-linecap="round" opacity="0.3"/>'
+            f'<ellipse cx="{x(0.3)}" cy="{cy - 3}" rx="{w * 0.28:.1f}" ry="2.5" fill="#FFFFFF" opacity="0.35"/></g>')
 
 
 class Legs:
