@@ -113,8 +113,10 @@ class SdlBackend final : public Backend {
     if (!create_renderer(error)) return false;
     draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
     // Offscreen, frames are drawn for screenshots and never swapped; a window keeps its picture
-    // where the driver can show part of the back buffer.
-    if (o.offscreen || sub_buffer_.find(renderer_name())) draw_->keep_picture(SdlDraw::Kept::BackBuffer);
+    // where the driver can show part of the back buffer. GL only: SDL's software renderer
+    // textures a clipped triangle differently from a whole one.
+    const bool gl = renderer_name().rfind("opengl", 0) == 0;
+    if (gl && (o.offscreen || sub_buffer_.find())) draw_->keep_picture(SdlDraw::Kept::BackBuffer);
     if (const char* f = std::getenv("SALON_FRAME_STATS"); f && *f) {
       stats_ = std::fopen(f, "w");
       if (!stats_) std::fprintf(stderr, "salon: cannot write frame figures to %s\n", f);
@@ -624,8 +626,8 @@ class SdlBackend final : public Backend {
     unsigned long (*drawable)() = nullptr;
     void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
     void (*flush)() = nullptr;
-    bool find(const std::string& renderer) {
-      if (renderer.rfind("opengl", 0) != 0 || std::getenv("SALON_SWAP_EVERY_FRAME")) return false;
+    bool find() {
+      if (std::getenv("SALON_SWAP_EVERY_FRAME")) return false;
       auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
       display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
       drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
