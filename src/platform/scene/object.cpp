@@ -152,9 +152,10 @@ void Object::transform_changed(std::uint64_t stamp) {
 
 void Object::mark_transform_dirty() {
   std::uint64_t stamp = ++g_transform_stamp;
-  // Most moving objects are leaves: no walk for them.
+  // Most moving objects are leaves that nothing listens to: no walk, no call.
   if (children_.empty()) {
-    transform_changed(stamp);
+    if (transform_heard_) transform_changed(stamp);
+    else world_dirty_ = true, world_version_ = stamp;
     return;
   }
   walk([stamp](Object& o) { o.transform_changed(stamp); });

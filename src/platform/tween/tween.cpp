@@ -89,6 +89,7 @@ int TweenSystem::add(Tween t) {
   Motion m;
   m.target = o;
   m.duration = t.duration;
+  m.per_micro = t.duration > 0 ? 1.0 / static_cast<double>(t.duration) : 0;
   m.delay = t.delay;
   m.from = t.from;
   m.to = t.to;
@@ -233,7 +234,7 @@ void TweenSystem::advance(Micros dt) {
       forget_freed();
       continue;
     }
-    const float p = ease_value(m.ease, static_cast<float>(static_cast<double>(run) / static_cast<double>(m.duration)));
+    const float p = ease_value(m.ease, static_cast<float>(static_cast<double>(run) * m.per_micro));
     const bool reversed = m.reversed();
     const TweenValue& a = reversed ? m.to : m.from;
     const TweenValue& b = reversed ? m.from : m.to;

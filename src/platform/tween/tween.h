@@ -92,10 +92,11 @@ class TweenSystem {
 
  private:
   enum Flag : std::uint8_t { kFromSet = 1, kYoyo = 2, kPaused = 4, kDone = 8 };
-  // All the advance touches, 80 bytes.
+  // All the advance touches, in 88 bytes.
   struct Motion {
     Object* target = nullptr;
     Micros duration = 0, delay = 0, elapsed = 0;
+    double per_micro = 0;  // 1 / duration: a product instead of a quotient every step
     TweenValue from{}, to{};
     std::int32_t loops = 1, loop_index = 0;
     TweenKind kind = TweenKind::LocalMove;

@@ -367,8 +367,10 @@ class SdlBackend final : public Backend {
         last_input_ = SDL_GetPerformanceCounter();
         break;
       case SDL_WINDOWEVENT:
-        // What was on screen may be gone (uncovered, resized, shown again): draw the next frame.
+        // What was on screen may be gone (uncovered, resized, shown again): show the next frame
+        // whole.
         undrawn_ = true;
+        show_whole_ = true;
         last_input_ = SDL_GetPerformanceCounter();
         break;
       default:
@@ -523,11 +525,15 @@ class SdlBackend final : public Backend {
       draw_->forget_picture();  // the swap left the back buffer undefined, whichever kept it
       return;
     }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (std::exchange(show_whole_, false)) {
+      show({PixelBox{0, 0, w, h}});
+      return;
+    }
     if (regions.empty()) return;
     SDL_RenderFlush(renderer_);
     sub_buffer_.flush();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
     void* display = sub_buffer_.display();
     const unsigned long drawable = sub_buffer_.drawable();
     // GL's rows count from the bottom.
@@ -636,6 +642,12 @@ class SdlBackend final : public Backend {
       if (!extensions || !display || !drawable || !flush || !display() || !drawable()) return false;
       const char* names = extensions(display(), 0);
       if (!names || !std::strstr(names, "GLX_MESA_copy_sub_buffer")) return false;
+      // Only where the GL draws on the CPU (Mesa's llvmpipe, softpipe), whose swap is a copy
+      // anyway: a GPU's swap waits for the display, which a copy would not, and drawing a whole
+      // frame costs it little.
+      auto gl_string = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+      const auto* gl_renderer = gl_string ? reinterpret_cast<const char*>(gl_string(0x1F01)) : nullptr;  // GL_RENDERER
+      if (!gl_renderer || (!std::strstr(gl_renderer, "llvmpipe") && !std::strstr(gl_renderer, "softpipe"))) return false;
       copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
           SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
       return copy != nullptr;
@@ -650,6 +662,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlDraw> draw_;
   DrawList last_;
   bool undrawn_ = true;  // last_ differs from what the window shows
+  bool show_whole_ = false;  // the window may have lost what it showed
   Uint64 last_tick_ = 0, last_input_ = 0, last_drawn_ = 0, frame_started_ = 0;
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;

@@ -362,7 +362,7 @@ std::vector<PixelBox> SdlDraw::damage(const DrawList& list, int w, int h) {
   for (int i : changed.after) boxes.push_back(boxes_[std::size_t(i)].cut_to(screen));
   // Each region draws its items again: a few of them, and the whole screen once they would cover
   // much of it anyway.
-  constexpr std::size_t kMostRegions = 4;
+  constexpr std::size_t kMostRegions = 8;
   std::vector<PixelBox> regions = join_boxes(std::move(boxes), kMostRegions);
   long area = 0;
   for (const PixelBox& r : regions) area += r.area();
