@@ -133,12 +133,13 @@ namespace {
 bool same_affine(const Affine& p, const Affine& q) {
   return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && p.tz == q.tz;
 }
+}  // namespace
+
 bool same_item(const DrawItem& p, const DrawItem& q) {
   return p.kind == q.kind && p.ui == q.ui && p.sprite == q.sprite && same_affine(p.transform, q.transform) &&
          p.local == q.local && p.color == q.color && p.flip_x == q.flip_x && p.bleed == q.bleed &&
-         p.text_size == q.text_size && p.text == q.text && p.align == q.align;
+         p.text_size == q.text_size && p.text == q.text && p.align == q.align && p.group == q.group;
 }
-}  // namespace
 
 bool same_picture(const DrawList& a, const DrawList& b) {
   return a.clear == b.clear && a.view_height == b.view_height && a.view_centre == b.view_centre &&

@@ -49,6 +49,7 @@ ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMappi
 // True when two lists make the same picture on the same screen: every item and the view alike.
 // A backend need not draw a frame that shows what the screen already shows.
 bool same_picture(const DrawList& a, const DrawList& b);
+bool same_item(const DrawItem& a, const DrawItem& b);
 
 // A screen left alone (no press, move or key) for kIdleSeconds brings its changed picture up to
 // date kIdleDrawsPerSecond times a second: sparkles and bobbing go on, slower, and anything new
