@@ -15,10 +15,10 @@
 namespace eng {
 
 namespace {
-// The kept picture's run key: never an atlas or glyph page's.
-constexpr long kKeptKey = 1L << 40;
-// The kept picture's side (see place_groups).
-constexpr int kKeptSide = 1024;
+// The groups' picture's run key: never an atlas or glyph page's.
+constexpr long kGroupKey = 1L << 40;
+// The groups' picture's side (see place_groups).
+constexpr int kGroupSide = 1024;
 // A page no sprite drew for this long is let go (about three seconds): a category the player left
 // or a dress taken off stops holding its page, and a quick look back finds it still there.
 constexpr long kIdlePageFrames = 180;
@@ -143,16 +143,16 @@ SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<
     : r_(r), assets_(std::move(assets)), preload_(std::move(preload)), glyphs_(r) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
-  // A kept picture holds its group's colour already weighted by coverage (drawn over clear
-  // pixels), so it goes over the screen as such: the same as drawing its items there one by one.
+  // The groups' picture holds their colour already weighted by coverage (drawn over clear
+  // pixels), so it goes over the screen as such: the same as drawing their items there one by one.
   if (!software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE))
-    kept_blend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    group_blend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 SdlDraw::~SdlDraw() {
   for (Page& p : pages_) if (p.texture) SDL_DestroyTexture(p.texture);
-  if (kept_) SDL_DestroyTexture(kept_);
+  if (group_picture_) SDL_DestroyTexture(group_picture_);
 }
 
 void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<int, int>> extents) {
@@ -293,8 +293,8 @@ ScreenQuad part_of(const ScreenQuad& line, const GlyphPages::Layout& t, int x, i
 }  // namespace
 
 void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& on_screen, SDL_FRect src, Color c) {
-  const ScreenQuad q = into_kept_.on() ? ScreenQuad{into_kept_(on_screen.tl), into_kept_(on_screen.tr), into_kept_(on_screen.bl)}
-                                  : on_screen;
+  const ScreenQuad q = into_group_.on() ? ScreenQuad{into_group_(on_screen.tl), into_group_(on_screen.tr), into_group_(on_screen.bl)}
+                                   : on_screen;
   int tw = 1, th = 1;
   if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
@@ -346,6 +346,42 @@ void SdlDraw::flush() {
   indices_.clear();
 }
 
+void SdlDraw::keep_picture(Kept how) {
+  kept_ = how;
+  kept_whole_ = false;
+}
+
+std::vector<PixelBox> SdlDraw::damage(const DrawList& list, int w, int h) {
+  const PixelBox screen{0, 0, w, h};
+  // Pages (re)loaded this frame, or read again whole, change items that did not change.
+  bool pages_change = false;
+  for (std::size_t i = 0; i < page_scale_.size(); ++i) {
+    if (page_scale_[i] <= 0) continue;
+    if (i >= pages_.size()) {
+      pages_change = true;
+      continue;
+    }
+    Page& page = pages_[i];
+    pages_change |= !page.tried || (page.texture && page.shift > (page_scale_[i] <= kHalfScale ? 1 : 0));
+    page.drawn = frame_;  // shown, though perhaps not drawn again
+  }
+  if (!kept_whole_ || pages_change || list.clear != drawn_.clear || list.view_height != drawn_.view_height ||
+      list.view_centre != drawn_.view_centre)
+    return {screen};
+  const ChangedItems changed = changed_items(drawn_, list);
+  std::vector<PixelBox> boxes;
+  for (int i : changed.before) boxes.push_back(drawn_boxes_[std::size_t(i)].cut_to(screen));
+  for (int i : changed.after) boxes.push_back(boxes_[std::size_t(i)].cut_to(screen));
+  // Each region draws its items again: a few of them, and the whole screen once they would cover
+  // much of it anyway.
+  constexpr std::size_t kMostRegions = 8;
+  std::vector<PixelBox> regions = join_boxes(std::move(boxes), kMostRegions);
+  long area = 0;
+  for (const PixelBox& r : regions) area += r.area();
+  if (area * 2 > screen.area()) return {screen};
+  return regions;
+}
+
 void SdlDraw::draw_item(const DrawList& list, std::size_t at_item) {
   const DrawItem& item = list.items[at_item];
   const ScreenQuad& q = ordered_[at_item].quad;
@@ -370,7 +406,6 @@ void SdlDraw::draw_item(const DrawList& list, std::size_t at_item) {
           const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
           SDL_Texture* tex = glyphs_.page_texture(g.page);
           if (!tex) continue;
-          glyphs_.drawn_from(g.page, frame_);
           quad(tex, part_of(text_quads_[at_item], *t, p.x, p.y, g.src.w, g.src.h),
                SDL_FRect{float(g.src.x), float(g.src.y), float(g.src.w), float(g.src.h)}, item.color);
         }
@@ -380,7 +415,7 @@ void SdlDraw::draw_item(const DrawList& list, std::size_t at_item) {
 
 void SdlDraw::find_groups(const DrawList& list, const SDL_Rect& view) {
   found_.clear();
-  if (kept_blend_ == SDL_BLENDMODE_INVALID) return;
+  if (group_blend_ == SDL_BLENDMODE_INVALID) return;
   const int n = static_cast<int>(list.items.size());
   for (int i = 0; i < n;) {
     const std::uint32_t id = list.items[std::size_t(i)].group;
@@ -408,7 +443,7 @@ void SdlDraw::find_groups(const DrawList& list, const SDL_Rect& view) {
       const int l = int(std::floor(x0)) - 1, t = int(std::floor(y0)) - 1;
       const int r = int(std::ceil(x1)) + 1, b = int(std::ceil(y1)) + 1;
       g.box = {l, t, r - l, b - t};
-      // The kept picture is drawn unclipped: a group reaching out of the view is drawn as items.
+      // The groups' picture is drawn unclipped: a group reaching out of the view is drawn as items.
       keep = l >= view.x && t >= view.y && r <= view.x + view.w && b <= view.y + view.h;
       if (keep) found_.push_back(std::move(g));
     }
@@ -426,7 +461,7 @@ void SdlDraw::place_groups() {
     groups_.clear();
     return;
   }
-  // The kept picture is made once, at one size: SDL keeps a framebuffer for each size of drawing
+  // The groups' picture is made once, at one size: SDL keeps a framebuffer for each size of drawing
   // target it was given, and on Mesa's software GL that framebuffer holds on to the last texture
   // drawn into it, so a picture made afresh at each new size would stay in memory. Its sides are
   // powers of two: drawn into at the screen's width (1280, 640, 300...), Mesa's software GL gave
@@ -434,31 +469,31 @@ void SdlDraw::place_groups() {
   // 1024 a side holds the level map's twenty cards at 1280 x 720; on a larger screen what does not
   // fit is drawn item by item.
   bool fresh = false;
-  if (!kept_) {
-    kept_w_ = kept_h_ = kKeptSide;
-    kept_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kept_w_, kept_h_);
-    if (!kept_ || SDL_SetTextureBlendMode(kept_, kept_blend_) != 0) {
+  if (!group_picture_) {
+    group_w_ = group_h_ = kGroupSide;
+    group_picture_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, group_w_, group_h_);
+    if (!group_picture_ || SDL_SetTextureBlendMode(group_picture_, group_blend_) != 0) {
       // This renderer cannot keep pictures after all: every item is drawn by itself from now on.
-      if (kept_) SDL_DestroyTexture(kept_);
-      kept_ = nullptr;
-      kept_w_ = kept_h_ = 0;
-      kept_blend_ = SDL_BLENDMODE_INVALID;
+      if (group_picture_) SDL_DestroyTexture(group_picture_);
+      group_picture_ = nullptr;
+      group_w_ = group_h_ = 0;
+      group_blend_ = SDL_BLENDMODE_INVALID;
       found_.clear();
       groups_.clear();
       return;
     }
-    SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(group_picture_, SDL_ScaleModeNearest);
     fresh = true;
   }
   // Shelves across the picture, in the order the groups come: the same groups land in the same
   // places frame after frame. A group that does not fit is drawn item by item.
   int x = 0, y = 0, shelf = 0;
   std::erase_if(found_, [&](Group& g) {
-    if (x + g.box.w > kept_w_ && x > 0) {
+    if (x + g.box.w > group_w_ && x > 0) {
       y += shelf + 1;
       x = shelf = 0;
     }
-    if (g.box.w > kept_w_ || y + g.box.h > kept_h_) return true;
+    if (g.box.w > group_w_ || y + g.box.h > group_h_) return true;
     g.at = {x, y, g.box.w, g.box.h};
     x += g.box.w + 1;
     shelf = std::max(shelf, g.box.h);
@@ -482,14 +517,14 @@ void SdlDraw::draw_groups(const DrawList& list) {
   // picture do not overlap, so their items share runs as the cards of a screen do.
   std::vector<SDL_Rect> clear;
   std::vector<OrderedQuad> items;
-  std::vector<std::pair<int, KeptPlace>> item_of;  // list index, where its group is kept
+  std::vector<std::pair<int, GroupPlace>> item_of;  // list index, where its group is kept
   for (Group& g : groups_) {
     const auto first = list.items.begin() + g.first;
     if (g.view_height == list.view_height && g.view_centre == list.view_centre &&
-        std::equal(g.drawn.begin(), g.drawn.end(), first, first + g.count, same_item))
+        std::equal(g.drawn.begin(), g.drawn.end(), first, first + g.count, same_draw_item))
       continue;
     clear.push_back(g.at);
-    const KeptPlace place{float(g.at.x - g.box.x), float(g.at.y + g.box.y + g.box.h)};
+    const GroupPlace place{float(g.at.x - g.box.x), float(g.at.y + g.box.y + g.box.h)};
     for (int k = g.first; k < g.first + g.count; ++k) {
       OrderedQuad o = ordered_[std::size_t(k)];
       o.quad = {place(o.quad.tl), place(o.quad.tr), place(o.quad.bl)};
@@ -503,7 +538,7 @@ void SdlDraw::draw_groups(const DrawList& list) {
   }
   if (clear.empty()) return;
   flush();
-  SDL_SetRenderTarget(r_, kept_);
+  SDL_SetRenderTarget(r_, group_picture_);
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
@@ -511,41 +546,85 @@ void SdlDraw::draw_groups(const DrawList& list) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   ++calls_;
   for (int k : batched_order(items)) {
-    into_kept_ = item_of[std::size_t(k)].second;
+    into_group_ = item_of[std::size_t(k)].second;
     draw_item(list, static_cast<std::size_t>(item_of[std::size_t(k)].first));
   }
   flush();
-  into_kept_ = {};
+  into_group_ = {};
   batch_tex_ = nullptr;
   SDL_SetRenderTarget(r_, nullptr);
 }
 
+void SdlDraw::draw_region(const DrawList& list, const std::vector<int>& order, const PixelBox& region, bool whole,
+                          const SDL_Rect& view) {
+  const SDL_Rect box{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+  const PixelBox view_box{view.x, view.y, view.x + view.w, view.y + view.h};
+  const PixelBox in_view = view_box.cut_to(region);
+  const SDL_Rect view_part{in_view.x0, in_view.y0, in_view.x1 - in_view.x0, in_view.y1 - in_view.y0};
+  SDL_RenderSetClipRect(r_, whole ? nullptr : &box);
+  SDL_Color bar = sdl_color(letterbox_bar_color(list.clear));
+  SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
+  if (whole) SDL_RenderClear(r_);
+  else SDL_RenderFillRect(r_, &box);
+  SDL_Color bg = sdl_color(list.clear);
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  if (!in_view.empty()) SDL_RenderFillRect(r_, whole ? &view : &view_part);
+  calls_ += 2;
+  // Items clipped to the view (and the region); those that bleed to the region alone.
+  const SDL_Rect* clip_view = whole ? &view : &view_part;
+  const SDL_Rect* clip_bleed = whole ? nullptr : &box;
+  SDL_RenderSetClipRect(r_, clip_view);
+  bool clipped = true;
+
+  for (int e : order) {
+    const int index = entry_of_[static_cast<std::size_t>(e)];
+    if (index < 0) {
+      // A kept group, inside the view: one quad of the groups' picture.
+      const Group& g = groups_[static_cast<std::size_t>(-1 - index)];
+      const PixelBox at{g.box.x, g.box.y, g.box.x + g.box.w, g.box.y + g.box.h};
+      if ((!whole && !at.overlaps(region)) || in_view.empty()) continue;
+      if (!clipped) {
+        flush();
+        clipped = true;
+        SDL_RenderSetClipRect(r_, clip_view);
+      }
+      quad(group_picture_, entries_[static_cast<std::size_t>(e)].quad,
+           SDL_FRect{float(g.at.x), float(g.at.y), float(g.at.w), float(g.at.h)}, Color{1, 1, 1, 1});
+      continue;
+    }
+    const auto at_item = static_cast<std::size_t>(index);
+    if (!whole && !boxes_[at_item].overlaps(region)) continue;
+    const DrawItem& item = list.items[at_item];
+    if (!item.bleed && in_view.empty()) continue;
+    if (item.bleed == clipped) {
+      flush();
+      clipped = !item.bleed;
+      SDL_RenderSetClipRect(r_, clipped ? clip_view : clip_bleed);
+    }
+    draw_item(list, at_item);
+  }
+  flush();
+  batch_tex_ = nullptr;
+}
+
 void SdlDraw::render(const DrawList& list) {
   ++frame_;
-  calls_ = 2;  // the clear and the view's fill
+  calls_ = 0;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
   ViewMapping v = letterbox(w, h);
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_Color bar = sdl_color(letterbox_bar_color(list.clear));
-  SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(r_);
   SDL_Rect view{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.width() + 0.5f),
                 static_cast<int>(v.height() + 0.5f)};
-  SDL_Color bg = sdl_color(list.clear);
-  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(r_, &view);
-  SDL_RenderSetClipRect(r_, &view);
-  bool clipped = true;
 
   // Every item's screen quad first: the largest scale each page is drawn at this frame (screen
   // pixels per art pixel; a page drawn only at half size or less is held at half size, a quarter of
-  // the memory and smoother than the full page squeezed), and an order that draws each texture in
-  // as few runs as the overlaps allow (every run is a draw call, and the GL driver keeps memory
-  // for each call of a frame).
+  // the memory and smoother than the full page squeezed), the pixels it can touch, and an order
+  // that draws each texture in as few runs as the overlaps allow (every run is a draw call, and the
+  // GL driver keeps memory for each call of a frame).
   ordered_.clear();
   texts_drawn_.assign(list.items.size(), nullptr);
   text_quads_.resize(list.items.size());
+  boxes_.assign(list.items.size(), PixelBox{});
   page_scale_.assign(atlas_files_.size(), 0.0f);
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const DrawItem& item = list.items[i];
@@ -555,6 +634,7 @@ void SdlDraw::render(const DrawList& list) {
       case DrawItem::Kind::Sprite: {
         o.quad = item_quad(list, item, v);
         if (!item.sprite) break;
+        boxes_[i] = pixels_of(o.quad);
         const SpriteDef& s = *item.sprite;
         o.key = (long(s.atlas) + 1) * 2 + bleed;
         if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) break;
@@ -568,6 +648,7 @@ void SdlDraw::render(const DrawList& list) {
       case DrawItem::Kind::Rect:
       case DrawItem::Kind::Particle:
         o.quad = item_quad(list, item, v);
+        boxes_[i] = pixels_of(o.quad);
         o.key = bleed;  // flat colour: one run for all
         break;
       case DrawItem::Kind::Text: {
@@ -580,14 +661,17 @@ void SdlDraw::render(const DrawList& list) {
             text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
         if (t->pieces.empty()) break;
         // Ordered by its letters' bounds (a line's raster is taller and wider than its ink), in
-        // the run of its first letter's page.
+        // the run of its first letter's page. Its pages are in use while it shows, drawn again
+        // this frame or not.
         int x0 = t->w, y0 = t->h, x1 = 0, y1 = 0;
         for (const GlyphPages::Piece& p : t->pieces) {
-          const SDL_Rect& src = glyphs_.glyph(p.glyph).src;
+          const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
           x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-          x1 = std::max(x1, p.x + src.w), y1 = std::max(y1, p.y + src.h);
+          x1 = std::max(x1, p.x + g.src.w), y1 = std::max(y1, p.y + g.src.h);
+          if (g.page >= 0 && glyphs_.page_texture(g.page)) glyphs_.drawn_from(g.page, frame_);
         }
         o.quad = part_of(line, *t, x0, y0, x1 - x0, y1 - y0);
+        boxes_[i] = pixels_of(o.quad);
         o.key = (long(atlas_files_.size()) + 1 + glyphs_.glyph(t->pieces.front().glyph).page) * 2 + bleed;
         break;
       }
@@ -595,52 +679,43 @@ void SdlDraw::render(const DrawList& list) {
     ordered_.push_back(o);
   }
 
-  // Groups whose kept picture no longer shows them are drawn into it first, then the frame
-  // draws each group as one quad of it, in the group's place in the order.
-  find_groups(list, view);
-  place_groups();
-  draw_groups(list);
-  if (groups_redrawn_) SDL_RenderSetClipRect(r_, &view);
-  entries_.clear();
-  entry_of_.clear();
-  for (std::size_t i = 0, g = 0; i < list.items.size();) {
-    if (g < groups_.size() && groups_[g].first == static_cast<int>(i)) {
-      // Kept upside down (see KeptPlace): its first row is the bottom of the box.
-      const SDL_Rect& b = groups_[g].box;
-      const Vec2 bottom_left{float(b.x), float(b.y + b.h)};
-      entries_.push_back({kKeptKey, {bottom_left, bottom_left + Vec2{float(b.w), 0}, Vec2{float(b.x), float(b.y)}}});
-      entry_of_.push_back(-1 - static_cast<int>(g));
-      i += static_cast<std::size_t>(groups_[g++].count);
-      continue;
-    }
-    entries_.push_back(ordered_[i]);
-    entry_of_.push_back(static_cast<int>(i++));
-  }
-
-  for (int e : batched_order(entries_)) {
-    const int index = entry_of_[static_cast<std::size_t>(e)];
-    if (index < 0) {
-      const Group& g = groups_[static_cast<std::size_t>(-1 - index)];
-      if (!clipped) {
-        flush();
-        clipped = true;
-        SDL_RenderSetClipRect(r_, &view);
+  const bool kept = kept_ == Kept::BackBuffer;
+  if (kept_w_ != w || kept_h_ != h) kept_whole_ = false;
+  kept_w_ = w, kept_h_ = h;
+  const PixelBox screen{0, 0, w, h};
+  redrawn_ = kept ? damage(list, w, h) : std::vector<PixelBox>{screen};
+  const bool whole = redrawn_.size() == 1 && redrawn_.front().x0 == 0 && redrawn_.front().y0 == 0 &&
+                     redrawn_.front().x1 == w && redrawn_.front().y1 == h;
+  if (!redrawn_.empty()) {
+    // Groups whose picture no longer shows them are drawn into it first, then each is drawn as
+    // one quad of it, in the group's place in the order.
+    find_groups(list, view);
+    place_groups();
+    draw_groups(list);
+    entries_.clear();
+    entry_of_.clear();
+    for (std::size_t i = 0, g = 0; i < list.items.size();) {
+      if (g < groups_.size() && groups_[g].first == static_cast<int>(i)) {
+        // Kept upside down (see GroupPlace): its first row is the bottom of the box.
+        const SDL_Rect& b = groups_[g].box;
+        const Vec2 bottom_left{float(b.x), float(b.y + b.h)};
+        entries_.push_back({kGroupKey, {bottom_left, bottom_left + Vec2{float(b.w), 0}, Vec2{float(b.x), float(b.y)}}});
+        entry_of_.push_back(-1 - static_cast<int>(g));
+        i += static_cast<std::size_t>(groups_[g++].count);
+        continue;
       }
-      quad(kept_, entries_[static_cast<std::size_t>(e)].quad,
-           SDL_FRect{float(g.at.x), float(g.at.y), float(g.at.w), float(g.at.h)}, Color{1, 1, 1, 1});
-      continue;
+      entries_.push_back(ordered_[i]);
+      entry_of_.push_back(static_cast<int>(i++));
     }
-    const DrawItem& item = list.items[static_cast<std::size_t>(index)];
-    if (item.bleed == clipped) {
-      flush();
-      clipped = !item.bleed;
-      SDL_RenderSetClipRect(r_, clipped ? &view : nullptr);
-    }
-    draw_item(list, static_cast<std::size_t>(index));
+    const std::vector<int> order = batched_order(entries_);
+    for (const PixelBox& region : redrawn_) draw_region(list, order, region, whole, view);
   }
-  flush();
-  batch_tex_ = nullptr;
   SDL_RenderSetClipRect(r_, nullptr);
+  if (kept) {
+    drawn_ = list;
+    drawn_boxes_ = boxes_;
+    kept_whole_ = true;
+  }
   draw_calls_ = calls_;
   if (frame_ % 60 == 0) {
     glyphs_.forget_unused(frame_, kIdleTextFrames);

@@ -61,8 +61,18 @@ class SdlDraw {
   SdlDraw(const SdlDraw&) = delete;
   SdlDraw& operator=(const SdlDraw&) = delete;
 
-  // Clears and draws the whole frame (no present).
+  // Draws the frame (no present). With `Kept::BackBuffer` the picture is kept in the back buffer
+  // between frames, for a window whose frames are shown without a swap (a swap leaves the back
+  // buffer undefined: `forget_picture`), and only the regions where the list changed since the
+  // last frame drawn are drawn again. `None`: every frame drawn whole.
+  enum class Kept { None, BackBuffer };
   void render(const DrawList& list);
+  void keep_picture(Kept how);
+  // The kept picture is gone (a swap, a lost window): the next frame is drawn whole.
+  void forget_picture() { kept_whole_ = false; }
+  // The regions the last render drew (the whole screen, one region, when it drew everything;
+  // none when nothing changed).
+  const std::vector<PixelBox>& redrawn() const { return redrawn_; }
   // The atlas files by index, below the asset folder; a changed list loads afresh.
   // `extents` (by index, may be empty): how far each page's sprites reach, checked against the page's
   // header before it is decoded.
@@ -78,7 +88,7 @@ class SdlDraw {
   int draw_calls() const { return draw_calls_; }
   // Glyph pages held now.
   int glyph_pages() const { return glyphs_.page_count(); }
-  // Groups (DrawGroup) drawn afresh into the kept picture by the last frame, and held there now.
+  // Groups (DrawGroup) drawn afresh into the groups' picture by the last frame, and held there now.
   int groups_redrawn() const { return groups_redrawn_; }
   int groups_kept() const { return static_cast<int>(groups_.size()); }
 
@@ -91,13 +101,13 @@ class SdlDraw {
   };
   // The page, loaded (or read again whole) for drawing at `scale` screen pixels per art pixel.
   Page* atlas(int index, float scale);
-  // A group's items as one picture, kept in `kept_` between frames.
+  // A group's items as one picture, kept in `group_picture_` between frames.
   struct Group {
     std::uint32_t id = 0;
     int first = 0, count = 0;     // its items in the draw list
     SDL_Rect box{};               // on the screen, whole pixels
-    SDL_Rect at{};                // in the kept picture
-    std::vector<DrawItem> drawn;  // what the kept picture shows
+    SDL_Rect at{};                // in the groups' picture
+    std::vector<DrawItem> drawn;  // what the picture shows
     float view_height = 0;        // and the camera it was drawn with
     Vec2 view_centre;
   };
@@ -107,6 +117,10 @@ class SdlDraw {
   void draw_item(const DrawList& list, std::size_t index);
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
+  // Where this frame must be drawn again: the whole screen, a few regions, or nowhere.
+  std::vector<PixelBox> damage(const DrawList& list, int w, int h);
+  void draw_region(const DrawList& list, const std::vector<int>& order, const PixelBox& region, bool whole,
+                   const SDL_Rect& view);
   void forget_atlas(std::size_t index);
   void forget_unused_atlases();
 
@@ -120,6 +134,14 @@ class SdlDraw {
   std::vector<const GlyphPages::Layout*> texts_drawn_;  // this frame's text layouts, by item
   std::vector<ScreenQuad> text_quads_;                  // and their lines' rasters on screen
   std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
+  std::vector<PixelBox> boxes_;       // the pixels each item of this frame can touch
+  // The kept picture: what the last frame drawn shows, and the boxes of its items.
+  Kept kept_ = Kept::None;
+  int kept_w_ = 0, kept_h_ = 0;
+  bool kept_whole_ = false;  // the kept picture holds a drawn frame
+  DrawList drawn_;
+  std::vector<PixelBox> drawn_boxes_;
+  std::vector<PixelBox> redrawn_;
   GlyphPages glyphs_;
   int draw_calls_ = 0, calls_ = 0;
   bool software_ = false;
@@ -127,23 +149,23 @@ class SdlDraw {
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
   // Groups: what each entry of the frame's drawing order is (an item, or -1 - a group), the
   // groups of the last frame drawn, and the picture that keeps them (null where the renderer
-  // cannot compose a kept picture: the software one).
+  // cannot compose one: the software renderer).
   std::vector<OrderedQuad> entries_;
   std::vector<int> entry_of_;
   std::vector<Group> groups_, found_;
-  SDL_Texture* kept_ = nullptr;
-  int kept_w_ = 0, kept_h_ = 0;
-  SDL_BlendMode kept_blend_ = SDL_BLENDMODE_INVALID;
-  // Where a group's screen pixels go in the kept picture: moved by whole pixels, and upside down.
-  // GL counts a drawing target's rows the other way from the screen's (SDL keeps a target's first
-  // row at the top); drawn upside down, an edge lying exactly on a row of pixel centres is on the
-  // same side of its edge there as on the screen, and covers the same pixels.
-  struct KeptPlace {
+  SDL_Texture* group_picture_ = nullptr;
+  int group_w_ = 0, group_h_ = 0;
+  SDL_BlendMode group_blend_ = SDL_BLENDMODE_INVALID;
+  // Where a group's screen pixels go in the groups' picture: moved by whole pixels, and upside
+  // down. GL counts a drawing target's rows the other way from the screen's (SDL keeps a target's
+  // first row at the top); drawn upside down, an edge lying exactly on a row of pixel centres is
+  // on the same side of its edge there as on the screen, and covers the same pixels.
+  struct GroupPlace {
     float dx = 0, flip = 0;  // x + dx, flip - y
     bool on() const { return flip != 0; }
     Vec2 operator()(Vec2 p) const { return {p.x + dx, flip - p.y}; }
   };
-  KeptPlace into_kept_;  // while drawing into the kept picture
+  GroupPlace into_group_;  // while drawing into the groups' picture
   int groups_redrawn_ = 0;
   // The current batch: quads of one texture (or none, for flat colour).
   SDL_Texture* batch_tex_ = nullptr;
