@@ -18,6 +18,7 @@
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/mixer_library.h"
 #include "platform/backend/sdl/sdl_draw.h"
+#include "platform/backend/sdl/sound_stream.h"
 #include "platform/backend/view.h"
 #include "platform/backend/window_place.h"
 #include "platform/base/loaded_library.h"
@@ -219,6 +220,7 @@ class SdlBackend final : public Backend {
     if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
+    streamed_.clear();
   }
 
   void use_atlases(const std::vector<int>& pages) override {
@@ -240,9 +242,9 @@ class SdlBackend final : public Backend {
     });
   }
 
-  // A music track decodes to some 17 MB a 100 s: one that stops is let go at once (it loads again
-  // when next played), so a screen's track and the paused home track are all that stay decoded.
-  // Short cues stay until the next scene.
+  // Music is streamed (sound_stream.h); one the device's format made us decode whole is some 17 MB
+  // a 100 s and is let go as soon as it stops (it loads again when next played). Short cues stay
+  // until the next scene.
   static constexpr Uint32 kLongSoundBytes = 4u << 20;  // about 24 s of 16-bit stereo
   void let_go_if_long(Mix_Chunk* chunk) {
     if (!chunk || chunk->alen < kLongSoundBytes) return;
@@ -266,11 +268,14 @@ class SdlBackend final : public Backend {
     if (!open_audio()) return;
     switch (c.op) {
       case SoundCommand::Op::Play: {
-        Mix_Chunk* chunk = load_chunk(c.name);
-        if (!chunk) return;
+        const std::filesystem::path streamed = streamed_file(c.name);
+        Mix_Chunk* chunk = streamed.empty() ? load_chunk(c.name) : nullptr;
+        if (!chunk && streamed.empty()) return;
         int ch = mixer_channel(c.channel);
         mix_->Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        mix_->play(ch, chunk, c.loop ? -1 : 0);
+        if (!streamed.empty() && play_streamed(*mix_, ch, streamed, c.loop)) break;
+        if (!chunk) chunk = load_chunk(c.name);
+        if (chunk) mix_->play(ch, chunk, c.loop ? -1 : 0);
         break;
       }
       case SoundCommand::Op::Stop:
@@ -592,6 +597,16 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  // The file of a sound long enough to be streamed, else empty.
+  std::filesystem::path streamed_file(const std::string& name) {
+    auto it = files_.sounds.find(name);
+    if (it == files_.sounds.end()) return {};
+    std::filesystem::path file = opts_.assets / it->second;
+    auto [known, fresh] = streamed_.try_emplace(name, false);
+    if (fresh) known->second = vorbis_seconds(file) > kStreamedSeconds;
+    return known->second ? file : std::filesystem::path{};
+  }
+
   Mix_Chunk* load_chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
@@ -677,6 +692,7 @@ class SdlBackend final : public Backend {
   bool audio_open_ = false, audio_failed_ = false;
   const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unordered_map<std::string, bool> streamed_;  // sound name -> played from its file
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
   TouchRouter touches_;
