@@ -88,12 +88,20 @@ std::string pressables() {
   return out.dump();
 }
 
+bool g_in_frame = false;
+
 void frame() {
+  if (g_in_frame) return;
+  g_in_frame = true;
+  struct Done {
+    ~Done() { g_in_frame = false; }
+  } done;
   try {
     g_game->frame();
   } catch (const std::exception& e) {
     salon_js_error(e.what());
     emscripten_cancel_main_loop();
+    eng::web_on_release(nullptr);
     return;
   }
   auto n = g_game->engine().clock().frame();
@@ -103,7 +111,11 @@ void frame() {
                   p.empty() ? nullptr : p.c_str());
 }
 
-void run_frames() { emscripten_set_main_loop(frame, 0, false); }
+void run_frames() {
+  emscripten_set_main_loop(frame, 0, false);
+  // A release's frame runs in its handler: a link the press opens opens inside the gesture.
+  eng::web_on_release(frame);
+}
 
 // The start is cut into steps, each its own task of the page's event loop, so the page stays
 // responsive while the game starts (one long task would block a phone's page for a few hundred

@@ -346,6 +346,16 @@ async function grownUpGate(p, cdp) {
   await p.screenshot({ path: path.join(outDir, 'browser-gate.png') });
   const early = await p.evaluate((n) => window.salon.events.slice(n).some((e) => e.type === 'link'), mark);
   check(!early, 'nothing opens before the answer');
+  // A popup blocker lets a page open another only from the handler of a person's press: the
+  // page is opened there (window.event is the event being handled), not from a later frame.
+  await p.evaluate(() => {
+    const open = window.open;
+    window.salonOpened = [];
+    window.open = function (...args) {
+      window.salonOpened.push({ url: String(args[0]), during: window.event ? window.event.type : null });
+      return open.apply(this, args);
+    };
+  });
   for (const k of keys) {
     await touch(p, cdp, k.x, k.y);
     await p.waitForTimeout(150);
@@ -353,6 +363,9 @@ async function grownUpGate(p, cdp) {
   const opened = await p.waitForFunction((n) => window.salon.events.slice(n).find((e) => e.type === 'link') || null,
     mark, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
   check(!!opened && String(opened.url).includes('details?id='), `the right answer opens the store page${opened ? ` (${opened.url})` : ''}`);
+  const how = await p.evaluate(() => window.salonOpened);
+  check(how.length === 1 && how[0].during === 'touchend' && how[0].url === (opened && opened.url),
+        `the store page opens in the handler of the finger's release, as a popup blocker allows (${JSON.stringify(how)})`);
 }
 
 // WebGL draws the picture Canvas2D draws: each scene opened both ways (`?draw=2d`), the two

@@ -129,6 +129,8 @@ namespace eng {
 
 namespace {
 
+void (*g_release_frame)() = nullptr;
+
 class WebBackend final : public Backend {
  public:
   WebBackend(std::filesystem::path assets, std::string selector)
@@ -278,6 +280,7 @@ class WebBackend final : public Backend {
     double left = 0, top = 0;
     b->canvas_offset(&left, &top);
     b->pending_.push_back({kind, -1, b->to_canvas(e->clientX - left, e->clientY - top)});
+    if (kind == PointerSample::Kind::MouseUp && g_release_frame) g_release_frame();
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
   }
 
@@ -293,6 +296,7 @@ class WebBackend final : public Backend {
                    : type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchRouter::Phase::Ended : TouchRouter::Phase::Cancelled;
       b->touches_.route(t.identifier, phase, b->to_canvas(t.clientX - left, t.clientY - top), b->pending_);
     }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && g_release_frame) g_release_frame();
     // No scrolling or zooming of the page under the game, and no mouse events made up from the
     // touch afterwards: the router already reports it as the mouse where the game wants that.
     return EM_TRUE;
@@ -326,5 +330,7 @@ std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::str
 }
 
 void web_when_atlases_ready(void (*ready)()) { web_when_pages_settled(ready); }
+
+void web_on_release(void (*run_frame)()) { g_release_frame = run_frame; }
 
 }  // namespace eng
