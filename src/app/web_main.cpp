@@ -119,7 +119,8 @@ void run_frames() {
 
 // The start is cut into steps, each its own task of the page's event loop, so the page stays
 // responsive while the game starts (one long task would block a phone's page for a few hundred
-// ms): the drawing, the sprite manifest, the sounds and texts, the game, the first scene.
+// ms): the runtime, the drawing, the sprite manifest, the sounds and texts, the game, the first
+// scene.
 salon::GameOptions g_options;
 using StartStep = void (*)();
 void next_step(StartStep step) {
@@ -154,7 +155,7 @@ void make_game() {
 }
 
 void read_sounds_and_texts() {
-  if (!start_step([] {
+  if (start_step([] {
         g_options.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
         g_options.prefs_storage = eng::make_local_storage();
         if (char* languages = salon_js_languages()) {
@@ -164,8 +165,7 @@ void read_sounds_and_texts() {
         if (std::string bad = eng::load_language_tables(std::string(kAssets) + "/text"); !bad.empty())
           std::fprintf(stderr, "salon: %s\n", bad.c_str());
       }))
-    return;
-  next_step(make_game);
+    next_step(make_game);
 }
 
 void read_sprites() {
@@ -173,6 +173,16 @@ void read_sprites() {
         g_options.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
       }))
     next_step(read_sounds_and_texts);
+}
+
+void make_backend() {
+  if (start_step([] {
+        g_options.backend = eng::make_web_backend(kAssets);
+        g_options.scenes_dir = kScenes;
+        g_options.real_time = true;
+        g_options.follow_system_language = true;
+      }))
+    next_step(read_sprites);
 }
 
 }  // namespace
@@ -191,16 +201,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_saved_keys() {
   return text.c_str();
 }
 
+
+// The page's task that runs main also made the runtime (its static constructors): the rest starts
+// in tasks of its own.
 int main() {
   salon_js_hook_init();
   eng::events().set_sink([](const nlohmann::json& j) { salon_js_event(j.dump().c_str()); });
-  if (!start_step([] {
-        g_options.backend = eng::make_web_backend(kAssets);
-        g_options.scenes_dir = kScenes;
-        g_options.real_time = true;
-        g_options.follow_system_language = true;
-      }))
-    return 1;
-  next_step(read_sprites);
+  next_step(make_backend);
   return 0;
 }
