@@ -192,6 +192,37 @@ TEST_F(SoundTest, LoopsUntilStopped) {
   EXPECT_TRUE(backend_->sounds[0].loop);
 }
 
+// Destroyed with its object, a loop or a paused clip is stopped on the device; a clip playing
+// once plays out.
+TEST_F(SoundTest, ALoopOrAPausedClipDestroyedWithItsObjectIsStopped) {
+  struct Case {
+    const char* what;
+    bool loop, pause;
+    std::vector<SoundCommand::Op> sent;
+  };
+  using Op = SoundCommand::Op;
+  const Case cases[] = {
+      {"a loop", true, false, {Op::Play, Op::Stop}},
+      {"a paused clip", false, true, {Op::Play, Op::Pause, Op::Stop}},
+      {"a clip playing once", false, false, {Op::Play}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend_->sounds.clear();
+    auto& s = engine_.create_object("Loop").add<AudioSource>();
+    s.clip = "chime";
+    s.loop = c.loop;
+    s.play();
+    engine_.run_frames(10);
+    if (c.pause) s.pause();
+    const int channel = s.channel();
+    engine_.destroy(s.owner());
+    engine_.frame();
+    EXPECT_EQ(sent(), c.sent);
+    EXPECT_EQ(backend_->sounds.back().channel, channel);
+  }
+}
+
 TEST_F(SoundTest, PauseHoldsTheRestForResume) {
   source->play();
   engine_.run_frames(30);

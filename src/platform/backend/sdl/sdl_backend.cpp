@@ -384,6 +384,9 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          put_away();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && opts_.pause_when_unfocused) pause(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pause(false);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paused_ && presented_) present_last();
