@@ -52,11 +52,15 @@ if(NOT EXISTS ${OUT}/icon-maskable-512.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-
     message(FATAL_ERROR "cannot draw the maskable icon (${RSVG}: ${rc})")
   endif()
 endif()
-# The page's font as WOFF2: the same outlines, packed and compressed for the web.
+# The page's font as WOFF2: the same outlines, hinting and layout, packed and compressed for the
+# web, without the Vietnamese letters (Latin Extended Additional, a fifth of its glyphs), which no
+# language of the game writes; every other letter, mark and sign the font has stays.
 file(REMOVE ${OUT}/Quicksand-Bold.ttf ${OUT}/Quicksand-Bold.ttf.br ${OUT}/Quicksand-Bold.ttf.gz)
-if(NOT EXISTS ${OUT}/Quicksand-Bold.woff2 OR ${FONT} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2)
-  execute_process(COMMAND ${PYTHON} -c "import sys; from fontTools.ttLib import woff2; woff2.compress(sys.argv[1], sys.argv[2])"
-                          ${FONT} ${OUT}/Quicksand-Bold.woff2 RESULT_VARIABLE rc)
+if(NOT EXISTS ${OUT}/Quicksand-Bold.woff2 OR ${FONT} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2
+   OR ${CMAKE_CURRENT_LIST_FILE} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2)
+  execute_process(COMMAND ${PYTHON} -m fontTools.subset ${FONT} "--unicodes=U+0000-1DFF,U+1F00-FFFF"
+                          "--layout-features=*" --notdef-outline "--name-IDs=*" "--name-languages=*"
+                          --flavor=woff2 --output-file=${OUT}/Quicksand-Bold.woff2 RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot write the page's font as WOFF2 (${PYTHON}: ${rc})")
   endif()

@@ -207,7 +207,10 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
 });
 
 // Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
-// Pages come when a scene asks for them, so the first frame waits only for its own.
+// Pages come when a scene asks for them, so the first frame waits only for its own. The browser
+// decodes them off the main thread: for WebGL into a bitmap (createImageBitmap, premultiplied as
+// the textures are); for Canvas2D an image element, decoded ahead (decode()), as Canvas2D draws a
+// bitmap scaled down with other filtering than an image (the level map's figures at an eighth).
 EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
   var g = Module.salonGfx;
   if (!g.load) {
@@ -216,7 +219,6 @@ EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
       g.images[index] = null;
       g.urls[index] = file;
       g.pending++;
-      var img = new Image();
       var settle = function() {
         g.changes++;
         if (--g.pending === 0 && g.onSettled) {
@@ -225,17 +227,39 @@ EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
           f();
         }
       };
-      img.onload = function() {
-        // Not let go of meanwhile: a WebGL page goes to its texture now, before it is drawn.
-        if (g.images[index] === null) g.images[index] = g.gl ? g.texture(img, img.width, img.height) : img;
+      var loaded = function(picture) {
+        // Not let go of meanwhile: a WebGL page goes to its texture now, before it is drawn (and
+        // the decoded copy is let go of).
+        if (g.images[index] === null) {
+          g.images[index] = g.gl ? g.texture(picture, picture.width, picture.height) : picture;
+          if (g.gl && picture.close) picture.close();
+        } else if (picture.close) {
+          picture.close();
+        }
         settle();
       };
-      img.onerror = function() {
-        console.error('salon: cannot load ' + file);
+      var failed = function(e) {
+        console.error('salon: cannot load ' + file + (e ? ': ' + e : ""));
         if (g.images[index] === null) g.images[index] = false;  // not waited for again
         settle();
       };
-      img.src = file;
+      if (g.gl && typeof createImageBitmap === 'function') {
+        fetch(file).then(function(r) {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.blob();
+        }).then(function(blob) {
+          return createImageBitmap(blob, {premultiplyAlpha : 'premultiply'});
+        }).then(loaded, failed);
+      } else {
+        var img = new Image();
+        img.src = file;
+        if (img.decode) {
+          img.decode().then(function() { loaded(img); }, function() { failed(null); });
+        } else {
+          img.onload = function() { loaded(img); };
+          img.onerror = function() { failed(null); };
+        }
+      }
     };
   }
   g.load(index, UTF8ToString(url));
