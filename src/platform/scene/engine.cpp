@@ -88,7 +88,10 @@ void Engine::hand_scene_atlases() {
   std::set<int> pages;
   walk_all([&](Object& o) {
     if (!o.active_in_hierarchy()) return;
-    if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) pages.insert(s->sprite->atlas);
+    if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) {
+      pages.insert(s->sprite->atlas);
+      if (s->mirror_beyond) pages.insert(sprites_->beyond(*s->sprite).atlas);  // what the bars show
+    }
   });
   backend_->use_atlases(std::vector<int>(pages.begin(), pages.end()));
 }
