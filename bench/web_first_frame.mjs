@@ -122,8 +122,8 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const bytes = median(results.map((r) => r.bytes));
 const ms = median(results.map((r) => r.ms));
 const counted = results.find((r) => r.bytes === bytes).files;
-const mib = (n) => (n / 1024 / 1024).toFixed(2);
-console.log(`browser, before 1st frame: ${mib(bytes)} MiB in ${counted.length} files (${[...new Set(counted)].join(', ')}) `
+const mib = (n) => (n / 1024 / 1024).toFixed(4);
+console.log(`browser, before 1st frame: ${mib(bytes)} MiB (${bytes} bytes) in ${counted.length} files (${[...new Set(counted)].join(', ')}) `
             + `(target < 3 MiB: ${bytes < kBytesTarget ? 'met' : 'MISSED'})`);
 console.log(`browser, to 1st frame:     ${ms.toFixed(0)} ms from navigation (median of ${runs}; `
             + `target < ${kMsTarget} ms: ${ms < kMsTarget ? 'met' : 'MISSED'})`);

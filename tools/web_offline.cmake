@@ -6,6 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # -DSRC=<src/platform/backend/web> -DOUT=<web build dir> -DICON=<icon.svg> -DRSVG=<rsvg-convert>
 # -DASSETS=<host build's assets> -DSHOTS=<packaging/screenshots> -DBROTLI=<brotli> -DGZIP=<gzip>
 # -DFONT=<the page's TrueType font> -DPYTHON=<a python3 with fontTools and brotli>
+# -DTEXTS=<the text tables' folder>
 file(MAKE_DIRECTORY ${OUT}/assets/sound)
 file(GLOB pages RELATIVE ${ASSETS} ${ASSETS}/*.png ${ASSETS}/sound/*.ogg)
 file(GLOB stale RELATIVE ${OUT}/assets ${OUT}/assets/*.png ${OUT}/assets/sound/*.ogg)
@@ -53,16 +54,45 @@ if(NOT EXISTS ${OUT}/icon-maskable-512.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-
   endif()
 endif()
 # The page's font as WOFF2: the same outlines, hinting and layout, packed and compressed for the
-# web, without the Vietnamese letters (Latin Extended Additional, a fifth of its glyphs), which no
-# language of the game writes; every other letter, mark and sign the font has stays.
+# web, with the letters of the Latin alphabets (Latin-1 and Latin Extended-A) and the common signs;
+# the Vietnamese, Greek and other letters no language of the game writes stay out (a third of the
+# file, and the font comes before the first frame). Every letter of the text tables must be in it.
+set(web_font_letters "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122")
 file(REMOVE ${OUT}/Quicksand-Bold.ttf ${OUT}/Quicksand-Bold.ttf.br ${OUT}/Quicksand-Bold.ttf.gz)
-if(NOT EXISTS ${OUT}/Quicksand-Bold.woff2 OR ${FONT} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2
-   OR ${CMAKE_CURRENT_LIST_FILE} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2)
-  execute_process(COMMAND ${PYTHON} -m fontTools.subset ${FONT} "--unicodes=U+0000-1DFF,U+1F00-FFFF"
+file(GLOB text_tables ${TEXTS}/*.json)
+set(font_stale FALSE)
+foreach(f IN ITEMS ${FONT} ${CMAKE_CURRENT_LIST_FILE} ${text_tables})
+  if(NOT EXISTS ${OUT}/Quicksand-Bold.woff2 OR f IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2)
+    set(font_stale TRUE)
+  endif()
+endforeach()
+if(font_stale)
+  execute_process(COMMAND ${PYTHON} -m fontTools.subset ${FONT} "--unicodes=${web_font_letters}"
                           "--layout-features=*" --notdef-outline "--name-IDs=*" "--name-languages=*"
                           --flavor=woff2 --output-file=${OUT}/Quicksand-Bold.woff2 RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cannot write the page's font as WOFF2 (${PYTHON}: ${rc})")
+  endif()
+  execute_process(COMMAND ${PYTHON} -c [=[
+import json, sys
+from fontTools.ttLib import TTFont
+have = set(TTFont(sys.argv[1]).getBestCmap())
+def letters(o):
+    if isinstance(o, str): yield from o
+    elif isinstance(o, dict):
+        for k, v in o.items(): yield from letters(k); yield from letters(v)
+    elif isinstance(o, list):
+        for v in o: yield from letters(v)
+bad = []
+for path in sys.argv[2:]:
+    with open(path, encoding="utf-8") as f:
+        bad += [f"{path}: {c!r} (U+{ord(c):04X})" for c in sorted(set(letters(json.load(f)))) if ord(c) >= 32 and ord(c) not in have]
+if bad:
+    sys.exit("the page's font lacks letters the game writes (tools/web_offline.cmake, web_font_letters):\n  " + "\n  ".join(bad))
+]=] ${OUT}/Quicksand-Bold.woff2 ${text_tables} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${OUT}/Quicksand-Bold.woff2)
+    message(FATAL_ERROR "the page's font does not cover the text tables")
   endif()
 endif()
 foreach(name home hub spa)
