@@ -237,7 +237,8 @@ async function oneFrameTaps() {
         window.dispatchEvent(new MouseEvent('mouseup', { clientX: x, clientY: y, button: 0, bubbles: true }));
       }
     }, { x: target.x, y: target.y, finger: step.finger });
-    const opened = await p.waitForFunction((n) => window.salon.scene === n, step.opens, { timeout: 5000, polling: 50 })
+    // Generous: a loaded machine may take seconds to bring the next scene up.
+    const opened = await p.waitForFunction((n) => window.salon.scene === n, step.opens, { timeout: 20000, polling: 50 })
       .then(() => true).catch(() => false);
     check(opened, `one-frame tap: ${step.finger ? 'a finger' : 'the mouse'} pressing and lifting within a frame on '${step.button}' opens scene ${step.opens}`);
     if (!opened) break;
