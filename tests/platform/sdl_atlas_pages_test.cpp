@@ -1,7 +1,7 @@
 // The desktop renderer holds only the atlas pages of the scene in play: a scene load readies its
 // own pages and lets go of the rest, a page drawn without being asked for is loaded when drawn, and
 // a page nothing drew for a while is let go; a page drawn only at half size or less is held at half
-// size.
+// size. The next scene's pages are uploaded ahead, a page a frame, at the size each was last held at.
 #ifdef SALON_HAVE_SDL
 
 #include <SDL.h>
@@ -146,21 +146,93 @@ TEST_F(AtlasPages, APageDrawnOnlySmallIsHeldAtHalfSizeUntilDrawnLarger) {
 
 TEST_F(AtlasPages, ThePreloaderHandsOverEveryPageAskedForInAnyOrderAndOnlyOnce) {
   // It keeps only a couple of pages ahead, so the last asked for is taken while still queued (or
-  // while being decoded, or decoded: each way it comes whole).
+  // while being decoded, or decoded: each way it comes at the size asked for).
   AtlasPreloader pre(dir_);
-  pre.request({file(0), file(1), file(2)});
+  pre.request({{file(0)}, {file(1), 1}, {file(2)}});
   for (int i : {2, 0, 1}) {
-    SDL_Surface* s = pre.take(file(i));
-    ASSERT_NE(s, nullptr) << i;
-    EXPECT_EQ(s->w, 16);
-    SDL_FreeSurface(s);
+    AtlasPreloader::Decoded d = pre.take(file(i));
+    ASSERT_NE(d.image, nullptr) << i;
+    EXPECT_EQ(d.shift, i == 1 ? 1 : 0);
+    EXPECT_EQ(d.image->w, i == 1 ? 8 : 16);
+    SDL_FreeSurface(d.image);
   }
-  EXPECT_EQ(pre.take(file(1)), nullptr);  // taken already
-  pre.request({file(0)});
-  EXPECT_EQ(pre.take(file(2)), nullptr);  // not asked for
-  SDL_Surface* again = pre.take(file(0));
+  EXPECT_EQ(pre.take(file(1)).image, nullptr);  // taken already
+  EXPECT_FALSE(pre.take_ready(file(1)));
+  pre.request({{file(0)}});
+  EXPECT_EQ(pre.take(file(2)).image, nullptr);  // not asked for
+  SDL_Surface* again = pre.take(file(0)).image;
   EXPECT_NE(again, nullptr);
   SDL_FreeSurface(again);
+}
+
+// The next scene's pages, readied while the scene before plays on.
+class PagesAhead : public AtlasPages {
+ protected:
+  // Frames of the scene in play (page 0) until `count` pages are held, each frame uploading at most
+  // one more; false when the preloader never delivers.
+  bool frames_until_held(int count) {
+    for (int f = 0; f < 20000 && draw_->loaded_atlases() < count; ++f) {
+      const int before = draw_->loaded_atlases();
+      draw_->upload_ahead();
+      const int uploaded = draw_->loaded_atlases() - before;
+      if (uploaded > 1) return false;
+      show({0});
+      if (uploaded == 0) SDL_Delay(1);
+    }
+    return draw_->loaded_atlases() == count;
+  }
+};
+
+TEST_F(PagesAhead, AreUploadedOneAFrameAndNotDecodedAgainWhenFirstDrawn) {
+  draw_->use_atlases({0});
+  show({0});
+  draw_->prepare_atlases({1, 2});
+  ASSERT_TRUE(frames_until_held(3));
+  // Their files gone: a page decoded again at its first drawing would not draw.
+  fs::remove(dir_ / file(1));
+  fs::remove(dir_ / file(2));
+  draw_->use_atlases({1, 2});
+  show({1, 2}, 1.6f);  // drawn whole, as they were readied
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  EXPECT_EQ(draw_->atlas_shift(2), 0);
+}
+
+TEST_F(PagesAhead, StayUntilTheLoadHoweverLongAndGoWhenItDoesNotNameThem) {
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({1, 2});
+  ASSERT_TRUE(frames_until_held(3));
+  // A long loading screen: far longer than a page of the scene in play may go undrawn.
+  for (int f = 0; f < 400; ++f) show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 3);
+  // The scene that came shows page 1 only; from its load on page 1 is held as any page of it.
+  draw_->use_atlases({1});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  for (int f = 0; f < 400; ++f) show({});
+  EXPECT_EQ(draw_->loaded_atlases(), 0);
+}
+
+TEST_F(PagesAhead, AreReadAtTheSizeTheyWereLastHeldAtAndAgainWhenDrawnOtherwise) {
+  // Page 1 was shown small on an earlier visit: it is readied at half size.
+  draw_->use_atlases({1});
+  show({1}, 0.16f);
+  ASSERT_EQ(draw_->atlas_shift(1), 1);
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({1});
+  ASSERT_TRUE(frames_until_held(2));
+  EXPECT_EQ(draw_->atlas_shift(1), 1);
+  // This visit shows it large: it is read whole, as a page first drawn large is.
+  draw_->use_atlases({1});
+  show({1}, 1.6f);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  // And a page readied whole that its scene shows small is held at half size, as if drawn first.
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({2});
+  ASSERT_TRUE(frames_until_held(2));
+  EXPECT_EQ(draw_->atlas_shift(2), 0);
+  draw_->use_atlases({2});
+  show({2}, 0.16f);
+  EXPECT_EQ(draw_->atlas_shift(2), 1);
 }
 
 TEST(HalfSize, EachPixelIsTheSquareItCoversWithSoftEdgesKeepingTheirColour) {

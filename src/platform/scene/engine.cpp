@@ -80,12 +80,15 @@ void Engine::hand_asset_files() {
 // The pages of what the objects in play show: a sprite on an inactive object, a disabled one or one
 // only named in a list comes from a page loaded when it is first drawn, so a scene that names a
 // whole wardrobe does not hold every page of it.
+namespace {
+void add_pages_shown(Object& o, std::set<int>& pages) {
+  if (!o.active_in_hierarchy()) return;
+  if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) pages.insert(s->sprite->atlas);
+}
+}  // namespace
 void Engine::hand_scene_atlases() {
   std::set<int> pages;
-  walk_all([&](Object& o) {
-    if (!o.active_in_hierarchy()) return;
-    if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) pages.insert(s->sprite->atlas);
-  });
+  walk_all([&](Object& o) { add_pages_shown(o, pages); });
   backend_->use_atlases(std::vector<int>(pages.begin(), pages.end()));
 }
 void Engine::set_prefs(std::unique_ptr<PrefStore> p) { prefs_ = std::move(p); }
@@ -561,6 +564,19 @@ bool Engine::load_now(int build_index) {
     return false;
   }
   return load_file_now(*file, build_index);
+}
+
+bool Engine::prepare_load(int build_index) {
+  std::optional<std::filesystem::path> file = locator_ ? locator_(build_index) : std::nullopt;
+  if (!file) return false;
+  SceneLoadResult result = read_scene_file(*file, TypeRegistry::instance(), *sprites_, kept_roots_);
+  if (!result.ok) return false;
+  // What hand_scene_atlases will name once it is loaded: its objects and the kept ones.
+  std::set<int> pages;
+  for (auto& r : result.roots) r->walk([&](Object& o) { add_pages_shown(o, pages); });
+  for (auto& r : kept_roots_) r->walk([&](Object& o) { add_pages_shown(o, pages); });
+  backend_->prepare_atlases(std::vector<int>(pages.begin(), pages.end()));
+  return true;
 }
 
 bool Engine::load_file_now(const std::filesystem::path& file, int build_index) {

@@ -17,6 +17,7 @@
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/mixer_library.h"
 #include "platform/backend/sdl/sdl_draw.h"
+#include "platform/backend/sdl/sound_decoder.h"
 #include "platform/backend/view.h"
 #include "platform/backend/window_place.h"
 #include "platform/base/loaded_library.h"
@@ -60,6 +61,7 @@ class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
     remember_place();
+    decoder_.reset();
     if (audio_open_) {
       for (auto& [name, chunk] : chunks_)
         if (chunk) mix_->FreeChunk(chunk);
@@ -143,6 +145,7 @@ class SdlBackend final : public Backend {
       if (!handle(e, paused_ ? ignored : out)) return false;
     }
     if (paused_) return wait_for_focus(out);
+    start_decoded_sounds();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (bool tall = wants_landscape(w, h); tall != held_) {
@@ -163,6 +166,7 @@ class SdlBackend final : public Backend {
     // Nobody sees an offscreen frame: it is drawn when a screenshot asks for it, so a screenshot
     // run costs one core, not one per rasteriser thread.
     if (opts_.offscreen && !opts_.draw_unseen) return;
+    draw_->upload_ahead();
     const bool drawing = opts_.offscreen ? undrawn_ : draw_now();
     if (drawing) {
       draw_->render(last_);
@@ -220,6 +224,11 @@ class SdlBackend final : public Backend {
     forget_quiet_sounds();
   }
 
+  // An offscreen run that draws only for screenshots holds no page ahead either.
+  void prepare_atlases(const std::vector<int>& pages) override {
+    if (draw_ && (!opts_.offscreen || opts_.draw_unseen)) draw_->prepare_atlases(pages);
+  }
+
   // A new scene: decoded sounds not sounding now are let go (they load again when next played),
   // so the music and cues of every screen visited are not all held at once.
   void forget_quiet_sounds() {
@@ -260,19 +269,21 @@ class SdlBackend final : public Backend {
     if (!open_audio()) return;
     switch (c.op) {
       case SoundCommand::Op::Play: {
-        Mix_Chunk* chunk = load_chunk(c.name);
-        if (!chunk) return;
-        int ch = mixer_channel(c.channel);
-        mix_->Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        mix_->play(ch, chunk, c.loop ? -1 : 0);
+        paused_by_game_.erase(c.channel);
+        waiting_plays_.erase(c.channel);
+        if (Mix_Chunk* chunk = load_chunk(c.name)) {
+          start_play(c.channel, chunk, c.loop, c.volume);
+        } else if (decoder_ && decoder_->waiting(c.name)) {
+          // Still decoding: what the channel played ends now, as it would have, and the new sound
+          // starts with the frame that finds it decoded.
+          stop_channel(c.channel);
+          waiting_plays_[c.channel] = {c.name, c.loop, c.volume};
+        }
         break;
       }
       case SoundCommand::Op::Stop:
-        if (auto it = channels_.find(c.channel); it != channels_.end()) {
-          Mix_Chunk* chunk = mix_->GetChunk(it->second);
-          mix_->HaltChannel(it->second);
-          let_go_if_long(chunk);
-        }
+        waiting_plays_.erase(c.channel);
+        stop_channel(c.channel);
         break;
       case SoundCommand::Op::Pause:
         paused_by_game_.insert(c.channel);
@@ -283,7 +294,8 @@ class SdlBackend final : public Backend {
         if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
       case SoundCommand::Op::Volume:
-        if (auto it = channels_.find(c.channel); it != channels_.end())
+        if (auto w = waiting_plays_.find(c.channel); w != waiting_plays_.end()) w->second.volume = c.volume;
+        else if (auto it = channels_.find(c.channel); it != channels_.end())
           mix_->Volume(it->second, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         break;
     }
@@ -556,20 +568,75 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  // The decoded sound; null when it is missing or on its way. A cue decodes in a millisecond or
+  // two, here and now; a longer file (a music track: 100-150 ms) is decoded on the decoder's thread.
+  static constexpr std::uintmax_t kDecodeHereBytes = 256u << 10;
   Mix_Chunk* load_chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (auto it = files_.sounds.find(name); it != files_.sounds.end()) {
-      chunk = mix_->load_file((opts_.assets / it->second).c_str());
-      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), SDL_GetError());
+      const std::filesystem::path file = opts_.assets / it->second;
+      std::error_code ec;
+      if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kDecodeHereBytes) {
+        decoder().request(name, file.string());
+        return nullptr;
+      }
+      chunk = decode_sound(*mix_, file.string());
     }
     chunks_[name] = chunk;  // a missing one is not looked for again
     return chunk;
   }
 
+  static Mix_Chunk* decode_sound(const MixerLibrary& mix, const std::string& file) {
+    Mix_Chunk* chunk = mix.load_file(file.c_str());
+    if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", file.c_str(), SDL_GetError());
+    return chunk;
+  }
+
+  SoundDecoder<Mix_Chunk>& decoder() {
+    if (!decoder_)
+      decoder_ = std::make_unique<SoundDecoder<Mix_Chunk>>([mix = mix_](const std::string& f) { return decode_sound(*mix, f); },
+                                                           [mix = mix_](Mix_Chunk* c) { mix->FreeChunk(c); });
+    return *decoder_;
+  }
+
+  void start_play(int engine_ch, Mix_Chunk* chunk, bool loop, float volume) {
+    int ch = mixer_channel(engine_ch);
+    mix_->Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    mix_->play(ch, chunk, loop ? -1 : 0);
+    // A play that waited for its decoding may have been paused meanwhile, by the game or the window.
+    if (paused_by_game_.count(engine_ch) || paused_ || held_) mix_->Pause(ch);
+  }
+
+  void stop_channel(int engine_ch) {
+    if (auto it = channels_.find(engine_ch); it != channels_.end()) {
+      Mix_Chunk* chunk = mix_->GetChunk(it->second);
+      mix_->HaltChannel(it->second);
+      let_go_if_long(chunk);
+    }
+  }
+
+  // Sounds decoded on the decoder's thread since the last frame: the plays that waited for them
+  // start; one nobody waits for any more goes the way of a stopped sound.
+  void start_decoded_sounds() {
+    if (!decoder_) return;
+    std::vector<std::pair<std::string, Mix_Chunk*>> done = decoder_->take_done();
+    if (done.empty()) return;
+    for (const auto& [name, chunk] : done) chunks_[name] = chunk;
+    for (auto it = waiting_plays_.begin(); it != waiting_plays_.end();) {
+      auto found = chunks_.find(it->second.name);
+      if (found == chunks_.end()) {
+        ++it;
+        continue;
+      }
+      if (found->second) start_play(it->first, found->second, it->second.loop, it->second.volume);
+      it = waiting_plays_.erase(it);
+    }
+    for (const auto& [name, chunk] : done) let_go_if_long(chunk);
+  }
+
   // Mixer channels are lent to the engine's audio sources while they sound.
   int mixer_channel(int engine_ch) {
-    paused_by_game_.erase(engine_ch);
     if (auto it = channels_.find(engine_ch); it != channels_.end()) return it->second;
     int count = mix_->AllocateChannels(-1);
     int free_ch = -1;
@@ -611,6 +678,13 @@ class SdlBackend final : public Backend {
   bool audio_open_ = false, audio_failed_ = false;
   const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unique_ptr<SoundDecoder<Mix_Chunk>> decoder_;  // made with the first long sound
+  struct WaitingPlay {
+    std::string name;
+    bool loop = false;
+    float volume = 1;
+  };
+  std::map<int, WaitingPlay> waiting_plays_;  // by engine channel: plays of sounds still decoding
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
   TouchRouter touches_;
