@@ -23,7 +23,7 @@ namespace {
 class PageBackend : public HeadlessBackend {
  public:
   void use_atlases(const std::vector<int>& pages) override { calls.push_back(pages); }
-  void prepare_atlases(const std::vector<int>& pages) override { prepared.push_back(pages); }
+  void prepare_atlases(const std::vector<int>& pages, const DrawList&) override { prepared.push_back(pages); }
   std::vector<std::vector<int>> calls, prepared;
 };
 

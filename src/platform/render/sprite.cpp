@@ -51,8 +51,15 @@ std::array<Affine, 4> mirrors_around(const Rect& r) {
 
 void build_draw_list(DrawList& out) {
   Engine& e = engine();
+  std::vector<Object*> roots;
+  for (auto& r : e.scene_roots()) roots.push_back(r.get());
+  for (auto& r : e.kept_roots()) roots.push_back(r.get());
+  build_draw_list(out, roots, e.main_camera());
+}
+
+void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Camera* cam) {
   out.items.clear();
-  if (Camera* cam = e.main_camera()) {
+  if (cam) {
     out.clear = cam->background;
     out.view_height = cam->height;
     Vec3 p = cam->object().world_position();
@@ -119,8 +126,7 @@ void build_draw_list(DrawList& out) {
     }
     for (auto& c : o.children()) self(self, *c, is_ui);
   };
-  for (auto& r : e.scene_roots()) visit(visit, *r, false);
-  for (auto& r : e.kept_roots()) visit(visit, *r, false);
+  for (Object* r : roots) visit(visit, *r, false);
   std::stable_sort(world.begin(), world.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
   out.items.reserve(world.size() + ui.size());
   for (auto& p : world) out.items.push_back(std::move(p.item));

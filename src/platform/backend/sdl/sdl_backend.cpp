@@ -225,8 +225,8 @@ class SdlBackend final : public Backend {
   }
 
   // An offscreen run that draws only for screenshots holds no page ahead either.
-  void prepare_atlases(const std::vector<int>& pages) override {
-    if (draw_ && (!opts_.offscreen || opts_.draw_unseen)) draw_->prepare_atlases(pages);
+  void prepare_atlases(const std::vector<int>& pages, const DrawList& picture) override {
+    if (draw_ && (!opts_.offscreen || opts_.draw_unseen)) draw_->prepare_atlases(pages, picture);
   }
 
   // A new scene: decoded sounds not sounding now are let go (they load again when next played),

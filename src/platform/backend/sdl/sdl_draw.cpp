@@ -24,6 +24,12 @@ constexpr float kHalfScale = 0.5f;
 constexpr std::size_t kPagesAhead = 2;
 // Glyph pages are cheaper to remake and go sooner.
 constexpr long kIdleTextFrames = 120;
+// Screen pixels per art pixel of a sprite drawn on `q` (0 for an empty sprite).
+float drawn_scale(const ScreenQuad& q, const SpriteDef& s) {
+  if (s.w <= 0 || s.h <= 0) return 0;
+  const Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
+  return std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+}
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 }  // namespace
@@ -203,14 +209,41 @@ void SdlDraw::use_atlases(const std::vector<int>& pages) {
       pages_[i].drawn = frame_;
     }
   }
+  settled_ = false;
+  settle_at_frame_ = frame_ + 2;
   request_ahead();
   // A new scene: what the last one held (its pages, sounds and parsed file) goes back to the system
   // once the driver has let go of it.
   trim_at_frame_ = frame_ + 2;
 }
 
-void SdlDraw::prepare_atlases(const std::vector<int>& pages) {
+// Two frames into a scene its start has run: a page it named but has not drawn (a tool that comes
+// later, a panel its start hid) is not held as a texture meanwhile. It waits decoded on the
+// preloader's thread, as a page named by a load always did.
+void SdlDraw::settle_scene() {
+  settled_ = true;
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].texture && pages_[i].undrawn && !pages_[i].for_next) forget_atlas(i);
+  request_ahead();
+}
+
+void SdlDraw::prepare_atlases(const std::vector<int>& pages, const DrawList& picture) {
   next_pages_ = valid_pages(pages, atlas_files_.size());
+  // Each page at the size the next scene's picture draws it at (as its first frame would choose),
+  // else at the size it was last held at.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  const ViewMapping v = letterbox(w, h);
+  std::vector<float> scale(atlas_files_.size(), 0.0f);
+  for (const DrawItem& item : picture.items)
+    if (item.kind == DrawItem::Kind::Sprite && item.sprite && item.sprite->atlas >= 0 &&
+        std::size_t(item.sprite->atlas) < scale.size()) {
+      float& most = scale[std::size_t(item.sprite->atlas)];
+      most = std::max(most, drawn_scale(item_quad(picture, item, v), *item.sprite));
+    }
+  held_shift_.resize(atlas_files_.size(), 0);
+  for (int p : next_pages_)
+    if (scale[std::size_t(p)] > 0) held_shift_[std::size_t(p)] = scale[std::size_t(p)] <= kHalfScale ? 1 : 0;
   request_ahead();
 }
 
@@ -230,7 +263,8 @@ void SdlDraw::request_ahead() {
 
 void SdlDraw::upload_ahead() {
   if (!preload_) return;
-  for (const std::vector<int>* list : {&scene_pages_, &next_pages_})
+  for (const std::vector<int>* list : {&scene_pages_, &next_pages_}) {
+    if (list == &scene_pages_ && settled_) continue;
     for (int p : *list) {
       const auto i = std::size_t(p);
       if (i >= pages_.size()) pages_.resize(i + 1);
@@ -246,6 +280,7 @@ void SdlDraw::upload_ahead() {
       page.drawn = frame_;
       return;
     }
+  }
 }
 
 void SdlDraw::forget_atlas(std::size_t i) {
@@ -457,12 +492,9 @@ void SdlDraw::render(const DrawList& list) {
         if (!item.sprite) break;
         const SpriteDef& s = *item.sprite;
         o.key = (long(s.atlas) + 1) * 2 + bleed;
-        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) break;
-        const Vec2 x_axis = o.quad.tr - o.quad.tl, y_axis = o.quad.bl - o.quad.tl;
-        const float scale =
-            std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size()) break;
         float& most = page_scale_[std::size_t(s.atlas)];
-        most = std::max(most, scale);
+        most = std::max(most, drawn_scale(o.quad, s));
         break;
       }
       case DrawItem::Kind::Rect:
@@ -539,6 +571,10 @@ void SdlDraw::render(const DrawList& list) {
   if (frame_ % 60 == 0) {
     glyphs_.forget_unused(frame_, kIdleTextFrames);
     forget_unused_atlases();
+  }
+  if (settle_at_frame_ && frame_ >= settle_at_frame_) {
+    settle_at_frame_ = 0;
+    settle_scene();
   }
   if (trim_at_frame_ && frame_ >= trim_at_frame_) {
     trim_at_frame_ = 0;

@@ -85,7 +85,8 @@ class SdlDraw {
   void use_atlases(const std::vector<int>& pages);
   // The pages the next scene will show: decoded on the preloader's thread and uploaded by
   // upload_ahead, held until the next use_atlases (which keeps those it names) however long that is.
-  void prepare_atlases(const std::vector<int>& pages);
+  // `picture`, the scene as its file places it, says how large each page is drawn.
+  void prepare_atlases(const std::vector<int>& pages, const DrawList& picture);
   // One frame's share of the uploads ahead of drawing (the pages a scene load named and the next
   // scene's): at most one page, and only one already decoded, so that no frame waits.
   void upload_ahead();
@@ -115,6 +116,7 @@ class SdlDraw {
   void upload(std::size_t index, AtlasPreloader::Decoded image, int shift);
   // Asks the preloader for the pages to upload ahead that are not held yet.
   void request_ahead();
+  void settle_scene();
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
   void forget_atlas(std::size_t index);
@@ -126,8 +128,8 @@ class SdlDraw {
   std::vector<std::string> atlas_files_;
   std::vector<std::pair<int, int>> atlas_extents_;
   std::vector<Page> pages_;  // by atlas index
-  // The size each page was last held at (a shift, as Page::shift), so that a page read again or
-  // ahead of its drawing is decoded at that size.
+  // The size each page is read at when read again or ahead of its drawing (a shift, as
+  // Page::shift): the size the next scene's picture draws it at, else the size it was last held at.
   std::vector<int> held_shift_;
   std::vector<int> scene_pages_, next_pages_;  // named by the last load, and by prepare_atlases
   std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
@@ -139,6 +141,8 @@ class SdlDraw {
   bool software_ = false;
   long frame_ = 0;
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
+  long settle_at_frame_ = 0;  // 0: the scene in play has settled (settle_scene)
+  bool settled_ = true;       // the pages the last load named are no longer uploaded ahead
   // The current batch: quads of one texture (or none, for flat colour).
   SDL_Texture* batch_tex_ = nullptr;
   std::vector<SDL_Vertex> verts_;
