@@ -22,6 +22,7 @@ struct MixerLibrary {
   void (*Resume)(int) = nullptr;
   int (*Playing)(int) = nullptr;
   Mix_Chunk* (*GetChunk)(int) = nullptr;
+  int (*QuerySpec)(int*, Uint16*, int*) = nullptr;
 
   Mix_Chunk* load_file(const char* file) const { return LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1); }
   int play(int channel, Mix_Chunk* chunk, int loops) const { return PlayChannelTimed(channel, chunk, loops, -1); }

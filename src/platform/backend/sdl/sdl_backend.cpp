@@ -16,6 +16,7 @@
 
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/mixer_library.h"
+#include "platform/backend/sdl/ogg_decode.h"
 #include "platform/backend/sdl/sdl_draw.h"
 #include "platform/backend/sdl/sound_decoder.h"
 #include "platform/backend/view.h"
@@ -594,9 +595,21 @@ class SdlBackend final : public Backend {
   }
 
   SoundDecoder<Mix_Chunk>& decoder() {
-    if (!decoder_)
-      decoder_ = std::make_unique<SoundDecoder<Mix_Chunk>>([mix = mix_](const std::string& f) { return decode_sound(*mix, f); },
-                                                           [mix = mix_](Mix_Chunk* c) { mix->FreeChunk(c); });
+    if (!decoder_) {
+      int freq = 44100, channels = 2;
+      Uint16 format = MIX_DEFAULT_FORMAT;
+      mix_->QuerySpec(&freq, &format, &channels);
+      // Not through the mixer, which would hold the audio device meanwhile (ogg_decode.h).
+      auto decode = [mix = mix_, freq, format, channels](const std::string& f) -> Mix_Chunk* {
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".ogg") == 0) {
+          Mix_Chunk* chunk = decode_ogg_chunk(f, freq, format, channels);
+          if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s\n", f.c_str());
+          return chunk;
+        }
+        return decode_sound(*mix, f);
+      };
+      decoder_ = std::make_unique<SoundDecoder<Mix_Chunk>>(decode, [mix = mix_](Mix_Chunk* c) { mix->FreeChunk(c); });
+    }
     return *decoder_;
   }
 
