@@ -1,5 +1,6 @@
 // Crash soak of the preference store: many trials of "fork a writer, SIGKILL it at a random moment,
-// reopen, check" (tests/helpers/prefs_crash_trial.h; the test suite runs 200 of them).
+// reopen, check that every write the store reported on disk is there" (tests/helpers/prefs_crash_trial.h;
+// the test suite runs 200 of them).
 //
 //   prefs_crash_soak [trials=5000] [keys=8] [max_delay_us=20000] [seed=time] [dir=<temp>]
 //
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     if ((t + 1) % 500 == 0) std::printf("  %ld trials ok\n", t + 1), std::fflush(stdout);
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("ok: %ld kills (%ld after at least one write), %ld reported writes checked, %.1f s\n",
+  std::printf("ok: %ld kills (%ld after at least one write), %ld reported writes checked, 0 lost, %.1f s\n",
               trials, with_writes, writes, secs);
   if (own_dir) fs::remove_all(dir);
   return 0;

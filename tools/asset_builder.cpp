@@ -7,6 +7,7 @@
 // sprites are packed in id order and nothing time- or host-dependent is written.
 
 #include <librsvg/rsvg.h>
+#include <png.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <gio/gio.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <optional>
 #include <cmath>
 #include <cstdint>
@@ -671,7 +673,7 @@ std::optional<std::string> translate_svg(const Source& s, const std::vector<Tabl
 void add_language_variants(std::vector<Source>& sources, const std::vector<Table>& tables, const Measured& measured) {
   const size_t authored = sources.size();
   for (size_t i = 0; i < authored; ++i) {
-    if (sources[i].svg.find("<text") == std::string::npos) continue;
+    if (sources[i].svg.find("<text") == std::string::npos || sources[i].id.ends_with("~beyond")) continue;
     for (size_t l = 1; l < tables.size(); ++l) {
       auto svg = translate_svg(sources[i], tables, l, measured);
       if (!svg) continue;
@@ -688,7 +690,34 @@ void add_language_variants(std::vector<Source>& sources, const std::vector<Table
   // English art alone still needs its words in the table, which translate_svg checks.
   if (tables.size() == 1)
     for (size_t i = 0; i < authored; ++i)
-      if (sources[i].svg.find("<text") != std::string::npos) translate_svg(sources[i], tables, 0, measured);
+      if (sources[i].svg.find("<text") != std::string::npos && !sources[i].id.ends_with("~beyond"))
+        translate_svg(sources[i], tables, 0, measured);
+}
+
+// A background marked data-beyond="plain" is built a second time as "<id>~beyond", what the bars of
+// a window of another shape show mirrored: its plain layers alone (everything of class "detail" and
+// all words left out, so nothing reads backwards there) at a quarter of its raster scale, the same
+// size in the world.
+constexpr double kBeyondScale = 0.25;
+
+void add_beyond_variants(std::vector<Source>& sources) {
+  const size_t authored = sources.size();
+  for (size_t i = 0; i < authored; ++i) {
+    auto attrs = root_attributes(sources[i].svg);
+    auto it = attrs.find("data-beyond");
+    if (it == attrs.end()) continue;
+    if (it->second != "plain") throw BuildError(sources[i].origin + ": data-beyond must be \"plain\"");
+    Source v = sources[i];
+    v.id += "~beyond";
+    v.name += "~beyond";
+    v.origin += " (beyond)";
+    v.settings.scale *= kBeyondScale;
+    size_t open = v.svg.find("<svg");
+    size_t end = open == std::string::npos ? open : v.svg.find('>', open);
+    if (end == std::string::npos) throw BuildError(sources[i].origin + ": no <svg> element");
+    v.svg.insert(end + 1, "<style>.detail, text { display: none }</style>");
+    sources.push_back(std::move(v));
+  }
 }
 
 // The tables the game reads, with the measured widths that its scene check holds labels to.
@@ -894,23 +923,91 @@ std::vector<Atlas> pack(std::vector<Sprite>& sprites, int max_size, int page_siz
 
 // --- output -------------------------------------------------------------------
 
+// A sprite's pixels as straight RGBA, each fully clear pixel next to its art given the colour of
+// its opaque neighbours (kBleed pixels out; with the edge repeated into the gap, the two pixels a
+// page held at half size blends): a sprite drawn scaled blends its edge with its clear border, and
+// a clear black border would show as a dark fringe. Further out stays clear black, which packs
+// smaller.
+constexpr int kBleed = 1;
+
+std::vector<uint8_t> straight_rgba(const Sprite& sp) {
+  std::vector<uint8_t> out(size_t(sp.w) * sp.h * 4, 0);
+  std::vector<uint8_t> known(size_t(sp.w) * sp.h, 0);
+  for (size_t i = 0; i < known.size(); ++i) {
+    const uint32_t v = sp.pixels[i];
+    const unsigned a = v >> 24;
+    if (!a) continue;
+    const unsigned c[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+    for (int k = 0; k < 3; ++k) out[i * 4 + size_t(k)] = uint8_t(std::min(255u, (c[k] * 255 + a / 2) / a));
+    out[i * 4 + 3] = uint8_t(a);
+    known[i] = 1;
+  }
+  for (int pass = 0; pass < kBleed; ++pass) {
+    std::vector<uint8_t> next = known;
+    bool grew = false;
+    for (int y = 0; y < sp.h; ++y)
+      for (int x = 0; x < sp.w; ++x) {
+        const size_t i = size_t(y) * sp.w + x;
+        if (known[i]) continue;
+        unsigned sum[3] = {0, 0, 0}, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= sp.w || ny >= sp.h) continue;
+            const size_t j = size_t(ny) * sp.w + nx;
+            if (!known[j]) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += out[j * 4 + size_t(k)];
+            ++n;
+          }
+        if (!n) continue;
+        for (int k = 0; k < 3; ++k) out[i * 4 + size_t(k)] = uint8_t((sum[k] + n / 2) / n);
+        next[i] = 2;  // coloured now, still clear
+        grew = true;
+      }
+    known = std::move(next);
+    if (!grew) break;
+  }
+  return out;
+}
+
+// Pages are written as straight-alpha RGBA (cairo's own writer would turn every clear pixel
+// black). Each sprite's edge pixels are repeated one pixel out into the gap around it, so a
+// sprite whose edge is opaque (a background, a stretched strip) is sampled at its edge as itself,
+// never half blended with the clear page: no seam where a background meets its mirror image.
 void write_atlas(const fs::path& file, int w, int h, const std::vector<Sprite>& sprites, int index) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::memset(data, 0, size_t(stride) * h);
+  std::vector<uint8_t> page(size_t(w) * h * 4, 0);
   for (const Sprite& sp : sprites) {
     if (sp.atlas != index) continue;
-    for (int y = 0; y < sp.h; ++y)
-      std::memcpy(data + size_t(sp.y + y) * stride + size_t(sp.x) * 4, &sp.pixels[size_t(y) * sp.w],
-                  size_t(sp.w) * 4);
+    const std::vector<uint8_t> rgba = straight_rgba(sp);
+    for (int y = -1; y <= sp.h; ++y)
+      for (int x = -1; x <= sp.w; ++x) {
+        const int px = sp.x + x, py = sp.y + y;
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        const int sx = std::clamp(x, 0, sp.w - 1), sy = std::clamp(y, 0, sp.h - 1);
+        std::memcpy(&page[(size_t(py) * w + px) * 4], &rgba[(size_t(sy) * sp.w + sx) * 4], 4);
+      }
   }
-  cairo_surface_mark_dirty(surface);
-  cairo_status_t st = cairo_surface_write_to_png(surface, file.c_str());
-  cairo_surface_destroy(surface);
-  if (st != CAIRO_STATUS_SUCCESS)
-    throw BuildError(display(file) + ": " + cairo_status_to_string(st));
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) throw BuildError(display(file) + ": cannot be written");
+  struct Closer { std::FILE* f; ~Closer() { std::fclose(f); } } closer{out};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw BuildError(display(file) + ": out of memory");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw BuildError(display(file) + ": the page could not be written");
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, &page[size_t(y) * w * 4]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
 }
 
 json number(double v) {
@@ -980,6 +1077,7 @@ int run(int argc, char** argv) {
       if (!g->used[i])
         throw BuildError(display(g->file) + ": \"page_groups\" lists \"" + g->rules[i].first +
                          "\" but no sprite there matches it");
+  add_beyond_variants(sources);
   std::optional<std::vector<Table>> tables;
   std::optional<Measured> measured;
   if (!texts_dir.empty()) {

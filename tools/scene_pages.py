@@ -26,9 +26,12 @@ def walk(node, by_id, found, active=True):
         if 'components' in node or 'children' in node:  # an object
             active = active and node.get('active', True) is not False
         if node.get('type') == 'Sprite' and node.get('sprite') in by_id:
-            found['shown'].add(node['sprite'])
+            ids = [node['sprite']]
+            if node.get('mirror_beyond') and node['sprite'] + '~beyond' in by_id:
+                ids.append(node['sprite'] + '~beyond')  # its plain layers, in the bars
+            found['shown'].update(ids)
             if active and node.get('enabled', True) is not False:
-                found['ready'].add(node['sprite'])
+                found['ready'].update(ids)
         for v in node.values():
             walk(v, by_id, found, active)
     elif isinstance(node, list):

@@ -342,9 +342,9 @@ void make_music(const Recipe& r, const fs::path& raw, const fs::path& work, cons
   run(concat({kSox, {render.string()}, kStereo, {raw.string(), "trim", fmt(length), fmt(length)}, r.effects}), r.where);
 }
 
-// laugh [seed=N] [syllables=N] [pitch=HZ] [rate=PER_SECOND] [vowel=i|e|a] | effects
+// laugh [seed=N] [syllables=N] [pitch=HZ] [rate=PER_SECOND] [vowel=i|e|a] [inhale=0|1] | effects
 void make_laugh(const Recipe& r, const fs::path& raw, const fs::path& work, const Context&) {
-  Options o = split_options(r, {"seed", "syllables", "pitch", "rate", "vowel"});
+  Options o = split_options(r, {"seed", "syllables", "pitch", "rate", "vowel", "inhale"});
   if (!o.positional.empty()) throw BuildError(r.where + ": laugh takes only key=value options");
   sound::Giggle g;
   auto number = [&](const char* key, double fallback, double lo, double hi) {
@@ -355,8 +355,9 @@ void make_laugh(const Recipe& r, const fs::path& raw, const fs::path& work, cons
   };
   g.seed = unsigned(number("seed", 1, 0, 1e9));
   g.syllables = int(number("syllables", 5, 1, 20));
-  g.pitch = number("pitch", 460, 100, 1200);
-  g.rate = number("rate", 7, 2, 15);
+  g.pitch = number("pitch", 380, 100, 1200);
+  g.rate = number("rate", 6, 2, 15);
+  g.inhale = number("inhale", 0, 0, 1) == 1;
   if (o.values.count("vowel")) {
     const std::string& v = o.values["vowel"];
     if (v != "i" && v != "e" && v != "a") throw BuildError(r.where + ": vowel is i, e or a");
@@ -582,10 +583,12 @@ int build_all(const fs::path& src, const fs::path& out_dir, const fs::path& cach
 int report(const fs::path& src, const fs::path& out_dir, double music_volume, bool check) {
   struct Cue {
     std::string name, role, file;
-    double loudness = -70, peak = -120, length = 0;
+    bool giggle = false;
+    double loudness = -70, peak = -120, length = 0, pitch = 0;
   };
   std::vector<Cue> cues;
-  for (const Recipe& r : read_all(src)) cues.push_back({r.name, role(r), (out_dir / "sound" / (r.name + ".ogg")).string()});
+  for (const Recipe& r : read_all(src))
+    cues.push_back({r.name, role(r), (out_dir / "sound" / (r.name + ".ogg")).string(), r.kind == "laugh"});
   if (cues.empty()) throw BuildError("no recipes in " + src.generic_string());
   tools::parallel_for(cues.size(), tools::default_jobs(16), [&](size_t i) {
     const Samples s = read_samples(cues[i].file, cues[i].name);
@@ -593,6 +596,7 @@ int report(const fs::path& src, const fs::path& out_dir, double music_volume, bo
     cues[i].loudness = l.loudness;
     cues[i].peak = l.peak;
     cues[i].length = double(s.data.size()) / s.channels / 44100;
+    if (cues[i].giggle && s.channels == 1) cues[i].pitch = sound::median_pitch(s.data, 44100);
   });
 
   const double music_gain = 20 * std::log10(music_volume);
@@ -609,6 +613,8 @@ int report(const fs::path& src, const fs::path& out_dir, double music_volume, bo
   const double voice_over_music = voice_hi > -1e9 && music_lo < 1e9 ? voice_hi - music_lo : 0;
   std::printf("loudness spread: %.2f LU (%.1f to %.1f LUFS)\n", spread, lo, hi);
   std::printf("loudest voice over the quietest music (at volume %.2f): %+.2f dB\n", music_volume, voice_over_music);
+  for (const Cue& c : cues)
+    if (c.giggle) std::printf("giggle %-15s pitch %4.0f Hz (median of its voiced frames)\n", c.name.c_str(), c.pitch);
 
   // What can sound at once: two voices (the laugh loop's giggle and a cheer) and two effects
   // (a press and a rubbing tool). The loudest-peaking of each kind play together over every
@@ -668,6 +674,10 @@ int report(const fs::path& src, const fs::path& out_dir, double music_volume, bo
   if (spread > 2) fail("loudness spread " + fmt(spread) + " LU is over 2 LU");
   if (voice_over_music > 3) fail("voice sits " + fmt(voice_over_music) + " dB over the music (3 at most)");
   if (tracks && worst >= 0) fail("the loudest mix clips (" + fmt(worst) + " dBFS)");
+  for (const Cue& c : cues)
+    if (c.giggle && !(c.pitch >= sound::kChildPitchLow && c.pitch <= sound::kChildPitchHigh))
+      fail(c.name + ": a giggle at " + fmt(c.pitch) + " Hz is no child's (" + fmt(sound::kChildPitchLow) + " to " +
+           fmt(sound::kChildPitchHigh) + " Hz)");
   return ok ? 0 : 1;
 }
 

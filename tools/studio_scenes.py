@@ -156,8 +156,12 @@ def hint_hand(steps):
     return obj("Hint_Hand", [0, 0], [sprite("ui/hint_hand", 60, enabled=False), comp("Idle_Hint", steps=steps)])
 
 
-def reward():
-    return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", **{"from": "Sparkles"})])
+def reward(figure, wink, pose=None):
+    """The finished screen's moment: stars into "Next", a wink, the figure's happy jumps and, given
+    `pose` (layer: sprite), a happy pose for as long."""
+    extra = {"pose": list(pose), "pose_sprites": list(pose.values())} if pose else {}
+    return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", wink=wink, hop=figure,
+                                          **{"from": "Sparkles"}, **extra)])
 
 
 GIRL_HINTS = ["Next", "Long_Dress_Panel_dress-3|until=girl_dress", "Short_Dress_Panel_dress-1|until=girl_dress",
@@ -184,7 +188,18 @@ def screen_track(track):
 # --------------------------------------------------------------------------------------------
 # The girl's figure: body canvas layers on "Girl", face layers and hair on "Head".
 
-def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, switched=False):
+def bleeding(rig):
+    """A figure framed close runs past the view's edge: it goes on into the bars of a window of
+    another shape, as the room behind it does, instead of stopping at the 16:9 edge."""
+    for c in rig.get("components", []):
+        if c["type"] == "Sprite":
+            c["bleed"] = True
+    for child in rig.get("children", []):
+        bleeding(child)
+    return rig
+
+
+def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.76), scale=1.1, switched=False):
     """The makeup studio's face layers (docs/studio.md) on "Head", the body canvas layers on "Girl".
 
     names maps the six makeup roles to this scene's layer names. With `switched`, the layers that a
@@ -207,6 +222,9 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, swi
         obj("Girl_Lids", [0, 0], [sprite("studio/girl/lids", o + 8)]),
         layer("eyelash", None, o + 9, True),
     ]
+    if not switched:
+        # her happy wink at the end of the screen, over her eye and its makeup
+        head.append(obj("Girl_Wink", [0, 0], [sprite("spa/girl_wink", o + 9, enabled=False)]))
     if switched:
         # her own brows, until a chosen pair is switched on over them
         head.append(obj("Girl_Brows", [0, 0], [sprite("studio/girl/brows", o + 10)]))
@@ -219,19 +237,20 @@ def girl_rig(names, base_order, hair="hair-1", start=(-0.04, -1.1), scale=1, swi
         obj("Hair", [0, 0], [sprite(f"{G}/hair/{hair}", o + 13)]),
         obj("Glasses", [0, 0], [sprite(f"{G}/glasses/glasses-1", o + 14, enabled=False)]),
     ]
-    return obj("Girl", [start[0], start[1], 0], [], [
+    return bleeding(obj("Girl", [start[0], start[1], 0], [], [
         obj("Girl_Figure", [0, 0], [sprite(f"{G}/girl_figure", o)]),
         obj("Shoes", [0, 0], [sprite(f"{G}/shoes/shoes-1", o + 1, enabled=False)]),
         obj("Dress", [0, 0], [sprite(f"{G}/dress/dress-1", o + 2, enabled=False)]),
         # forearms and hands over the dress: the skirt flares behind them
         obj("Girl_Arms", [0, 0], [sprite(f"{G}/girl_arms", o + 2)]),
-        obj("Head", [0, 3.52], [], head, scale=0.38),
-    ], scale=scale)
+        # her head tipped a little, as she stands
+        obj("Head", [0, 3.52], [], head, scale=0.38, rot=4),
+    ], scale=scale))
 
 
-def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
+def boy_rig(names, base_order, start=(-0.35, -1.14), scale=1.1):
     o = base_order
-    return obj("Boy", [start[0], start[1], 0], [], [
+    return bleeding(obj("Boy", [start[0], start[1], 0], [], [
         obj("Boy_Figure", [0, 0], [sprite(f"{B}/boy_figure", o)]),
         obj(names["shoes"], [0, 0], [sprite(f"{B}/shoes/sneakers-1", o + 1, enabled=False)]),
         obj(names["pent"], [0, 0], [sprite(f"{B}/pent/pent-1", o + 2, enabled=False)]),
@@ -239,11 +258,14 @@ def boy_rig(names, base_order, start=(-0.35, -0.58), scale=1):
         # the tie and the bow sit on the shirt, under the jacket
         obj(names["tie"], [0, 0], [sprite(f"{B}/tie/tie-1", o + 4, enabled=False)]),
         obj(names["bow"], [0, 0], [sprite(f"{B}/bow/bow-1", o + 5, enabled=False)]),
+        # his forearms and hands over the shirt, the tie and the bow; a jacket has its own sleeves
+        obj("Boy_Arms", [0, 0], [sprite(f"{B}/boy_arms", o + 5)]),
         obj(names["coat"], [0, 0], [sprite(f"{B}/coat/coat-1", o + 6, enabled=False)]),
+        obj("Boy_Wink", [0, 0], [sprite(f"{B}/boy_wink", o + 7, enabled=False)]),
         obj(names["eye_brow"], [0, 0], [sprite(f"{B}/brows/brows-1", o + 7)]),
         obj(names["hair"], [0, 0], [sprite(f"{B}/hair/boy-hair-1", o + 8)]),
         obj(names["glasses"], [0, 0], [sprite(f"{B}/glasses/boy-glasses-1", o + 9, enabled=False)]),
-    ], scale=scale)
+    ], scale=scale))
 
 
 def girl_lists():
@@ -303,7 +325,7 @@ def girl_scene():
         next_button(ctl, (0, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(GIRL_HINTS)]),
         sounds(["Dress_Sound", "Laugh_Sound", "Reward_Jingle"]),
-        reward(),
+        reward("Girl", "Girl_Wink", {"Girl_Figure": f"{G}/girl_figure_wave", "Girl_Arms": f"{G}/girl_arms_wave"}),
     ]
     return {"index": 9, "name": "free_dressup", "comment": "The girl's dress-up: hair, dresses, shoes and glasses. Written by tools/generate.py.",
             "objects": objects}
@@ -345,7 +367,7 @@ def boy_scene():
         next_button(ctl, (-1.08, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(BOY_HINTS)]),
         sounds(["Reward_Jingle"]),
-        reward(),
+        reward("Boy", "Boy_Wink"),
     ]
     return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/generate.py.",
             "objects": objects}
@@ -372,8 +394,8 @@ def photo_scene():
             "eyelash": "Girl_EyeLash", "eyeshade": "Girl_EyeShade"}
     boy_names = {"shoes": "Boy_Shoes", "pent": "Pent", "shirt": "Shirt", "coat": "Coat", "tie": "Tie", "bow": "Bow",
                  "eye_brow": "Eye_Brow", "hair": "Boy_Hair", "glasses": "Boy_Glasses"}
-    girl = girl_rig(face, 30, start=(-0.58, -1.14), scale=0.9, switched=True)
-    boy = boy_rig(boy_names, 10, start=(0.77, -0.58), scale=0.9)
+    girl = girl_rig(face, 30, start=(-1.15, -1.6), scale=1, switched=True)
+    boy = boy_rig(boy_names, 10, start=(1.15, -1.1), scale=1)
     buttons = [
         obj("Home_Btn", [-570, 290], [sprite(f"{U}/btn_home", 0), comp("UIButton", size=[110, 110], target=ctl, op="home")]),
         obj("Rate_Btn", [450, 290], [sprite(f"{U}/btn_rate", 0), comp("UIButton", size=[110, 110], target=ctl, op="rate")]),

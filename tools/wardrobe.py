@@ -11,6 +11,7 @@ Canvases (one SVG unit is one pixel, 100 pixels a world unit):
   boy canvas 320 x 720, origin at (160, 425)  (pivot [0.5, 0.41]).
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "art")
@@ -100,33 +101,95 @@ def shaded(d, fill, edge, extra=""):
             f'<path d="{d}" fill="{fill}" stroke="{edge}" {SW} {extra}/>')
 
 
-def leg(mid, gap, top, ankle, skin, edge, side, w=1.0):
-    """One leg beside the figure's middle `mid` (side -1 left, 1 right): a round thigh narrowing to
-    a soft knee, a little calf and a slim ankle."""
-    def x(off):
-        return f"{mid + side * off * w:.1f}"
-    h = ankle - top
-    y = lambda f: f"{top + f * h:.1f}"
-    d = (f"M{x(gap + 1)} {top} C{x(gap + 1)} {y(0.3)} {x(gap + 3)} {y(0.42)} {x(gap + 4)} {y(0.5)} "
-         f"C{x(gap + 3)} {y(0.62)} {x(gap + 5)} {y(0.8)} {x(gap + 9)} {ankle + 4} "
-         f"L{x(gap + 24)} {ankle + 4} C{x(gap + 27)} {y(0.8)} {x(gap + 31)} {y(0.62)} {x(gap + 29)} {y(0.5)} "
-         f"C{x(gap + 32)} {y(0.4)} {x(gap + 36)} {y(0.2)} {x(gap + 35)} {top} Z")
-    return f'<path d="{d}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+def smooth(points, steps=10):
+    """A Catmull-Rom curve through `points`: the centre line of a limb."""
+    pts = [points[0], *points, points[-1]]
+    out = []
+    for i in range(1, len(pts) - 2):
+        p0, p1, p2, p3 = pts[i - 1], pts[i], pts[i + 1], pts[i + 2]
+        for k in range(steps):
+            t = k / steps
+            out.append(tuple(0.5 * (2 * p1[j] + (p2[j] - p0[j]) * t + (2 * p0[j] - 5 * p1[j] + 4 * p2[j] - p3[j]) * t * t
+                                    + (3 * p1[j] - p0[j] - 3 * p2[j] + p3[j]) * t * t * t) for j in (0, 1)))
+    out.append(tuple(points[-1]))
+    return out
 
 
-def hand(cx, cy, side, skin, edge, r=13):
-    """A soft mitten with its thumb towards the body (side -1 for the left hand)."""
+def limb_outline(points, widths, until=None):
+    """The outline of a soft, tapered limb along a smooth line through `points`, `widths` across
+    (one a point): thighs narrowing to knees, little calves, slim ankles; cut at y `until`."""
+    line = smooth(points)
+    n, seg = len(line), len(points) - 1
+    left, right = [], []
+    for i, (x, y) in enumerate(line):
+        if until is not None and y > until:
+            break
+        u = i / (n - 1) * seg
+        k = min(int(u), seg - 1)
+        half = (widths[k] + (widths[k + 1] - widths[k]) * (u - k)) / 2
+        (ax, ay), (bx, by) = line[max(i - 1, 0)], line[min(i + 1, n - 1)]
+        length = math.hypot(bx - ax, by - ay) or 1
+        nx, ny = -(by - ay) / length, (bx - ax) / length
+        left.append((x + nx * half, y + ny * half))
+        right.append((x - nx * half, y - ny * half))
+    return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in left + right[::-1]) + " Z"
+
+
+def leg(points, skin, edge, widths=(40, 34, 24, 27, 15)):
+    """One leg from the hip down through the knee to the ankle."""
+    return f'<path d="{limb_outline(points, widths)}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+
+
+def arm_path(arm, short=0):
+    """An arm's line, shoulder to wrist (`short` units less): a soft curve, or a clear elbow when it
+    is bent far."""
+    (sx, sy), (ex, ey), (wx, wy) = arm["shoulder"], arm["elbow"], arm["wrist"]
+    if short:
+        length = math.hypot(wx - ex, wy - ey)
+        wx, wy = round(wx - (wx - ex) / length * short, 1), round(wy - (wy - ey) / length * short, 1)
+    if arm.get("bent"):
+        return f"M{sx} {sy} L{ex} {ey} L{wx} {wy}"
+    cx, cy = 2 * ex - (sx + wx) / 2, 2 * ey - (sy + wy) / 2
+    return f"M{sx} {sy} Q{cx:.1f} {cy:.1f} {wx} {wy}"
+
+
+def tube(d, fill, edge, width):
+    """A path drawn as a soft tube: the outline colour, then the fill a little narrower."""
+    return (f'<path d="{d}" fill="none" stroke="{edge}" stroke-width="{width + 8}" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="{d}" fill="none" stroke="{fill}" stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def along(start, towards):
+    """The angle (degrees, for rotate()) that turns the +y axis from `start` towards `towards`."""
+    return math.degrees(math.atan2(-(towards[0] - start[0]), towards[1] - start[1]))
+
+
+def upper_arm(arm, local):
+    """Art drawn with the upper arm along +y from the shoulder at (0, 0), put on the arm."""
+    (sx, sy), a = arm["shoulder"], along(arm["shoulder"], arm["elbow"])
+    return f'<g transform="translate({sx} {sy}) rotate({a:.1f})">{local}</g>'
+
+
+def hand(cx, cy, side, skin, edge, r=13, turn=0):
+    """A soft mitten with its thumb towards the body (side -1 for the left hand), turned `turn`
+    degrees about its middle (fingers along the forearm)."""
+    art = hand_upright(cx, cy, side, skin, edge, r)
+    return f'<g transform="rotate({turn:.1f} {cx} {cy})">{art}</g>' if turn else art
+
+
+def hand_upright(cx, cy, side, skin, edge, r):
     tx = cx - side * r * 0.55
     return (f'<ellipse cx="{tx:.1f}" cy="{cy - r * 0.2:.1f}" rx="{r * 0.38:.1f}" ry="{r * 0.62:.1f}" fill="{skin}" stroke="{edge}" '
             f'stroke-width="4" transform="rotate({side * -25} {tx:.1f} {cy:.1f})"/>'
             f'<ellipse cx="{cx}" cy="{cy + 2:.1f}" rx="{r * 0.9:.1f}" ry="{r * 1.1:.1f}" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
 
 
-def foot(cx, cy, side, skin, edge, w=17):
-    """A bare foot, toes a little outwards."""
-    return (f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
+def foot(cx, cy, side, skin, edge, w=17, turn=0):
+    """A bare foot, toes a little outwards; `turn` tips the toes down (a foot resting on its toes)."""
+    return (f'<g transform="rotate({turn * side:.1f} {cx} {cy})">'
+            f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
             f'Q{cx + side * w * 1.1:.1f} {cy - 6} {cx + side * w:.1f} {cy + 4} Q{cx + side * w * 0.8:.1f} {cy + 10} {cx:.1f} {cy + 10} '
-            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
+            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/></g>')
 
 
 class Legs:
@@ -158,45 +221,91 @@ class Legs:
 GIRL_SKIN, GIRL_SKIN_D = "#FFDCC8", "#F0B294"
 
 
-# Drawn where they end up (hands at the hips of the shortened figure), never shortened themselves.
-GIRL_ARMS = ("M136 182 Q112 250 112 318 Q110 350 118 371", "M224 182 Q248 250 248 318 Q250 350 242 371")
+# Her pose: she stands on her right leg (the viewer's left) with the other relaxed, its foot resting
+# on its toes, her left hand on her hip and her right arm hanging softly. Legs are drawn on the
+# canvas before it is shortened (GIRL_LEGS); arms, hands and feet where they end up.
+GIRL_LEG_LINES = (
+    ((162, 332), (161, 420), (164, 510), (166, 592), (168, 684)),
+    ((198, 332), (200, 420), (196, 506), (203, 590), (214, 674)),
+)
+GIRL_FEET = ({"x": 168, "ankle": 684, "side": -1, "turn": 0}, {"x": 216, "ankle": 674, "side": 1, "turn": 16})
+GIRL_ARM_LINES = (
+    {"shoulder": (137, 190), "elbow": (118, 266), "wrist": (113, 338), "side": -1},
+    {"shoulder": (223, 190), "elbow": (268, 254), "wrist": (224, 292), "side": 1, "bent": True},
+)
+
+
+# Her wave at the end of a dress-up: the hanging arm's forearm raised beside her shoulder, its upper
+# arm where it always is, so every sleeve still sits on it.
+GIRL_WAVE = {"shoulder": (137, 190), "elbow": (118, 266), "wrist": (92, 200), "side": -1, "bent": True}
+
+
+def foot_at(f, legs):
+    """Where a foot's middle ends up on the canvas (below its ankle, after shortening)."""
+    return f["x"], round(legs.at(f["ankle"]) + 9, 1)
+
+
+def arms_art(lines, skin, edge, width, start=None, name="arms", canvas_w=360):
+    """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn again over
+    the clothes."""
+    art = "".join(tube(arm_path(arm), skin, edge, width) for arm in lines)
+    if start is not None:
+        # faded in from `start`, so the arm drawn again over the body's own has no edge
+        art = (f'<defs><linearGradient id="{name}-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
+               f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>'
+               f'<mask id="{name}-mask" maskUnits="userSpaceOnUse" x="0" y="0" width="{canvas_w}" height="720">'
+               f'<rect x="0" y="{start}" width="{canvas_w}" height="720" fill="url(#{name}-in)"/></mask></defs>'
+               f'<g mask="url(#{name}-mask)">{art}</g>')
+    return art
 
 
 def girl_arms(start=None):
-    """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn over a dress."""
-    s, d = GIRL_SKIN, GIRL_SKIN_D
+    return arms_art(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 23, start)
+
+
+def hands(arms, skin, edge, r=13):
+    """A hand at the end of each arm, fingers on along the forearm."""
     out = []
-    for arm in GIRL_ARMS:
-        for colour, width in ((d, 31), (s, 23)):
-            out.append(f'<path d="{arm}" fill="none" stroke="{colour}" stroke-width="{width}" stroke-linecap="round"/>')
-    art = "".join(out)
-    if start is not None:
-        # faded in from `start`, so the arm drawn again over the body's own has no edge
-        art = (f'<defs><linearGradient id="arms-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
-               f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#FFFFFF"/></linearGradient>'
-               f'<mask id="arms-mask" maskUnits="userSpaceOnUse" x="0" y="0" width="360" height="720">'
-               f'<rect x="0" y="{start}" width="360" height="720" fill="url(#arms-in)"/></mask></defs>'
-               f'<g mask="url(#arms-mask)">{art}</g>')
-    return art
+    for arm in arms:
+        (ex, ey), (wx, wy) = arm["elbow"], arm["wrist"]
+        length = math.hypot(wx - ex, wy - ey)
+        cx, cy = wx + (wx - ex) / length * r * 0.7, wy + (wy - ey) / length * r * 0.7
+        out.append(hand(round(cx, 1), round(cy, 1), arm["side"], skin, edge, r, along((ex, ey), (wx, wy))))
+    return "".join(out)
 
 
 def girl_hands_and_feet():
     s, d = GIRL_SKIN, GIRL_SKIN_D
-    hy, fy = GIRL_LEGS.at(398), GIRL_LEGS.at(700)
-    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d) + foot(158, fy, -1, s, d) + foot(202, fy, 1, s, d)
+    feet = "".join(foot(*foot_at(f, GIRL_LEGS), f["side"], s, d, turn=f["turn"]) for f in GIRL_FEET)
+    return girl_hands() + feet
 
 
 def girl_hands():
+    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 15)
+
+
+def girl_waving_figure():
+    """Her body as she waves: the waving arm in place of the hanging one."""
     s, d = GIRL_SKIN, GIRL_SKIN_D
-    hy = GIRL_LEGS.at(398)
-    return hand(119, hy, -1, s, d) + hand(241, hy, 1, s, d)
+    lines = (GIRL_WAVE, GIRL_ARM_LINES[1])
+    feet = "".join(foot(*foot_at(f, GIRL_LEGS), f["side"], s, d, turn=f["turn"]) for f in GIRL_FEET)
+    return GIRL_LEGS.shorten(girl_body()) + arms_art(lines, s, d, 23) + hands(lines, s, d, 15) + feet
+
+
+def girl_waving_arms():
+    """Her arms over the dress as she waves: the hip arm as always, the raised forearm whole (it is
+    in front of her sleeve)."""
+    (ex, ey), (wx, wy) = GIRL_WAVE["elbow"], GIRL_WAVE["wrist"]
+    return (arms_art((GIRL_ARM_LINES[1],), GIRL_SKIN, GIRL_SKIN_D, 23, 232, "wave-arms") +
+            tube(f"M{ex} {ey} L{wx} {wy}", GIRL_SKIN, GIRL_SKIN_D, 23) +
+            hands((GIRL_WAVE, GIRL_ARM_LINES[1]), GIRL_SKIN, GIRL_SKIN_D, 15))
 
 
 def girl_body():
     s, d = GIRL_SKIN, GIRL_SKIN_D
     parts = []
     # legs: round thighs, soft knees and calves, slim ankles
-    parts += [leg(180, 0, 330, 690, s, d, side) for side in (-1, 1)]
+    parts += [leg(line, s, d) for line in GIRL_LEG_LINES]
     # neck and torso
     parts.append(f'<path d="M168 140 L168 182 L192 182 L192 140 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     parts.append(shaded("M138 186 Q180 170 222 186 L214 290 Q218 320 216 344 L144 344 Q142 320 146 290 Z", s, d))
@@ -227,12 +336,12 @@ def pattern_defs(pid, kind, c):
     return ""
 
 
-# Skirt outlines from the waist (y 286) down; long ones reach the floor over the shoes.
+# Skirt outlines from the waist (y 286) down; long ones reach the floor over the shoes, heels too.
 SKIRTS = {
-    "gown": "M150 286 Q118 470 86 706 Q180 724 274 706 Q242 470 210 286 Z",
-    "ball": "M150 286 Q70 420 52 706 Q180 730 308 706 Q290 420 210 286 Z",
-    "mermaid": "M150 286 Q140 420 152 560 Q110 640 92 708 Q180 722 268 708 Q250 640 208 560 Q220 420 210 286 Z",
-    "tiered": "M150 286 Q126 380 120 420 Q96 520 90 560 Q70 640 64 708 Q180 726 296 708 Q290 640 270 560 Q264 520 240 420 Q234 380 210 286 Z",
+    "gown": "M150 286 Q118 470 84 722 Q180 740 276 722 Q242 470 210 286 Z",
+    "ball": "M150 286 Q70 420 50 722 Q180 746 310 722 Q290 420 210 286 Z",
+    "mermaid": "M150 286 Q140 420 152 560 Q110 640 88 724 Q180 738 272 724 Q250 640 208 560 Q220 420 210 286 Z",
+    "tiered": "M150 286 Q126 380 120 420 Q96 520 90 560 Q70 640 62 724 Q180 742 298 724 Q290 640 270 560 Q264 520 240 420 Q234 380 210 286 Z",
     "aline": "M150 286 Q110 400 96 486 Q180 504 264 486 Q250 400 210 286 Z",
     "tutu": "M150 286 Q96 330 70 420 Q100 440 120 428 Q140 450 160 432 Q180 454 200 432 Q220 450 240 428 Q260 440 290 420 Q264 330 210 286 Z",
     "bubble": "M150 286 Q100 360 108 440 Q120 470 180 470 Q240 470 252 440 Q260 360 210 286 Z",
@@ -253,15 +362,18 @@ def bodice(fill, edge, neck):
 
 
 def sleeves(kind, fill, edge):
-    if kind == "puff":
-        return (f'<ellipse cx="138" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
-                f'<ellipse cx="222" cy="200" rx="22" ry="20" fill="{fill}" stroke="{edge}" stroke-width="5"/>')
     if kind == "straps":
         return (f'<path d="M152 200 L146 180 M208 200 L214 180" stroke="{edge}" stroke-width="8" stroke-linecap="round"/>')
-    if kind == "cap":
-        return (f'<path d="M146 192 Q124 192 118 222 L142 228 Z" fill="{fill}" stroke="{edge}" {SW}/>'
-                f'<path d="M214 192 Q236 192 242 222 L218 228 Z" fill="{fill}" stroke="{edge}" {SW}/>')
-    return ""
+    out = []
+    for arm in GIRL_ARM_LINES:
+        if kind == "puff":
+            local = f'<ellipse cx="0" cy="12" rx="21" ry="23" fill="{fill}" stroke="{edge}" stroke-width="5"/>'
+        elif kind == "cap":
+            local = f'<path d="M-17 -6 Q0 -14 17 -6 L19 34 Q0 40 -19 34 Z" fill="{fill}" stroke="{edge}" {SW}/>'
+        else:
+            return ""
+        out.append(upper_arm(arm, local))
+    return "".join(out)
 
 
 def dress_art(n, skirt, top, top_d, sk, sk_d, neck="round", sleeve="none", pat=None, pat_c=WHITE,
@@ -343,11 +455,14 @@ SHORT = [
 
 def girl_shoes():
     def pair(one):
-        return one(158, 1) + one(202, -1)
+        return one(GIRL_FEET[0], 1) + one(GIRL_FEET[1], -1)
 
-    def tr(x, flip, inner):
-        # drawn for the left foot, toe to the left; the right foot mirrors it
-        return f'<g transform="translate({x} 0) scale({flip} 1)">{inner}</g>'
+    def tr(f, flip, inner):
+        # drawn for the right foot, toe to the right, around the foot's middle at (0, 700); the left
+        # foot mirrors it; each is put on its foot as it stands
+        x, y = foot_at(f, GIRL_LEGS)
+        return (f'<g transform="translate({x} {y}) rotate({f["turn"] * f["side"]}) scale({flip} 1) translate(0 -700)">'
+                f'{inner}</g>')
 
     def sneaker(c, cd, accent):
         return lambda x, f: tr(x, -f, f'<path d="M-14 680 L12 680 Q26 690 28 706 L-22 708 Q-26 692 -14 680 Z" fill="{c}" stroke="{cd}" {SW}/>'
@@ -381,11 +496,15 @@ def girl_shoes():
         sneaker(PINK, PINK_D, LAV_D), heel(RED, RED_D), boot(LAV, LAV_D, 640), sandal(GOLD, GOLD_D),
         flat(SKY, SKY_D, WHITE), maryjane(BLACK, BLACK_D), boot(MINT, MINT_D, 600), heel(GOLD, GOLD_D),
     ]
-    return [(f"shoes-{i+1}", pair(s), (120, 580, 120, 140)) for i, s in enumerate(styles)]
+    return [(f"shoes-{i+1}", pair(s), GIRL_SHOES_BOX) for i, s in enumerate(styles)]
 
 
 # ---------------------------------------------------------------------------------------------
 # Head canvas (440 x 700): face centre (220, 280), face rx 145 ry 185, eyes at (160, 262) and (280, 262).
+
+# the girl's shoes and a little of her shins, on an item tile
+GIRL_SHOES_BOX = (120, 440, 130, 140)
+
 
 def girl_hair():
     def h(main, dark, shine="#FFFFFF"):
@@ -511,13 +630,22 @@ def glasses(prefix, eyes, r, y):
 BOY_SKIN, BOY_SKIN_D = "#FFD4BC", "#EBA888"
 
 
+# His pose mirrors hers: he stands on his left leg (the viewer's right), his right hand on his hip.
+BOY_LEG_LINES = (
+    ((137, 352), (135, 440), (139, 528), (133, 610), (122, 688)),
+    ((183, 352), (185, 440), (181, 530), (179, 612), (177, 696)),
+)
+BOY_LEG_WIDTHS = (48, 41, 28, 31, 18)
+BOY_FEET = ({"x": 120, "ankle": 688, "side": -1, "turn": 16}, {"x": 177, "ankle": 696, "side": 1, "turn": 0})
+BOY_ARM_LINES = (
+    {"shoulder": (112, 202), "elbow": (64, 266), "wrist": (104, 306), "side": -1, "bent": True},
+    {"shoulder": (208, 202), "elbow": (228, 280), "wrist": (232, 352), "side": 1},
+)
+
+
 def boy_body():
     s, d = BOY_SKIN, BOY_SKIN_D
-    p = []
-    for x0, x1 in ((110, 92), (210, 228)):
-        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{d}" stroke-width="30" stroke-linecap="round"/>')
-        p.append(f'<path d="M{x0} 196 Q{x1} 260 {x1} 330 L{x1+(4 if x1>160 else -4)} 382" fill="none" stroke="{s}" stroke-width="22" stroke-linecap="round"/>')
-    p += [leg(160, 0, 350, 696, s, d, side, 1.2) for side in (-1, 1)]
+    p = [leg(line, s, d, BOY_LEG_WIDTHS) for line in BOY_LEG_LINES]
     p.append(f'<path d="M146 150 L146 192 L174 192 L174 150 Z" fill="{s}" stroke="{d}" stroke-width="4"/>')
     # white vest and striped shorts underneath
     p.append(shaded("M110 196 Q160 180 210 196 L208 340 L112 340 Z", "#F4F4FA", "#D2D2E0"))
@@ -525,10 +653,22 @@ def boy_body():
     return "".join(p)
 
 
+# his shoes as they stand, on an item tile
+BOY_SHOES_BOX = (88, 512, 124, 76)
+
+
+def boy_arms(start=None):
+    return arms_art(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 22, start, "boy-arms", 320)
+
+
+def boy_hands():
+    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 16)
+
+
 def boy_hands_and_feet():
     s, d = BOY_SKIN, BOY_SKIN_D
-    hy, fy = BOY_LEGS.at(392), BOY_LEGS.at(704)
-    return hand(88, hy, -1, s, d, 14) + hand(232, hy, 1, s, d, 14) + foot(136, fy, -1, s, d, 18) + foot(184, fy, 1, s, d, 18)
+    feet = "".join(foot(*foot_at(f, BOY_LEGS), f["side"], s, d, 18, f["turn"]) for f in BOY_FEET)
+    return boy_hands() + feet
 
 
 def boy_head():
@@ -547,6 +687,16 @@ def boy_head():
     return "".join(p)
 
 
+def boy_wink():
+    """His happy wink: his left eye (right on screen) closed in an arc over his skin, and a wide smile."""
+    s, d = BOY_SKIN, BOY_SKIN_D
+    return (f'<ellipse cx="182" cy="108" rx="16" ry="18" fill="{s}"/>'
+            f'<path d="M169 111 Q182 97 195 111" fill="none" stroke="{PLUM}" stroke-width="4" stroke-linecap="round"/>'
+            f'<path d="M142 137 Q160 156 178 137" fill="{s}" stroke="{s}" stroke-width="6"/>'
+            f'<path d="M143 137 Q160 160 177 137 Z" fill="#C9577F" stroke="#C9577F" stroke-width="3" stroke-linejoin="round"/>'
+            f'<path d="M150 146 Q160 154 170 146" fill="none" stroke="#F7A1C4" stroke-width="4" stroke-linecap="round"/>')
+
+
 def boy_items():
     coats, shirts, pents, hairs, brows, ties, bows, shoes = [], [], [], [], [], [], [], []
     # coats open over the vest (a coat and a shirt are never worn together)
@@ -556,10 +706,8 @@ def boy_items():
         # open down the front: the vest, or the tie and the bow, show between the lapels
         a = shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
         a += shaded("M214 196 Q200 186 176 186 L160 280 L170 350 L214 350 Q224 280 214 196 Z", c, d)
-        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
-        a += f'<path d="M106 200 Q86 270 88 336 L88 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
-        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{d}" stroke-width="32" stroke-linecap="round"/>'
-        a += f'<path d="M214 200 Q234 270 232 336 L232 372" fill="none" stroke="{c}" stroke-width="24" stroke-linecap="round"/>'
+        # sleeves along his arms to the wrists, and his hands out of them (over the jacket's front)
+        a += "".join(tube(arm_path(arm, 6), c, d, 26) for arm in BOY_ARM_LINES) + boy_hands()
         a += f'<path d="M144 188 L134 230 L152 246 Z M176 188 L186 230 L168 246 Z" fill="{d}" opacity="0.6"/>'
         if kind == "H":
             a += f'<path d="M112 200 Q160 150 208 200" fill="none" stroke="{d}" stroke-width="14" stroke-linecap="round"/>'
@@ -572,7 +720,8 @@ def boy_items():
         pid = f"bs{i}"
         body = "M108 196 Q160 180 212 196 L210 346 L110 346 Z"
         a = pattern_defs(pid, pat, d) if pat else ""
-        a += f'<path d="M108 200 Q90 240 88 262 L112 268 Z M212 200 Q230 240 232 262 L208 268 Z" fill="{c}" stroke="{d}" {SW}/>'
+        a += "".join(upper_arm(arm, f'<path d="M-15 -6 Q0 -14 16 -6 L19 44 Q0 50 -19 44 Z" fill="{c}" stroke="{d}" {SW}/>')
+                     for arm in BOY_ARM_LINES)
         a += shaded(body, c, d)
         if pat:
             a += f'<path d="{body}" fill="url(#{pid})" opacity="0.45"/>'
@@ -582,9 +731,13 @@ def boy_items():
     pent_kinds = [(DENIM, DENIM_D, 690), (BROWN, BROWN_D, 690), (BLACK, BLACK_D, 690), (MINT, MINT_D, 500),
                   (GREY, GREY_D, 690), (RED, RED_D, 500)]
     for i, (c, d, hem) in enumerate(pent_kinds):
-        a = shaded(f"M110 332 L210 332 L212 {hem} L166 {hem} L160 392 L154 {hem} L108 {hem} Z", c, d)
+        # a leg of cloth over each of his legs, as he stands, and the seat over both
+        wide = [w + 14 for w in BOY_LEG_WIDTHS]
+        a = "".join(shaded(limb_outline(line, wide, hem), c, d) for line in BOY_LEG_LINES)
+        a += shaded("M110 332 L210 332 L210 372 Q160 396 110 372 Z", c, d)
+        a += f'<path d="M114 372 Q160 394 206 372 L206 362 L114 362 Z" fill="{c}"/>'
         a += f'<path d="M110 344 L210 344" stroke="{d}" stroke-width="6"/>'
-        a += f'<path d="M130 380 L130 {hem - 20}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.3"/>'
+        a += f'<path d="M126 384 L126 {hem - 30}" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.3"/>'
         pents.append((f"pent-{i+1}", a, (90, 320, 140, 390)))
     hair_kinds = [("#8C5A3C", "#643E27", "spiky"), ("#F2C45A", "#D29A2E", "side"), ("#5B4A63", "#3E3046", "curly"),
                   ("#D9825B", "#B05E3C", "quiff"), ("#A0D8F1", "#6FB7DB", "spiky"), ("#B79BE6", "#8E6FC8", "side")]
@@ -625,7 +778,7 @@ def boy_items():
     shoe_items = []
     for i, (n, c, d) in enumerate(shoe_kinds):
         a = ""
-        for x, f in ((136, -1), (184, 1)):
+        for foot_on in BOY_FEET:
             if n == "boots":
                 inner = f'<path d="M-15 650 L13 650 L14 690 Q30 696 30 712 L-20 712 Q-18 690 -15 680 Z" fill="{c}" stroke="{d}" {SW}/>'
             elif n == "sandals":
@@ -637,7 +790,10 @@ def boy_items():
                     inner += f'<path d="M-24 711 L32 711" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/><path d="M-6 694 L12 692" stroke="{WHITE}" stroke-width="3"/>'
                 else:
                     inner += f'<path d="M-2 692 L14 696" stroke="{d}" stroke-width="3" stroke-linecap="round"/>'
-            a += f'<g transform="translate({x} 0) scale({f} 1)">{inner}</g>'
+            # drawn for the right foot around its middle at (0, 704); put on each foot as it stands
+            x, y = foot_at(foot_on, BOY_LEGS)
+            a += (f'<g transform="translate({x} {y}) rotate({foot_on["turn"] * foot_on["side"]}) scale({foot_on["side"]} 1) '
+                  f'translate(0 -704)">{inner}</g>')
         # the wearable sprite's name carries its 1-based place in the scene's list; the icon is the plain name
         shoe_items.append((n, f"{n}-{i+1}", a))
     return coats, shirts, pents, hairs, brows, ties, bows, shoe_items
@@ -652,45 +808,45 @@ def backdrops():
                 f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs><rect width="1280" height="720" fill="url(#{gid})"/>')
 
     def cloud(x, y, s=1.0):
-        return (f'<g transform="translate({x} {y}) scale({s})" fill="#FFFFFF" opacity="0.9"><circle cx="0" cy="0" r="40"/>'
-                f'<circle cx="46" cy="-16" r="52"/><circle cx="98" cy="0" r="38"/><rect x="0" y="-2" width="98" height="40" rx="20"/></g>')
+        return detail(f'<g transform="translate({x} {y}) scale({s})" fill="#FFFFFF" opacity="0.9"><circle cx="0" cy="0" r="40"/>'
+                      f'<circle cx="46" cy="-16" r="52"/><circle cx="98" cy="0" r="38"/><rect x="0" y="-2" width="98" height="40" rx="20"/></g>')
 
     def star(x, y, r, c="#FFF3B0"):
-        return (f'<path d="M{x} {y-r} L{x+r*0.3:.0f} {y-r*0.3:.0f} L{x+r} {y} L{x+r*0.3:.0f} {y+r*0.3:.0f} L{x} {y+r} '
+        return detail(f'<path d="M{x} {y-r} L{x+r*0.3:.0f} {y-r*0.3:.0f} L{x+r} {y} L{x+r*0.3:.0f} {y+r*0.3:.0f} L{x} {y+r} '
                 f'L{x-r*0.3:.0f} {y+r*0.3:.0f} L{x-r} {y} L{x-r*0.3:.0f} {y-r*0.3:.0f} Z" fill="{c}"/>')
 
     bgs = []
     # 1 flower garden
     g = sky("#BFE7FF", "#E9F7FF", "g1") + cloud(160, 120) + cloud(900, 90, 1.2)
-    g += '<circle cx="1120" cy="130" r="70" fill="#FFE8A3"/><circle cx="1120" cy="130" r="56" fill="#FFF3C4"/>'
+    g += detail('<circle cx="1120" cy="130" r="70" fill="#FFE8A3"/><circle cx="1120" cy="130" r="56" fill="#FFF3C4"/>')
     g += '<path d="M0 470 Q320 400 640 460 Q960 520 1280 440 L1280 720 L0 720 Z" fill="#8FD9A8"/>'
     g += '<path d="M0 540 Q400 490 800 540 Q1040 570 1280 520 L1280 720 L0 720 Z" fill="#A8E6CF"/>'
     for i in range(22):
         x = 30 + i * 58
         y = 580 + (i * 37) % 90
         col = [PINK, LAV, LEMON, PEACH, SKY][i % 5]
-        g += f'<path d="M{x} {y} L{x} {y+40}" stroke="{MINT_D}" stroke-width="5"/>'
-        g += "".join(f'<circle cx="{x+dx}" cy="{y+dy}" r="11" fill="{col}"/>' for dx, dy in ((0, -12), (12, 0), (0, 12), (-12, 0)))
-        g += f'<circle cx="{x}" cy="{y}" r="8" fill="#FFFFFF"/>'
-    g += '<path d="M80 470 Q70 300 130 250 Q200 300 180 470 Z" fill="#6FCBA5"/><rect x="118" y="440" width="24" height="60" fill="#C89A7A"/>'
+        g += detail(f'<path d="M{x} {y} L{x} {y+40}" stroke="{MINT_D}" stroke-width="5"/>')
+        g += detail("".join(f'<circle cx="{x+dx}" cy="{y+dy}" r="11" fill="{col}"/>' for dx, dy in ((0, -12), (12, 0), (0, 12), (-12, 0))))
+        g += detail(f'<circle cx="{x}" cy="{y}" r="8" fill="#FFFFFF"/>')
+    g += detail('<path d="M80 470 Q70 300 130 250 Q200 300 180 470 Z" fill="#6FCBA5"/><rect x="118" y="440" width="24" height="60" fill="#C89A7A"/>')
     bgs.append(("bg-garden", g))
     # 2 beach at sunset
     g = sky("#FFB8A8", "#FFE3B8", "g2")
-    g += '<circle cx="300" cy="330" r="110" fill="#FFE8A3" opacity="0.6"/><circle cx="300" cy="330" r="84" fill="#FFD66B"/>'
+    g += detail('<circle cx="300" cy="330" r="110" fill="#FFE8A3" opacity="0.6"/><circle cx="300" cy="330" r="84" fill="#FFD66B"/>')
     g += '<rect y="380" width="1280" height="140" fill="#7FC8E8"/>'
     g += "".join(f'<path d="M{x} {400+k*30} q30 -12 60 0" fill="none" stroke="#FFFFFF" stroke-width="5" opacity="0.6" stroke-linecap="round"/>'
                  for k in range(4) for x in range(40 + k * 50, 1280, 260))
     g += '<path d="M0 500 Q640 460 1280 510 L1280 720 L0 720 Z" fill="#FFE8A3"/>'
-    g += '<path d="M1060 560 Q1080 380 1120 300" fill="none" stroke="#C89A7A" stroke-width="18" stroke-linecap="round"/>'
-    g += "".join(f'<path d="M1120 300 q{dx} {dy} {dx*2} {dy*0.3:.0f}" fill="none" stroke="#6FCBA5" stroke-width="16" stroke-linecap="round"/>'
-                 for dx, dy in ((60, 20), (-60, 20), (40, -30), (-40, -30), (70, -5)))
-    g += '<circle cx="220" cy="600" r="26" fill="#F7A1C4"/><path d="M150 640 q40 -30 80 0 q-40 20 -80 0 Z" fill="#FFC8A2"/>'
+    g += detail('<path d="M1060 560 Q1080 380 1120 300" fill="none" stroke="#C89A7A" stroke-width="18" stroke-linecap="round"/>')
+    g += detail("".join(f'<path d="M1120 300 q{dx} {dy} {dx*2} {dy*0.3:.0f}" fill="none" stroke="#6FCBA5" stroke-width="16" stroke-linecap="round"/>'
+                        for dx, dy in ((60, 20), (-60, 20), (40, -30), (-40, -30), (70, -5))))
+    g += detail('<circle cx="220" cy="600" r="26" fill="#F7A1C4"/><path d="M150 640 q40 -30 80 0 q-40 20 -80 0 Z" fill="#FFC8A2"/>')
     g += cloud(200, 120, 0.8) + cloud(880, 160, 0.7)
     bgs.append(("bg-beach", g))
     # 3 city at night
     g = sky("#3E3A6E", "#7C6FB0", "g3")
     g += "".join(star(x, y, 8) for x, y in ((100, 80), (300, 140), (520, 60), (760, 120), (1000, 70), (1200, 150), (640, 200)))
-    g += '<circle cx="1080" cy="130" r="54" fill="#FFF3C4"/><circle cx="1100" cy="116" r="48" fill="#5A548E"/>'
+    g += detail('<circle cx="1080" cy="130" r="54" fill="#FFF3C4"/><circle cx="1100" cy="116" r="48" fill="#5A548E"/>')
     for i, (x, w, h) in enumerate(((0, 150, 330), (150, 120, 420), (270, 170, 300), (440, 130, 460), (570, 160, 350),
                                     (730, 140, 410), (870, 180, 320), (1050, 120, 440), (1170, 110, 360))):
         col = ["#5E5891", "#6B64A3", "#544F85"][i % 3]
@@ -709,31 +865,36 @@ def backdrops():
             x = (k * 44) if side == 0 else (1280 - 44 - k * 44)
             g += f'<path d="M{x} 0 L{x+44} 0 Q{x+40 if side==0 else x+4} 360 {x+44 if side==0 else x} 720 L{x} 720 Z" fill="{"#E0709B" if k%2 else "#F7A1C4"}"/>'
     g += '<path d="M0 0 L1280 0 L1280 80 Q1120 130 960 80 Q800 130 640 80 Q480 130 320 80 Q160 130 0 80 Z" fill="#E0709B"/>'
-    g += "".join(f'<circle cx="{x}" cy="40" r="10" fill="#FFD66B"/>' for x in range(80, 1280, 120))
+    g += detail("".join(f'<circle cx="{x}" cy="40" r="10" fill="#FFD66B"/>' for x in range(80, 1280, 120)))
     g += "".join(star(x, y, 14, "#FFE8A3") for x, y in ((320, 300), (960, 260), (640, 180)))
     bgs.append(("bg-stage", g))
     # 5 starry night with the moon
     g = sky("#2F3A74", "#8E7FCF", "g5")
     g += "".join(star(x, y, r) for x, y, r in ((80, 60, 10), (240, 180, 7), (400, 90, 12), (560, 220, 6), (720, 70, 9),
                                                  (880, 200, 11), (1040, 100, 7), (1200, 240, 9), (150, 300, 6), (980, 320, 6)))
-    g += '<circle cx="1000" cy="170" r="90" fill="#FFF3C4"/><circle cx="970" cy="150" r="14" fill="#FFE8A3"/><circle cx="1030" cy="200" r="20" fill="#FFE8A3"/>'
+    g += detail('<circle cx="1000" cy="170" r="90" fill="#FFF3C4"/><circle cx="970" cy="150" r="14" fill="#FFE8A3"/><circle cx="1030" cy="200" r="20" fill="#FFE8A3"/>')
     g += '<path d="M0 560 Q220 470 460 540 Q700 600 940 520 Q1120 470 1280 540 L1280 720 L0 720 Z" fill="#4B5E9E"/>'
     g += '<path d="M0 620 Q320 570 640 630 Q960 680 1280 610 L1280 720 L0 720 Z" fill="#5C72B5"/>'
-    g += '<path d="M160 260 q60 -40 120 0" fill="none" stroke="#FFFFFF" stroke-width="4" opacity="0.7"/>'
+    g += detail('<path d="M160 260 q60 -40 120 0" fill="none" stroke="#FFFFFF" stroke-width="4" opacity="0.7"/>')
     bgs.append(("bg-night", g))
     # 6 candy land with a rainbow
     g = sky("#FFD9EC", "#FFF6EC", "g6")
     for k, col in enumerate((RED, PEACH, LEMON, MINT, SKY, LAV)):
         r = 520 - k * 36
-        g += f'<path d="M{640-r} 620 A{r} {r} 0 0 1 {640+r} 620" fill="none" stroke="{col}" stroke-width="36"/>'
+        g += detail(f'<path d="M{640-r} 620 A{r} {r} 0 0 1 {640+r} 620" fill="none" stroke="{col}" stroke-width="36"/>')
     g += cloud(60, 600, 1.3) + cloud(1080, 600, 1.3)
     g += '<path d="M0 640 Q640 600 1280 640 L1280 720 L0 720 Z" fill="#F7A1C4"/>'
     for x in (200, 1080):
-        g += f'<rect x="{x-8}" y="440" width="16" height="220" fill="#FFFFFF"/>'
-        g += f'<circle cx="{x}" cy="420" r="70" fill="#F7A1C4"/><circle cx="{x}" cy="420" r="50" fill="#FFFFFF"/><circle cx="{x}" cy="420" r="30" fill="#C9B6F2"/>'
-    g += "".join(f'<circle cx="{x}" cy="{y}" r="12" fill="{c}"/>' for x, y, c in ((380, 120, PINK), (900, 80, LAV), (600, 60, MINT), (1150, 180, LEMON)))
+        g += detail(f'<rect x="{x-8}" y="440" width="16" height="220" fill="#FFFFFF"/>')
+        g += detail(f'<circle cx="{x}" cy="420" r="70" fill="#F7A1C4"/><circle cx="{x}" cy="420" r="50" fill="#FFFFFF"/><circle cx="{x}" cy="420" r="30" fill="#C9B6F2"/>')
+    g += detail("".join(f'<circle cx="{x}" cy="{y}" r="12" fill="{c}"/>' for x, y, c in ((380, 120, PINK), (900, 80, LAV), (600, 60, MINT), (1150, 180, LEMON))))
     bgs.append(("bg-candy", g))
     return bgs
+
+
+def detail(markup):
+    """Art left out of what a background shows mirrored into a window's bars (data-beyond, docs/art.md)."""
+    return f'<g class="detail">{markup}</g>'
 
 
 def room():
@@ -741,7 +902,7 @@ def room():
     g = '<rect width="1280" height="720" fill="#FDE7F0"/>'
     g += "".join(f'<rect x="{x}" width="40" height="560" fill="#FAD3E3"/>' for x in range(0, 1280, 80))
     g += '<rect y="520" width="1280" height="200" fill="#F3D9C4"/><rect y="520" width="1280" height="14" fill="#E6BFA4"/>'
-    g += '<ellipse cx="640" cy="596" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="596" rx="360" ry="38" fill="#E3D4FA"/>'
+    g += detail('<ellipse cx="640" cy="596" rx="420" ry="50" fill="#C9B6F2" opacity="0.7"/><ellipse cx="640" cy="596" rx="360" ry="38" fill="#E3D4FA"/>')
     g += "".join(f'<path d="M{x} 80 q20 -20 40 0 q-20 20 -40 0 Z" fill="#FFFFFF" opacity="0.6"/>' for x in range(60, 1280, 200))
     return g
 
@@ -749,12 +910,18 @@ def room():
 GIRL_PIVOT = [0.5, 0.3333]  # local origin at (180, 480) of the body canvas
 BOY_PIVOT = [0.5, 0.41]     # local origin at (160, 425) of the boy's canvas
 # The figures are drawn narrow and widened as a whole, every layer alike, so they stay in line.
-GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0)"
+# Her body below the neck is drawn a little smaller than its canvas, so her head is about a third of
+# her height.
+GIRL_WIDEN = "matrix(1.12 0 0 1 -21.6 0) translate(180 178) scale(0.95 0.9) translate(-180 -178)"
 BOY_WIDEN = "matrix(1.1 0 0 1 -16 0)"
+# His body below the neck a little smaller than its canvas (his head about a third of his height),
+# and his head tipped a little towards his raised shoulder.
+BOY_BODY = BOY_WIDEN + " translate(160 176) scale(0.95 0.88) translate(-160 -176)"
+BOY_HEAD = BOY_WIDEN + " rotate(-4 160 168)"
 # Legs a child's length: the head is large beside the body, and the feet stand clear above the
 # banner in every framing.
-GIRL_LEGS = Legs("girl-legs", 330, 0.66)
-BOY_LEGS = Legs("boy-legs", 350, 0.64)
+GIRL_LEGS = Legs("girl-legs", 330, 0.62)
+BOY_LEGS = Legs("boy-legs", 350, 0.6)
 
 
 def main():
@@ -770,35 +937,40 @@ def main():
     # another scale would come out bigger or smaller than the body (shoes up on the shins).
     wear_and_icon("studio/dressup-girl", "dress", body_canvas, (40, 170, 280, 550), dresses, GIRL_PIVOT, 1.25, GIRL_WIDEN,
                   GIRL_LEGS.shorten)
-    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, (120, 580, 120, 140), girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN,
-                  lambda a: GIRL_LEGS.lift(a, 700))
+    wear_and_icon("studio/dressup-girl", "shoes", body_canvas, GIRL_SHOES_BOX, girl_shoes(), GIRL_PIVOT, 1.25, GIRL_WIDEN)
     # the forearms and hands again, over every dress: skirts flare behind them, never over them
     write("studio/dressup-girl/girl_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{girl_arms(start=232)}{girl_hands()}</g>\n</svg>\n')
+    # her wave at the end of the screen, both layers swapped in for a moment
+    for name, art in (("girl_figure_wave", girl_waving_figure()), ("girl_arms_wave", girl_waving_arms())):
+        write(f"studio/dressup-girl/{name}.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.3333" data-scale="1.25" width="360" height="720" viewBox="0 0 360 720">\n<g transform="{GIRL_WIDEN}">{art}</g>\n</svg>\n')
     # on the face's canvas at the face's own raster scale, for the same reason
     wear_and_icon("studio/dressup-girl", "hair", (440, 700), (20, 20, 400, 620), girl_hair(), [0.5, 0.5], 1)
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)
-    write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
+    write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
     coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
     boy_canvas = (320, 720)
-    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.shorten(boy_body())}{boy_hands_and_feet()}{boy_head()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{BOY_LEGS.shorten(boy_body())}{boy_arms()}{boy_hands_and_feet()}</g><g transform="{BOY_HEAD}">{boy_head()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_wink.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_HEAD}">{boy_wink()}</g>\n</svg>\n')
+    # his forearms and hands again, over the shirt, the tie and the bow (a jacket has its own sleeves)
+    write("studio/dressup-boy/boy_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="1.25" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_arms(start=248)}{boy_hands()}</g>\n</svg>\n')
     for fam, items in (("coat", coats), ("shirt", shirts), ("pent", pents), ("hair", hairs), ("brows", brows),
                        ("tie", ties), ("bow", bows)):
         head = fam in ("hair", "brows")
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if head else 1.25, BOY_WIDEN, None if head else BOY_LEGS.shorten)
-    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_WIDEN)
+                      2 if head else 1.25, BOY_HEAD if head else BOY_BODY, None if head else BOY_LEGS.shorten)
+    wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_HEAD)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
-    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_WIDEN}">{BOY_LEGS.lift("{{&art}}", 704)}</g>\n</svg>\n')
+    write("studio/dressup-boy/shoes.svg.in", f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n<g transform="{BOY_BODY}">{{{{&art}}}}</g>\n</svg>\n')
     write("studio/dressup-boy/shoes_icon.svg.in", ICON_TEMPLATE)
-    frame = icon_frame(105, 630, 110, 100)
+    frame = icon_frame(*BOY_SHOES_BOX)
     table("studio/dressup-boy/shoes.variants.json", "shoes.svg.in", [{"name": full, "vars": {"art": a}} for _, full, a in shoes],
           {"scale": 1, "pivot": BOY_PIVOT})
     table("studio/dressup-boy/shoes_icon.variants.json", "shoes_icon.svg.in",
           [{"name": icon, "vars": {"art": a, "frame": frame}} for icon, _, a in shoes], {"scale": 1, "pivot": [0.5, 0.5]})
 
-    write("photo/backdrop.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n{{&art}}\n</svg>\n')
+    write("photo/backdrop.svg.in", '<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="1280" height="720" viewBox="0 0 1280 720">\n{{&art}}\n</svg>\n')
     table("photo/backdrop.variants.json", "backdrop.svg.in", [{"name": n, "vars": {"art": a}} for n, a in backdrops()])
 
 
@@ -887,7 +1059,7 @@ def studio_controls():
         ("cat_tie", LAV, LAV_D, (ties[0][1], ties[0][2])),
         ("cat_bow", PINK, PINK_D, (bows[2][1], bows[2][2])),
         ("cat_brows", GOLD, GOLD_D, (brows[1][1], brows[1][2])),
-        ("cat_boy_shoes", SKY, SKY_D, (boy_shoes[0][2], (90, 640, 140, 90))),
+        ("cat_boy_shoes", SKY, SKY_D, (boy_shoes[0][2], BOY_SHOES_BOX)),
     ])
 
 

@@ -445,6 +445,7 @@ int play(const Flags& f, const fs::path& exe_dir) {
     m.steps = f.monkey_steps.value_or(-1);
     m.seed = seed;
     m.prefs_dir = o.prefs_dir.value_or(fs::path());
+    m.photos_dir = photos.path();
     GameDriver driver(std::move(o));
     bool ok = run_monkey(driver, m, std::cout).findings.empty();
     if (auto code = stopped(driver.engine())) return *code;

@@ -73,7 +73,12 @@ GameDriver::~GameDriver() = default;
 
 // ---- set-up ---------------------------------------------------------------------
 
-void GameDriver::pref(std::string_view key, int value) { engine().prefs().set(key, value); }
+// The automation's own write is on disk (and reported) when its step ends.
+void GameDriver::pref(std::string_view key, int value) {
+  eng::PrefStore& prefs = engine().prefs();
+  prefs.set(key, value);
+  prefs.flush();
+}
 int GameDriver::pref(std::string_view key) const { return engine().prefs().get(key); }
 
 void GameDriver::gm(std::string_view field, std::optional<std::string> value) {

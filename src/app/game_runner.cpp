@@ -65,6 +65,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
   bool held() const override { return inner_->held(); }
+  void set_put_away_hook(std::function<void()> hook) override { inner_->set_put_away_hook(std::move(hook)); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
   bool closed() const { return closed_; }

@@ -1,5 +1,6 @@
 #include "app/monkey.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -144,6 +145,7 @@ class Monkey {
       const std::string& text = log.lines()[log_seen_ - log.dropped()].text;
       if (text.find("stopped by an error") != std::string::npos || text.find("stopped by an unknown error") != std::string::npos)
         find(text);
+      if (!o_.photos_dir.empty() && text.rfind("photo saved: ", 0) == 0) keep_newest_files(o_.photos_dir, o_.keep_photos);
     }
     // Every saved key holds what the game can have written, and the file reads back the same.
     eng::PrefStore& prefs = e().prefs();
@@ -178,6 +180,20 @@ class Monkey {
 };
 
 }  // namespace
+
+void keep_newest_files(const std::filesystem::path& dir, int keep) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    files.emplace_back(it->last_write_time(kind), it->path());
+  }
+  if (files.size() <= static_cast<std::size_t>(std::max(keep, 0))) return;
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a > b; });  // newest first
+  for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < files.size(); ++i) fs::remove(files[i].second, ec);
+}
 
 bool plausible_saved_value(const std::string& key, std::int32_t value) {
   if (key == SavedKeys::Coins) return value >= 0;

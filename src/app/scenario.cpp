@@ -12,6 +12,7 @@
 #include "app/scenario_commands.h"
 #include "platform/base/random.h"
 #include "platform/log/log.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/scene/engine.h"
 
 namespace salon {
@@ -519,6 +520,8 @@ ScenarioResult run_scenario(GameDriver& driver, const std::vector<ScenarioStep>&
         << " s; random seed " << eng::random_seed() << ")\n";
     break;
   }
+  // Everything the run set is on disk (and its reports made) when the scenario ends.
+  driver.engine().prefs().flush();
   out << r.passed << " passed, " << r.failed << " failed" << std::endl;
   return r;
 }

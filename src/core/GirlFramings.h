@@ -16,8 +16,8 @@ inline constexpr Framing kHead{{1.14f, -14.14f}, 3.5f};
 // back far enough to show the longest whole, above the banner.
 inline constexpr Framing kHair{{1.3f, -7.9f}, 2.3f};
 // All of her, for dresses; the studio's start framing.
-inline constexpr Framing kWhole{{-0.04f, -1.1f}, 1};
+inline constexpr Framing kWhole{{-0.04f, -1.76f}, 1.1f};
 // Her legs and feet, for shoes, standing on the rug as in the whole framing.
-inline constexpr Framing kFeet{{0.51f, -0.89f}, 1.5f};
+inline constexpr Framing kFeet{{0.51f, -1.72f}, 1.5f};
 
 }  // namespace girl_framing

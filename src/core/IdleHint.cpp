@@ -47,6 +47,21 @@ bool layer_shows(const eng::Object* o) {
   return s && s->enabled() && o->active_in_hierarchy();
 }
 
+bool faded_away(const eng::Object* o) {
+  if (!layer_shows(o)) return true;
+  return o->get<eng::Sprite>()->alpha() <= 0;
+}
+
+constexpr std::string_view kAnyPiece = "/*";
+
+// The group's first piece still to do (active), or null.
+eng::Object* first_piece(eng::Object* group) {
+  if (!group || !group->active_in_hierarchy()) return nullptr;
+  for (const auto& piece : group->children())
+    if (piece->active_self()) return piece.get();
+  return nullptr;
+}
+
 }  // namespace
 
 Idle_Hint::Step Idle_Hint::parse(const std::string& text) {
@@ -62,6 +77,13 @@ Idle_Hint::Step Idle_Hint::parse(const std::string& text) {
     if (cond.starts_with("needs=")) s.needs = cond.substr(6);
     if (cond.starts_with("unless=")) s.unless = cond.substr(7);
     if (cond.starts_with("until=")) s.until = cond.substr(6);
+    if (cond.starts_with("gone=")) s.gone = cond.substr(5);
+    if (cond.starts_with("shows=")) {
+      std::string what = cond.substr(6);
+      std::size_t colon = what.find(':');
+      s.shows = what.substr(0, colon);
+      if (colon != std::string::npos) s.shows_sprite = what.substr(colon + 1);
+    }
     bar = next;
   }
   return s;
@@ -72,13 +94,17 @@ bool Idle_Hint::usable(const Found& f, eng::Vec2& at, eng::Vec2& to) {
   if (!o || !o->active_in_hierarchy() || !takes_presses(*o)) return false;
   if (!f.step.needs.empty() && !carries(*o, f.step.needs)) return false;
   if (layer_shows(f.unless.get())) return false;
+  if (!f.step.gone.empty() && faded_away(f.gone.get())) return false;
+  if (!f.step.shows.empty())
+    if (eng::Object* shown = f.shows.get(); !shown || (layer_shows(shown) && shown->get<eng::Sprite>()->sprite_name() == f.step.shows_sprite))
+      return false;
   if (!f.step.until.empty())
     if (GameManager::Text* chosen = GameManager::Instance().field(f.step.until); chosen && GameManager::item(*chosen))
       return false;
   if (!canvas_point(*o, at) || !on_screen(at)) return false;
   to = at;
   if (!f.step.to.empty()) {
-    eng::Object* d = f.to.get();
+    eng::Object* d = f.to_group ? first_piece(f.to.get()) : f.to.get();
     if (!d || !canvas_point(*d, to)) return false;
   }
   return true;
@@ -91,7 +117,9 @@ void Idle_Hint::start() {
   };
   for (const auto& text : steps) {
     Step s = parse(text);
-    parsed_.push_back({s, ref(s.target), ref(s.to), ref(s.unless)});
+    const bool group = s.to.ends_with(kAnyPiece);
+    std::string to = group ? s.to.substr(0, s.to.size() - kAnyPiece.size()) : s.to;
+    parsed_.push_back({s, ref(s.target), ref(to), ref(s.unless), ref(s.gone), ref(s.shows), group});
   }
   on_canvas_ = eng::canvas_matrix(object()).has_value();
   show(false);

@@ -7,7 +7,10 @@
 //   "Soap_Table"                        a button: shown when it takes presses
 //   "Soap>Girl_Face|needs=Girl_Spa_Drag" a tool: the hand drags it from there to Girl_Face, while
 //                                       it carries a Girl_Spa_Drag
+//   "Soap>Soap_Collider/*"              dragged to the group's first piece still there
 //   "Lipstick_Btn|unless=Character_Lips_Main"  skipped once that layer shows
+//   "Cutter>Brow1_Rect|gone=Brow1"      skipped once that object no longer shows (hidden or faded out)
+//   "Tool>Pimple1_Rect|shows=Pimple1:pimple5"  skipped once that object shows that sprite
 //   "Shoes_Btn|until=girl_shoes"        skipped once that game-state field names an item
 //
 // A step's object must be active and on screen (a "Next" waiting off screen is not a step yet).
@@ -29,7 +32,7 @@ class Idle_Hint : public eng::Behaviour {
   void update() override;
 
   struct Step {
-    std::string target, to, needs, unless, until;
+    std::string target, to, needs, unless, until, gone, shows, shows_sprite;
   };
   static Step parse(const std::string& text);
 
@@ -37,7 +40,8 @@ class Idle_Hint : public eng::Behaviour {
   // A step with its objects found once (any state; the first of the name in hierarchy order).
   struct Found {
     Step step;
-    eng::Ref<eng::Object> target, to, unless;
+    eng::Ref<eng::Object> target, to, unless, gone, shows;
+    bool to_group = false;  // `to` is a group: its first active piece
   };
   // Where a step's object is, in canvas units, when it can be done now; false otherwise.
   static bool usable(const Found& s, eng::Vec2& at, eng::Vec2& to);

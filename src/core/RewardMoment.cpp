@@ -14,6 +14,10 @@ constexpr float kStagger = 0.09f;               // seconds between two stars
 constexpr float kArc = 0.9f;                    // world units a star's path bows sideways
 constexpr float kWinkFrom = 0.2f, kWinkFor = 1.0f;  // seconds after the start, and how long
 constexpr int kStarOrder = 48;                  // under "Next", so they land in it
+constexpr float kHopFrom = 0.15f, kHopFor = 0.42f;  // each jump's start and length, seconds
+constexpr int kHops = 2;
+constexpr float kPoseFrom = 0.1f, kPoseFor = 1.2f;  // the happy pose, seconds after the start
+constexpr float kHopHeight = 0.2f;              // world units, times the figure's own scale
 
 eng::Vec2 xy(eng::Vec3 v) { return {v.x, v.y}; }
 }  // namespace
@@ -68,12 +72,57 @@ void Reward_Moment::update() {
       bool on = since_ >= kWinkFrom && since_ < kWinkFrom + kWinkFor;
       if (s->enabled() != on) s->set_enabled(on);
     }
+  jump();
+  bool pose_on = since_ >= kPoseFrom && since_ < kPoseFrom + kPoseFor;
+  if (pose_on != posed_) strike_pose(pose_on);
+}
+
+void Reward_Moment::strike_pose(bool on) {
+  posed_ = on;
+  if (on) own_sprites_.assign(pose.size(), nullptr);
+  for (std::size_t i = 0; i < pose.size() && i < pose_sprites.size(); ++i) {
+    eng::Object* o = pose[i].get();
+    auto* s = o ? o->get<eng::Sprite>() : nullptr;
+    if (!s) continue;
+    if (on) own_sprites_[i] = s->sprite;
+    s->sprite = on ? pose_sprites[i] : own_sprites_[i];
+  }
+}
+
+void Reward_Moment::jump() {
+  eng::Object* o = hop.get();
+  if (!o || hop_state_ == 2) return;
+  if (hop_state_ == 0) {
+    if (since_ < kHopFrom) return;
+    hop_from_ = hop_set_ = o->local_position();
+    hop_state_ = 1;
+  }
+  const eng::Vec3 now = o->local_position();
+  if (now.x != hop_set_.x || now.y != hop_set_.y) {
+    hop_state_ = 2;  // moved by its screen: that place is its own now
+    return;
+  }
+  float t = (since_ - kHopFrom) / kHopFor;
+  float lift = 0;
+  if (t >= static_cast<float>(kHops)) {
+    hop_state_ = 2;
+  } else {
+    // each jump a parabola, the second a little lower
+    float k = t - std::floor(t);
+    float height = kHopHeight * (t < 1 ? 1.0f : 0.6f) * o->local_scale().y;
+    lift = 4 * height * k * (1 - k);
+  }
+  hop_set_ = {hop_from_.x, hop_from_.y + lift, hop_from_.z};
+  o->set_local_position(hop_set_);
 }
 
 SALON_REGISTER(Reward_Moment) {
   t.field("next", &Reward_Moment::next)
       .field("from", &Reward_Moment::from)
       .field("wink", &Reward_Moment::wink)
+      .field("hop", &Reward_Moment::hop)
+      .field("pose", &Reward_Moment::pose)
+      .field("pose_sprites", &Reward_Moment::pose_sprites)
       .field("star", &Reward_Moment::star)
       .field("jingle", &Reward_Moment::jingle)
       .field("stars", &Reward_Moment::stars);

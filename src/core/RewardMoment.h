@@ -1,8 +1,11 @@
 #pragma once
 // The moment a finished screen rewards the child: as "Next" starts to slide in (when and how the
 // screen's own rule moves it), a short jingle plays, a few stars fly from `from` into "Next", and
-// the girl winks (`wink`, a layer shown for a moment; optional). Nothing the screen counts or
-// waits for changes; the moment only watches "Next" leave its resting place.
+// the girl winks (`wink`, a layer shown for a moment; optional), the dressed figure (`hop`;
+// optional) gives two happy little jumps and lands where she stood, and for as long her layers
+// `pose` show `pose_sprites` instead (one for one: her waving arm), then their own again. Nothing the screen counts or
+// waits for changes; the moment only watches "Next" leave its resting place, and a figure moved by
+// anything else meanwhile (a category's framing) is left to that and jumps no more.
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ class Reward_Moment : public eng::Behaviour {
   eng::Ref<eng::Object> next;
   eng::Ref<eng::Object> from;
   eng::Ref<eng::Object> wink;
+  eng::Ref<eng::Object> hop;
+  std::vector<eng::Ref<eng::Object>> pose;
+  std::vector<eng::SpriteRef> pose_sprites;
   eng::SpriteRef star = nullptr;
   std::string jingle = "Reward_Jingle";
   int stars = 7;
@@ -28,4 +34,12 @@ class Reward_Moment : public eng::Behaviour {
   std::vector<eng::Ref<eng::Object>> stars_;
   bool fired_ = false;
   float since_ = 0;
+  // The figure's own place before its jumps, and where the last frame put it.
+  eng::Vec3 hop_from_{};
+  eng::Vec3 hop_set_{};
+  int hop_state_ = 0;  // 0 waiting, 1 jumping, 2 done
+  void jump();
+  std::vector<eng::SpriteRef> own_sprites_;  // the pose layers' own, while the pose shows
+  bool posed_ = false;
+  void strike_pose(bool on);
 };

@@ -5,10 +5,15 @@
 // on whatever plays, so a trip through it changes the music once.
 //
 // The tracks play on a kept object, "Screen_Music", on a child named after the track. With the
-// music switched off ("sound_info" = 1) a screen's own track does not start.
+// music switched off ("sound_info" = 1) a screen's own track does not start. A change of music
+// fades the track that goes out and the one that comes in; under a full-screen ad the music waits
+// paused and comes back after it.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/scene/object.h"
+#include "platform/time/routine.h"
 
 namespace eng {
 class AudioSource;
@@ -48,9 +53,19 @@ class ScreenMusicPlayer : public eng::Behaviour {
   void pause_home();
   void resume_home();
   bool screen_has_own_track() const;
+  void fade_in(eng::AudioSource& a);
+  // Down to silence, then paused (or stopped and its object let go), unless faded in meanwhile.
+  void fade_out(eng::AudioSource& a, bool then_stop);
+  eng::Routine silence(eng::Ref<eng::AudioSource> a, bool then_stop, unsigned turn);
+  unsigned next_turn(const eng::AudioSource& a);
+  void hush_under_ad();
+  void back_after_ad();
 
   eng::Ref<ScreenMusic> screen_;
   eng::Ref<eng::Object> own_;  // the screen's own track, child of this object
   bool screen_shown_ = false;
   eng::Ref<eng::AudioSource> paused_home_;  // paused here, so it goes on here
+  std::map<int, unsigned> turns_;             // by channel: the latest fade asked for
+  bool under_ad_ = false;
+  std::vector<eng::Ref<eng::AudioSource>> hushed_;  // paused for the ad, to come back after it
 };

@@ -1,6 +1,7 @@
 #include "core/TapHint.h"
 
 #include "core/SceneButton.h"
+#include "core/SoundCues.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/tween.h"
@@ -26,6 +27,8 @@ void Tap_Hint::update() {
 
 eng::Routine Tap_Hint::show() {
   auto& tweens = eng::engine().tweens();
+  if (delay > 0) co_await eng::wait(delay);
+  if (!sound.empty()) SoundCues::play(sound);
   // The jump and the first flash start together; a tween of one kind replaces the last, so each
   // next move waits for the one before.
   if (eng::Object* b = bounce.get()) tweens.scale_to(*b, bounce_rest_ * bounce_scale, kJump, eng::Ease::OutQuad);
@@ -44,5 +47,9 @@ eng::Routine Tap_Hint::show() {
 }
 
 SALON_REGISTER(Tap_Hint) {
-  t.field("glow", &Tap_Hint::glow).field("bounce", &Tap_Hint::bounce).field("bounce_scale", &Tap_Hint::bounce_scale);
+  t.field("glow", &Tap_Hint::glow)
+      .field("bounce", &Tap_Hint::bounce)
+      .field("bounce_scale", &Tap_Hint::bounce_scale)
+      .field("delay", &Tap_Hint::delay)
+      .field("sound", &Tap_Hint::sound);
 }

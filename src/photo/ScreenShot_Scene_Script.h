@@ -31,8 +31,8 @@ class ScreenShot_Scene_Script : public eng::Behaviour, public FaceMakeupLists {
   int character_no = 0;
 
   // Where "Girl" and "Boy" stand for each value of character_no.
-  static constexpr eng::Vec2 kGirlLeft{-0.58f, -1.14f}, kBoyRight{0.77f, -0.58f};  // character_no 0
-  static constexpr eng::Vec2 kGirlRight{1.05f, -1.14f}, kBoyLeft{-1.08f, -0.58f};  // character_no 1
+  static constexpr eng::Vec2 kGirlLeft{-1.15f, -1.6f}, kBoyRight{1.15f, -1.1f};  // character_no 0
+  static constexpr eng::Vec2 kGirlRight{0.9f, -1.6f}, kBoyLeft{-0.95f, -1.1f};  // character_no 1
   static constexpr int kBackgrounds = 6;
   // The dressing table, one row per layer, in the order the layers are dressed.
   struct Row {

@@ -24,11 +24,11 @@ using L = GameManager::Look;
 
 // Framings of the boy.
 using Framing = B::Framing;
-constexpr Framing kTorso{{-0.48f, -3.51f}, 1.8f};
+constexpr Framing kTorso{{-0.48f, -3.89f}, 1.8f};
 // His legs and feet standing on the rug, for trousers and for shoes, as the girl's are framed for
 // her shoes (the whole boy at his standing scale left his shoes small at the view's bottom, under
 // the banner strip).
-constexpr Framing kLegs{{-0.54f, 0.03f}, 1.5f};
+constexpr Framing kLegs{{-0.54f, -1.04f}, 1.5f};
 constexpr Framing kHead{{-0.45f, -10.1f}, 3};
 
 constexpr double kConfettiTime = 1.5;

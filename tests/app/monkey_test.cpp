@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/monkey.h"
 #include "harness/game_harness.h"
+#include "photo/PhotoSaver.h"
+#include "platform/log/log.h"
 #include <cstdlib>
 
 namespace salon {
@@ -69,6 +73,59 @@ TEST(Monkey, ItsPhotosNeverGoToThePlayersPictures) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "out");
   EXPECT_NE(slurp(dir / "out").find("photo saved: "), std::string::npos) << "the run took no photo";
   EXPECT_TRUE(fs::is_empty(pictures));
+  fs::remove_all(dir);
+}
+
+// A long run takes photo after photo; only the newest few stay in its folder.
+TEST(Monkey, KeepsOnlyItsNewestPhotos) {
+  const fs::path dir = fs::temp_directory_path() / ("salon-monkey-kept-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Photo::set_pictures_override(dir);
+  GameHarness h;
+  std::ostringstream out;
+  MonkeyOptions o;
+  o.seed = 23;  // takes five photos in its first 1500 steps
+  o.steps = 1500;
+  o.photos_dir = dir;
+  o.keep_photos = 2;
+  run_monkey(h, o, out);
+  Photo::set_pictures_override({});
+  int taken = 0;
+  for (const auto& line : eng::log().lines()) taken += line.text.rfind("photo saved: ", 0) == 0;
+  EXPECT_GT(taken, 2) << out.str();
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
+}
+
+// Oldest first by modification time (then name); what is not a file is left alone.
+TEST(Monkey, KeepNewestFilesRemovesTheOldest) {
+  const fs::path dir = fs::temp_directory_path() / ("salon-monkey-newest-" + std::to_string(getpid()));
+  struct Case {
+    int keep;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {3, {"c.png", "d.png", "e.png", "folder"}},
+      {0, {"folder"}},
+      {5, {"a.png", "b.png", "c.png", "d.png", "e.png", "folder"}},
+      {9, {"a.png", "b.png", "c.png", "d.png", "e.png", "folder"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    const auto now = fs::file_time_type::clock::now();
+    int age = 10;
+    for (const char* name : {"e.png", "a.png", "b.png", "c.png", "d.png"}) {  // a is the oldest
+      std::ofstream(dir / name) << name;
+      fs::last_write_time(dir / name, now - std::chrono::seconds(name[0] == 'e' ? 0 : age--));
+    }
+    keep_newest_files(dir, c.keep);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << "keep " << c.keep;
+  }
   fs::remove_all(dir);
 }
 

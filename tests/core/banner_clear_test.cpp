@@ -123,7 +123,7 @@ TEST(BannerClear, FramedItemsShowWholeAndFeetStayAboveTheStrip) {
   NEEDS_ART_AND_BANNER();
   const Case cases[] = {
       {"a long dress worn too low", "09_free_dressup.json",
-       [](json& d) { component(d, "Dressup", "Free_Dressup_Script")["dress_pos"][2] = {0, -1.3}; },
+       [](json& d) { component(d, "Dressup", "Free_Dressup_Script")["dress_pos"][2] = {0, -0.8}; },
        {"09_free_dressup.json: Girl's 'dress-3' lies under the banner strip in the whole framing"}},
       {"hair worn past the view's edge", "09_free_dressup.json",
        [](json& d) { component(d, "Dressup", "Free_Dressup_Script")["hair_pos"][0] = {0, 5}; },
@@ -132,7 +132,7 @@ TEST(BannerClear, FramedItemsShowWholeAndFeetStayAboveTheStrip) {
       {"the boy's shoes sunk", "10_boy_dressup.json", [](json& d) { object(d, "Shoes")["pos"] = {0, -0.6}; },
        {"10_boy_dressup.json: Boy's 'sneakers-1' (and 5 more) lies under the banner strip in the pent and shoes framing",
         "10_boy_dressup.json: Boy's feet in 'sneakers-1' (and 5 more) lie under the banner strip in the pent and shoes framing"}},
-      {"the photo's girl set low", "13_screenshot.json", [](json& d) { object(d, "Girl")["pos"] = {-0.1, -2.4, 0}; },
+      {"the photo's girl set low", "13_screenshot.json", [](json& d) { object(d, "Girl")["pos"] = {-0.1, -2.9, 0}; },
        {"13_screenshot.json: Girl's feet in 'shoes-1' (and 7 more) lie under the banner strip as the scene stands it"}},
   };
   for (const auto& c : cases) {

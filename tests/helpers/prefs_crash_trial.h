@@ -1,9 +1,10 @@
 #pragma once
 // One crash trial of the preference store, shared by tests/platform/prefs_test.cpp and
 // bench/prefs_crash_soak.cpp. A forked child opens the store and writes keys in a loop with rising
-// values, telling the parent through a pipe about each write only after set() has returned; the
-// parent SIGKILLs it after a random delay, reopens the store and checks that the file is intact and
-// that every reported write is there with at least the reported value.
+// values, as the game does between frames, telling the parent through a pipe about each write only
+// once the store reports it on disk (its write hook); the parent SIGKILLs it after a random delay,
+// reopens the store and checks that the file is intact and that every reported write is there with
+// at least the reported value.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,18 +63,26 @@ inline State make_state(std::filesystem::path dir, int key_count) {
   bool damaged = false;
   eng::PrefStore store(eng::make_file_storage(s.dir), [&](const std::string&) { damaged = true; });
   if (damaged) ::_exit(3);
-  int32_t next = 0;
-  for (const auto& k : s.keys) next = std::max(next, store.get(k));
-  const int32_t n = static_cast<int32_t>(s.keys.size());
-  for (++next;; ++next) {
-    int32_t k = next % n;
-    store.set(s.keys[static_cast<size_t>(k)], next);
-    if (!store.saved()) ::_exit(4);
-    Record r{k, next};
+  std::map<std::string, int32_t, std::less<>> index;
+  for (size_t k = 0; k < s.keys.size(); ++k) index.emplace(s.keys[k], static_cast<int32_t>(k));
+  store.set_write_hook([&](const std::string& key, int32_t value) {
+    Record r{index.at(key), value};
     ssize_t w;
     do w = ::write(out_fd, &r, sizeof r);  // 8 bytes: atomic on a pipe
     while (w < 0 && errno == EINTR);
     if (w != static_cast<ssize_t>(sizeof r)) ::_exit(5);
+  });
+  int32_t next = 0;
+  for (const auto& k : s.keys) next = std::max(next, store.get(k));
+  const int32_t n = static_cast<int32_t>(s.keys.size());
+  for (++next;; ++next) {
+    store.set(s.keys[static_cast<size_t>(next % n)], next);
+    store.poll();  // a frame: the writes now on disk are reported
+    if (next % 7 == 0) ::usleep(200);  // some writes alone in their save, most many to a save
+    if (next % 64 == 0) {
+      store.flush();  // the player puts the game away
+      if (!store.saved()) ::_exit(4);
+    }
   }
 }
 
@@ -121,7 +131,7 @@ inline TrialResult run_trial(State& s, std::mt19937& rng, int max_delay_us) {
   }
   if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
     return fail("child ended on its own, status " + std::to_string(status) +
-                " (3: damaged store at open, 4: save failed)");
+                " (3: damaged store at open, 4: save failed, 5: pipe)");
 
   std::vector<int32_t> reported(s.keys.size(), 0);
   for (size_t off = 0; off + sizeof(Record) <= buf.size(); off += sizeof(Record)) {

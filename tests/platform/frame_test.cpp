@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "helpers/engine_harness.h"
+#include "helpers/prefs_gate.h"
 #include "platform/backend/view.h"
 #include "platform/physics/box_area.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/tween.h"
@@ -402,6 +405,47 @@ TEST(TurnDevice, AFixedStepRunGoesOnUnderThePicture) {
   e.run_for(0.5);  // a scripted wait still ends
   EXPECT_EQ(e.clock().now(), 500'000);
   EXPECT_TRUE(turn_picture(phone.shown.back()));
+}
+
+// --- saved keys at the frame's end ------------------------------------------------------------
+
+// A window: pump() says when the player puts it away.
+struct PutAwayBackend : HeadlessBackend {
+  bool away = false;
+  bool pump(std::vector<PointerSample>& out) override {
+    if (std::exchange(away, false)) put_away();
+    return HeadlessBackend::pump(out);
+  }
+};
+
+// A frame in real time never waits for the disk; a game put away waits for it before it stands
+// still, and a fixed-step run's frame waits, so that its reports fall on the same frame every run.
+TEST(FramePrefs, TheFrameWaitsForTheDiskOnlyWhenPutAwayOrInFixedSteps) {
+  prefs_gate::GateStorage::Shared sh;
+  auto owned = std::make_unique<PutAwayBackend>();
+  PutAwayBackend& window = *owned;
+  Engine e(std::move(owned));
+  e.clock().set_variable();
+  e.set_prefs(std::make_unique<PrefStore>(std::make_unique<prefs_gate::GateStorage>(&sh)));
+  std::vector<long> reported_at;
+  e.prefs().set_write_hook([&](const std::string&, int32_t) { reported_at.push_back(e.clock().frame()); });
+  e.prefs().set("Coins", 5);
+  e.frame();  // the gate is shut: a wait would hang here
+  EXPECT_FALSE(e.prefs().saved());
+  sh.open(1);
+  window.away = true;
+  e.frame();
+  EXPECT_TRUE(e.prefs().saved()) << "saved before the window goes to the background";
+  EXPECT_EQ(sh.saves().size(), 1u);
+
+  e.clock().set_fixed_step(1, 60);
+  sh.open(100);
+  for (int i = 0; i < 3; ++i) {
+    e.prefs().set("Coins", 6 + i);
+    e.frame();
+    ASSERT_EQ(reported_at.size(), 2u + i);
+    EXPECT_EQ(reported_at.back(), e.clock().frame()) << "reported in the frame that set it";
+  }
 }
 
 }  // namespace

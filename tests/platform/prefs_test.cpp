@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "helpers/prefs_crash_trial.h"
+#include "helpers/prefs_gate.h"
 #include "platform/prefs/pref_format.h"
 #include "platform/prefs/pref_store.h"
 
@@ -106,12 +107,15 @@ TEST_F(PrefStoreTest, WriteIsVisibleAtOnce) {
   EXPECT_EQ(s->get("coins"), 0) << "keys are case-sensitive";
 }
 
-TEST_F(PrefStoreTest, WriteIsOnDiskBeforeSetReturns) {
-  auto a = open();
-  a->set("spa_done", 1);
-  auto b = open();  // a second reader while the first store is still open
-  EXPECT_EQ(b->get("spa_done"), 1);
-  EXPECT_TRUE(a->saved());
+TEST_F(PrefStoreTest, FlushReturnsOnlyOnceEverythingSetIsOnDisk) {
+  auto s = open();
+  for (int i = 0; i < 50; ++i) s->set("key" + std::to_string(i), i);
+  s->set("spa_done", 1);
+  s->flush();
+  EXPECT_TRUE(s->saved());
+  PrefStore reader(eng::make_file_storage(dir_, /*reader=*/true));  // while the first is still open
+  EXPECT_EQ(reader.get("spa_done"), 1);
+  EXPECT_EQ(reader.all(), s->all());
 }
 
 TEST_F(PrefStoreTest, SurvivesReopen) {
@@ -181,19 +185,22 @@ TEST_F(PrefStoreTest, OddKeysRoundTripExactly) {
   for (const auto& k : keys) EXPECT_EQ(s->get(k), v++) << "key '" << k << "'";
 }
 
-TEST_F(PrefStoreTest, WriteHookSeesEveryWrite) {
+TEST_F(PrefStoreTest, WriteHookSeesEveryWriteOnceItIsOnDisk) {
   auto s = open();
   std::vector<std::pair<std::string, int32_t>> seen;
   s->set_write_hook([&](const std::string& k, int32_t v) {
     EXPECT_EQ(s->get(k), v) << "the hook runs after the write is visible";
+    EXPECT_EQ(PrefStore(eng::make_file_storage(dir_, true)).get(k), v) << "and once it is on disk";
     seen.emplace_back(k, v);
   });
   s->set("sound_info", 0);
-  s->set("sound_info", 0);
   s->set("Coins", 5);
+  s->flush();
+  s->set("sound_info", 0);  // already on disk: said at once
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], (std::pair<std::string, int32_t>{"sound_info", 0}));
-  EXPECT_EQ(seen[2], (std::pair<std::string, int32_t>{"Coins", 5}));
+  EXPECT_EQ(seen[1], (std::pair<std::string, int32_t>{"Coins", 5}));
+  EXPECT_EQ(seen[2], (std::pair<std::string, int32_t>{"sound_info", 0}));
 }
 
 TEST_F(PrefStoreTest, FlushIsSafeAnyTime) {
@@ -210,6 +217,7 @@ TEST_F(PrefStoreTest, FileIsOwnerOnly) {
   dir_ = root_ / "a" / "b" / "salon-game";
   auto s = open();
   s->set("accept", 1);
+  s->flush();
   struct stat st {};
   ASSERT_EQ(::stat(file().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -224,6 +232,7 @@ TEST_F(PrefStoreTest, FileIsOwnerOnlyWhatEverTheUmask) {
   mode_t old = ::umask(0);
   auto s = open();
   s->set("accept", 1);
+  s->flush();  // the writer saves under the same umask
   ::umask(old);
   struct stat st {};
   ASSERT_EQ(::stat(file().c_str(), &st), 0);
@@ -454,6 +463,7 @@ TEST_F(PrefStoreTest, AStoreOutOfReachIsNotTakenForDamage) {
     EXPECT_EQ(reports_[0].find("aside"), std::string::npos) << reports_[0];
     EXPECT_FALSE(s->persistent());
     s->set("Coins", 1);
+    s->flush();
     EXPECT_EQ(reports_.size(), 1u) << reports_.back();
     if (fs::is_directory(dir_)) {
       fs::permissions(dir_, fs::perms::owner_all);
@@ -472,6 +482,7 @@ TEST_F(PrefStoreTest, UnreadableStoreIsKeptAside) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(fs::exists(aside[0] / "inside"));
   s->set("Coins", 1);
+  s->flush();
   EXPECT_TRUE(s->saved());
   EXPECT_EQ(open()->get("Coins"), 1);
 }
@@ -514,20 +525,24 @@ TEST_F(PrefStoreTest, AStartFindingOnlyASetAsideStoreRecoversFromIt) {
 TEST_F(PrefStoreTest, ASecondCopyOnTheSameFolderPlaysWithoutSaving) {
   auto first = open();
   first->set("Coins", 10);
+  first->flush();
   auto second = open();
   EXPECT_EQ(second->get("Coins"), 10) << "it reads the keys";
   ASSERT_EQ(reports_.size(), 1u) << "and says so at its start";
   second->set("Coins", 99);
   second->set("Level2", 1);
+  second->flush();
   EXPECT_EQ(second->get("Coins"), 99) << "the game never sees the refusal";
   ASSERT_EQ(reports_.size(), 1u) << "said once";
   EXPECT_NE(reports_[0].find("another copy of the game is using '" + dir_.string() + "'"), std::string::npos) << reports_[0];
   EXPECT_NE(reports_[0].find("without saving"), std::string::npos) << reports_[0];
   first->set("first_time", 1);
+  first->flush();
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
             (eng::PrefStore::Map{{"Coins", 10}, {"first_time", 1}}));
   first.reset();
   second->set("Level3", 1);  // the lock is free now: the store is read again, then written
+  second->flush();
   EXPECT_NE(reports_.back().find("works again"), std::string::npos) << reports_.back();
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
             (eng::PrefStore::Map{{"Coins", 99}, {"Level2", 1}, {"Level3", 1}, {"first_time", 1}}));
@@ -538,10 +553,12 @@ TEST_F(PrefStoreTest, AStoreReplacedFromOutsideIsReadAgainBeforeTheNextWrite) {
   auto s = open();
   s->set("Coins", 5);
   s->set("Level4", 1);
+  s->flush();
   const fs::path restored = dir_ / "restore.tmp";
   write_bytes(restored, eng::prefs_format::encode({{"Coins", 7000}, {"Level9", 1}}));
   fs::rename(restored, file());
   s->set("spa_done", 1);
+  s->flush();
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(file())).values,
             (eng::PrefStore::Map{{"Coins", 7000}, {"Level9", 1}, {"spa_done", 1}}));
   EXPECT_EQ(s->get("Coins"), 7000);
@@ -554,19 +571,25 @@ TEST_F(PrefStoreTest, AStoreReplacedFromOutsideIsReadAgainBeforeTheNextWrite) {
 TEST_F(PrefStoreTest, ARepeatedSaveFailureIsReportedOnce) {
   auto s = open();
   s->set("Coins", 1);
+  s->flush();
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
   ::getrlimit(RLIMIT_FSIZE, &old_limit);
   rlimit tiny = old_limit;
   tiny.rlim_cur = 8;  // every new copy of the store is larger: writing it fails with EFBIG
   ::setrlimit(RLIMIT_FSIZE, &tiny);
-  for (int i = 0; i < 20; ++i) s->set("Coins", 100 + i);
+  for (int i = 0; i < 20; ++i) {
+    s->set("Coins", 100 + i);
+    if (i % 4 == 0) s->flush();  // some saves of one write, some of many
+  }
+  s->flush();  // (the limit is the whole process's, the writer's too)
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   ASSERT_EQ(reports_.size(), 1u) << reports_.back();
   EXPECT_NE(reports_[0].find("File too large"), std::string::npos) << reports_[0];
   EXPECT_EQ(reports_[0].find("tmp-"), std::string::npos) << reports_[0];
   s->set("Coins", 5);
+  s->flush();
   EXPECT_TRUE(s->saved());
   ASSERT_EQ(reports_.size(), 2u);
   EXPECT_NE(reports_[1].find("works again"), std::string::npos);
@@ -584,6 +607,7 @@ TEST_F(PrefStoreTest, ALinkedStoreIsReportedBeforeASaveReplacesIt) {
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("is a link to '" + elsewhere.string() + "'"), std::string::npos) << reports_[0];
   s->set("Coins", 41);
+  s->flush();
   EXPECT_FALSE(fs::is_symlink(file()));
   EXPECT_EQ(s->get("Coins"), 41);
   EXPECT_EQ(eng::prefs_format::decode(read_bytes(elsewhere)).values.at("Coins"), 40) << "the linked file is left as it was";
@@ -678,29 +702,40 @@ TEST(PrefStoreFailures, UnchangedValueCostsNoWrite) {
   s.set("sound_info", 0);
   s.set("sound_info", 0);
   s.set("sound_info", 0);
+  s.flush();
+  EXPECT_EQ(sh.saves, 1);
+  s.set("sound_info", 0);
+  s.flush();
   EXPECT_EQ(sh.saves, 1);
   s.set("sound_info", 1);
+  s.flush();
   EXPECT_EQ(sh.saves, 2);
   s.flush();
   EXPECT_EQ(sh.saves, 2);
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("sound_info"), 1);
 }
 
+// However many saves fail (the writer may try once or twice for a set() and a flush() after it,
+// as the timing goes), a failure is one report, every set() or flush() tries again, and the
+// recovery is said.
 TEST(PrefStoreFailures, FailedSaveIsReportedOnceAndRetried) {
   ScriptedStorage::Shared sh;
-  sh.failing_saves = 3;
+  sh.failing_saves = 1000;  // a full disk
   std::vector<std::string> reports;
   PrefStore s(std::make_unique<ScriptedStorage>(&sh),
               [&](const std::string& m) { reports.push_back(m); });
   s.set("Coins", 1);
+  s.flush();
   EXPECT_EQ(s.get("Coins"), 1) << "the game never sees the failure";
   EXPECT_FALSE(s.saved());
   s.set("Coins", 2);
+  s.flush();
+  s.flush();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("No space left"), std::string::npos);
-  s.flush();  // third failure
-  EXPECT_EQ(reports.size(), 1u);
-  s.flush();  // works now
+  EXPECT_GE(sh.saves, 3) << "each flush() tries again";
+  sh.failing_saves = 0;  // room again
+  s.flush();
   EXPECT_TRUE(s.saved());
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("Coins"), 2);
   ASSERT_EQ(reports.size(), 2u);
@@ -730,21 +765,27 @@ TEST(PrefStoreFailures, RecoveryThatCannotBeWrittenLeavesTheDamagedStoreInPlace)
   ScriptedStorage::Shared sh;
   std::string intact = eng::prefs_format::encode({{"Coins", 2550}, {"accept", 1}});
   sh.load_result = {true, intact.substr(0, intact.size() - 5), ""};
-  sh.failing_saves = 2;
+  sh.failing_saves = 1000;  // a full disk
   std::vector<std::string> reports;
   PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
   EXPECT_EQ(s.get("Coins"), 2550);
   EXPECT_EQ(sh.set_asides, 0) << "not set aside before the recovered store is written";
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("the damaged store stays as it is"), std::string::npos) << reports[0];
+  EXPECT_FALSE(s.saved()) << "what was recovered is not on disk yet";
   s.set("Level2", 1);  // the disk is still full
+  s.flush();
   EXPECT_EQ(sh.set_asides, 0);
   EXPECT_EQ(reports.size(), 1u);
-  s.set("Level3", 1);  // room again
+  sh.failing_saves = 0;  // room again
+  s.flush();
   EXPECT_EQ(sh.set_asides, 1);
   EXPECT_TRUE(s.saved());
   EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values,
-            (PrefStore::Map{{"Coins", 2550}, {"Level2", 1}, {"Level3", 1}, {"accept", 1}}));
+            (PrefStore::Map{{"Coins", 2550}, {"Level2", 1}, {"accept", 1}}));
+  s.set("Level3", 1);
+  s.flush();
+  EXPECT_EQ(eng::prefs_format::decode(sh.bytes).values.at("Level3"), 1);
 }
 
 TEST(PrefStoreFailures, AnUnreachableStoreIsLeftAloneAndNothingIsSaved) {
@@ -754,6 +795,7 @@ TEST(PrefStoreFailures, AnUnreachableStoreIsLeftAloneAndNothingIsSaved) {
   PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
   EXPECT_FALSE(s.persistent());
   s.set("Coins", 5);
+  s.flush();
   EXPECT_EQ(s.get("Coins"), 5);
   EXPECT_EQ(sh.set_asides, 0);
   EXPECT_EQ(sh.saves, 0);
@@ -772,6 +814,7 @@ TEST(PrefStoreFailures, ThrowingLoadIsTreatedAsUnreadable) {
   EXPECT_NE(reports[0].find("disk on fire"), std::string::npos);
   EXPECT_NE(reports[0].find("scripted.bad"), std::string::npos);
   s.set("a", 1);
+  s.flush();
   EXPECT_EQ(sh.saves, 1);
 }
 
@@ -783,6 +826,85 @@ TEST(PrefStoreFailures, FreshInstallationReportsNothing) {
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(sh.set_asides, 0);
   EXPECT_EQ(sh.saves, 0);
+}
+
+// --- the writer ----------------------------------------------------------------------
+
+using Written = std::vector<std::pair<std::string, int32_t>>;
+
+// While a save is on its way (the disk held), set() still returns at once; the writes made
+// meanwhile go to disk as one save, and each is reported only once it is there.
+TEST(PrefWriter, SetNeverWaitsForTheDiskAndManyWritesMakeOneSave) {
+  prefs_gate::GateStorage::Shared sh;
+  Written reported;
+  {
+    PrefStore s(std::make_unique<prefs_gate::GateStorage>(&sh));
+    s.set_write_hook([&](const std::string& k, int32_t v) { reported.emplace_back(k, v); });
+    s.set("Coins", 1);
+    ASSERT_TRUE(sh.wait_started(1)) << "the writer never began the save";
+    for (int i = 2; i <= 100; ++i) s.set("Coins", i);  // the gate is shut: any wait would hang here
+    s.set("Level2", 1);
+    EXPECT_EQ(s.get("Coins"), 100);
+    EXPECT_FALSE(s.saved());
+    s.poll();
+    EXPECT_TRUE(reported.empty()) << "nothing is on disk yet";
+    sh.open(100);
+    s.flush();
+    EXPECT_TRUE(s.saved());
+    const auto saves = sh.saves();
+    EXPECT_EQ(saves.size(), 2u) << "the first write, then one save for the 100 made while it was on its way";
+    EXPECT_EQ(eng::prefs_format::decode(saves.back()).values, s.all());
+    EXPECT_EQ(reported, (Written{{"Coins", 100}, {"Level2", 1}})) << "only values that reached the disk";
+  }
+  EXPECT_EQ(sh.saves().size(), 2u) << "closing with nothing unsaved writes nothing";
+}
+
+// A store replaced from outside is read again by the writer before its save; a write the game made
+// while that save was on its way is laid over what was read, not lost.
+TEST(PrefWriter, AWriteMadeWhileTheStoreIsReadAgainIsKept) {
+  prefs_gate::GateStorage::Shared sh;
+  sh.open(1);
+  std::vector<std::string> reports;
+  PrefStore s(std::make_unique<prefs_gate::GateStorage>(&sh), [&](const std::string& m) { reports.push_back(m); });
+  s.set("Coins", 5);
+  s.flush();
+  {
+    std::lock_guard<std::mutex> lock(sh.m);
+    sh.replaced = eng::prefs_format::encode({{"Coins", 7000}, {"Level9", 1}});
+  }
+  s.set("spa_done", 1);
+  ASSERT_TRUE(sh.wait_started(2));
+  s.set("Level2", 1);  // while the save of what was read again waits at the gate
+  sh.open(10);
+  s.flush();
+  EXPECT_EQ(s.all(), (PrefStore::Map{{"Coins", 7000}, {"Level2", 1}, {"Level9", 1}, {"spa_done", 1}}));
+  EXPECT_EQ(eng::prefs_format::decode(sh.saves().back()).values, s.all());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("was replaced while the game ran"), std::string::npos) << reports[0];
+}
+
+// The browser's store has no thread: set() writes the local storage itself, as it always did.
+TEST(PrefWriter, InCallWritingSavesBeforeSetReturns) {
+  ScriptedStorage::Shared sh;
+  std::vector<std::string> reports;
+  Written reported;
+  PrefStore s(std::make_unique<ScriptedStorage>(&sh), [&](const std::string& m) { reports.push_back(m); }, {},
+              PrefStore::Writing::in_call);
+  s.set_write_hook([&](const std::string& k, int32_t v) { reported.emplace_back(k, v); });
+  s.set("Coins", 3);
+  EXPECT_EQ(sh.saves, 1);
+  EXPECT_TRUE(s.saved());
+  EXPECT_EQ(reported, (Written{{"Coins", 3}}));
+  sh.failing_saves = 1;
+  s.set("Coins", 4);
+  EXPECT_FALSE(s.saved());
+  EXPECT_EQ(reported.size(), 1u) << "a write that failed is not reported";
+  ASSERT_EQ(reports.size(), 1u);
+  s.set("Level2", 1);
+  EXPECT_TRUE(s.saved());
+  EXPECT_EQ(reported, (Written{{"Coins", 3}, {"Coins", 4}, {"Level2", 1}}));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[1].find("works again"), std::string::npos);
 }
 
 // --- format -------------------------------------------------------------------------
@@ -851,8 +973,8 @@ TEST(PrefDir, FollowsXdgDataHomeThenHome) {
 
 // --- crash safety ----------------------------------------------------------------------
 
-// A child writes in a loop and is SIGKILLed at a random moment; every write it reported after
-// set() returned must be found, and the file must never be torn. Seed: SALON_PREFS_CRASH_SEED.
+// A child writes in a loop and is SIGKILLed at a random moment; every write the store reported on
+// disk must be found, and the file must never be torn. Seed: SALON_PREFS_CRASH_SEED.
 TEST_F(PrefStoreTest, KilledWriterNeverLosesAReportedWriteNorTearsTheFile) {
   unsigned seed = 20240611;
   if (const char* env = std::getenv("SALON_PREFS_CRASH_SEED"))

@@ -135,6 +135,39 @@ TEST_F(DrawTest, AMirroredBackgroundContinuesPastEachEdge) {
   }
 }
 
+// Where the manifest has a background's plain layers ("card~beyond", here at half the resolution),
+// the bars show those, at the picture's own size, in the world and on the canvas alike.
+TEST_F(DrawTest, AMirroredBackgroundShowsItsPlainLayersInTheBars) {
+  SpriteDef plain = card();
+  plain.id = plain.name = "card~beyond";
+  plain.width = plain.w = 50;
+  plain.height = plain.h = 25;
+  plain.ppu = 50;
+  engine_.sprites().add(plain);
+  auto& canvas = engine_.create_object("Canvas");
+  canvas.add<Canvas>();
+  for (bool ui : {false, true}) {
+    SCOPED_TRACE(ui ? "canvas" : "world");
+    auto& bg = sprite("Bg", -10, ui ? &canvas : nullptr);
+    const float k = ui ? 100.0f : 1.0f;  // a UI sprite is one of its pixels a canvas unit
+    bg.set_local_position(Vec3{2 * k, 1 * k, 5});
+    bg.get<Sprite>()->mirror_beyond = true;
+    DrawList list;
+    build_draw_list(list);
+    ASSERT_EQ(list.items.size(), 5u);
+    EXPECT_EQ(list.items[0].sprite->id, "card");
+    const Rect want[] = {{0.5f, 0.75f, 1.5f, 1.25f}, {2.5f, 0.75f, 3.5f, 1.25f}, {1.5f, 0.25f, 2.5f, 0.75f}, {1.5f, 1.25f, 2.5f, 1.75f}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const DrawItem& copy = list.items[i + 1];
+      EXPECT_EQ(copy.sprite->id, "card~beyond") << i;
+      const Rect& w = want[i];
+      expect_rect(copy.transform.bounds_of(copy.local), {w.l * k, w.b * k, w.r * k, w.t * k}, "mirror " + std::to_string(i));
+    }
+    engine_.destroy(&bg);
+    engine_.run_frames(1);
+  }
+}
+
 class SoundTest : public EngineTest {
  public:
   SoundTest() {
@@ -190,6 +223,37 @@ TEST_F(SoundTest, LoopsUntilStopped) {
   EXPECT_FALSE(source->is_playing());
   EXPECT_EQ(sent(), (std::vector<SoundCommand::Op>{SoundCommand::Op::Play, SoundCommand::Op::Stop}));
   EXPECT_TRUE(backend_->sounds[0].loop);
+}
+
+// Destroyed with its object, a loop or a paused clip is stopped on the device; a clip playing
+// once plays out.
+TEST_F(SoundTest, ALoopOrAPausedClipDestroyedWithItsObjectIsStopped) {
+  struct Case {
+    const char* what;
+    bool loop, pause;
+    std::vector<SoundCommand::Op> sent;
+  };
+  using Op = SoundCommand::Op;
+  const Case cases[] = {
+      {"a loop", true, false, {Op::Play, Op::Stop}},
+      {"a paused clip", false, true, {Op::Play, Op::Pause, Op::Stop}},
+      {"a clip playing once", false, false, {Op::Play}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend_->sounds.clear();
+    auto& s = engine_.create_object("Loop").add<AudioSource>();
+    s.clip = "chime";
+    s.loop = c.loop;
+    s.play();
+    engine_.run_frames(10);
+    if (c.pause) s.pause();
+    const int channel = s.channel();
+    engine_.destroy(s.owner());
+    engine_.frame();
+    EXPECT_EQ(sent(), c.sent);
+    EXPECT_EQ(backend_->sounds.back().channel, channel);
+  }
 }
 
 TEST_F(SoundTest, PauseHoldsTheRestForResume) {

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "core/SceneButton.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_draw.h"
 #include "platform/fx/particles.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_area.h"
@@ -361,6 +363,102 @@ TEST_P(SdlRenderTest, PressesWhileUnfocusedAreDropped) {
   ASSERT_TRUE(engine_->backend()->pump(got));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].kind, PointerSample::Kind::MouseUp);
+}
+
+// A frame drawn over the kept picture, only where its list changed, is the picture drawn whole:
+// items moved, turned, tinted, added and taken away, over and under what stayed.
+TEST_P(SdlRenderTest, APartialRedrawGivesThePixelsOfAWholeOne) {
+  // SDL's software renderer cuts a clipped triangle's texturing differently: it always draws whole.
+  if (renderer_ == "software") GTEST_SKIP() << "the software renderer draws every frame whole";
+  int index = -1;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && renderer_ == info.name) index = i;
+  }
+  SDL_Window* window = SDL_CreateWindow("partial", 0, 0, 960, 720, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* r = SDL_CreateRenderer(window, index, 0);
+  ASSERT_NE(r, nullptr) << SDL_GetError();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  {
+    SpriteDef quads;
+    quads.id = quads.name = "quads";
+    quads.w = quads.h = quads.width = quads.height = 64;
+    SdlDraw draw(r, dir_);
+    draw.set_atlases({"quads.png"});
+    draw.keep_picture(SdlDraw::Kept::BackBuffer);
+    auto item = [&](DrawItem::Kind kind, Vec2 at, float turn, float size, Color c, bool ui = true) {
+      DrawItem d;
+      d.kind = kind;
+      d.ui = ui;
+      d.sprite = kind == DrawItem::Kind::Sprite ? &quads : nullptr;
+      d.transform = Affine::trs({at.x, at.y, 0}, turn, {size, size});
+      d.local = {-32, -32, 32, 32};
+      d.color = c;
+      return d;
+    };
+    const Color white{1, 1, 1, 1}, pink{1, 0.6f, 0.8f, 0.7f};
+    DrawList before;
+    before.clear = {0.98f, 0.93f, 0.96f, 1};
+    DrawItem backdrop = item(DrawItem::Kind::Sprite, {0, 0}, 0, 12, white);
+    backdrop.bleed = true;  // into the letterbox bars as well
+    before.items = {backdrop,
+                    item(DrawItem::Kind::Sprite, {-300, 150}, 0, 1, white),
+                    item(DrawItem::Kind::Rect, {-100, 150}, 0, 1, pink),
+                    item(DrawItem::Kind::Particle, {200, -100}, 30, 0.2f, pink),
+                    item(DrawItem::Kind::Sprite, {250, 200}, 10, 1.5f, white),
+                    item(DrawItem::Kind::Sprite, {-260, 170}, 0, 0.8f, {1, 1, 1, 0.5f})};
+    struct Change {
+      const char* what;
+      std::function<void(std::vector<DrawItem>&)> make;
+    };
+    const Change changes[] = {
+        {"moved by a third of a pixel and turned",
+         [&](auto& items) {
+           items[1].transform = Affine::trs({-299.67f, 150, 0}, 0, {1, 1});
+           items[4].transform = Affine::trs({250, 200, 0}, 13, {1.5f, 1.5f});
+         }},
+        {"tinted, and a particle added",
+         [&](auto& items) {
+           items[2].color = {0.5f, 0.8f, 1, 0.9f};
+           items.insert(items.begin() + 4, item(DrawItem::Kind::Particle, {-20, -40}, 45, 0.3f, white));
+         }},
+        {"the top sprite taken away, one moved under it",
+         [&](auto& items) {
+           items.pop_back();
+           items[1].transform = Affine::trs({-240, 120, 0}, 0, {1, 1});
+         }},
+        {"into the letterbox", [&](auto& items) { items[3].transform = Affine::trs({690, -100, 0}, 30, {0.5f, 0.5f}); }},
+    };
+    auto read = [&] {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(r, &w, &h);
+      std::vector<Uint32> px(std::size_t(w) * std::size_t(h));
+      EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4), 0) << SDL_GetError();
+      return px;
+    };
+    DrawList now = before;
+    draw.render(now);
+    for (const Change& c : changes) {
+      c.make(now.items);
+      draw.render(now);
+      ASSERT_FALSE(draw.redrawn().empty()) << c.what;
+      const PixelBox& first = draw.redrawn().front();
+      EXPECT_FALSE(draw.redrawn().size() == 1 && first.x0 == 0 && first.y0 == 0 && first.x1 == 960 && first.y1 == 720)
+          << c.what << ": drawn whole";
+      const std::vector<Uint32> partial = read();
+      draw.forget_picture();
+      draw.render(now);
+      const std::vector<Uint32> whole = read();
+      std::size_t off = 0;
+      for (std::size_t i = 0; i < whole.size(); ++i) off += partial[i] != whole[i];
+      EXPECT_EQ(off, 0u) << c.what << ": pixels differ from the whole frame";
+    }
+    draw.render(now);
+    EXPECT_TRUE(draw.redrawn().empty()) << "nothing changed, nothing drawn";
+  }
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlRenderTest, ::testing::Values("software", "opengl", "opengles2"),

@@ -490,6 +490,45 @@ TEST_F(AssetBuilder, PagesKeepToThePageSize) {
   EXPECT_GE(figure_pages, 3);  // the body's, and the tiles and the hat on at least two
 }
 
+// Pages hold straight alpha: a clear pixel beside the art has the art's colour (no dark fringe
+// when a sprite is drawn scaled), and each sprite's edge pixels go on one pixel into the gap (an
+// opaque background meets its mirror image without a seam). A background marked data-beyond is
+// built again as its plain layers, at a quarter of the resolution and the same size in the world.
+TEST_F(AssetBuilder, PagesKeepColourAtClearEdgesAndBackgroundsGetTheirPlainLayers) {
+  write("art/bg/room.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="200" height="100" viewBox="0 0 200 100">)"
+        R"(<rect width="200" height="100" fill="#F7A1C4"/><circle class="detail" cx="100" cy="50" r="30" fill="#0000FF"/>)"
+        R"(<text x="100" y="50" font-size="40" fill="#00FF00">Hi</text></svg>)");
+  write("art/bg/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+                          R"(<rect x="10" y="10" width="20" height="20" fill="#FF0000"/></svg>)");
+  RunResult r = build("out");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto m = eng::SpriteManifest::load(dir_ / "out" / "sprites.json");
+  auto page = [&](const eng::SpriteDef& s) { return read_png(dir_ / "out" / m.atlases()[size_t(s.atlas)]); };
+
+  const eng::SpriteDef& dot = *m.by_id("bg/dot");
+  Image dots = page(dot);
+  EXPECT_EQ(dots.pixel(dot.x, dot.y + dot.h / 2), 0xFF000000u) << "the clear edge keeps the art's colour";
+  EXPECT_EQ(dots.pixel(dot.x + dot.w / 2, dot.y + dot.h / 2), 0xFF0000FFu);
+
+  const eng::SpriteDef& room = *m.by_id("bg/room");
+  Image rooms = page(room);
+  EXPECT_EQ(rooms.pixel(room.x + room.w / 2, room.y + room.h / 2), 0x0000FFFFu) << "the detail, in the picture";
+  ASSERT_LT(room.x + room.w, rooms.w);
+  EXPECT_EQ(rooms.pixel(room.x + room.w, room.y + 2), rooms.pixel(room.x + room.w - 1, room.y + 2)) << "edge repeated";
+  EXPECT_EQ(rooms.pixel(room.x + room.w, room.y + 2) & 0xFF, 0xFFu);
+
+  const eng::SpriteDef& plain = m.beyond(room);
+  ASSERT_EQ(plain.id, "bg/room~beyond");
+  EXPECT_EQ(std::tie(plain.width, plain.height), std::make_tuple(50, 25));
+  const eng::LocalRect a = eng::local_bounds(room), b = eng::local_bounds(plain);
+  EXPECT_EQ(std::tie(a.l, a.b, a.r, a.t), std::tie(b.l, b.b, b.r, b.t)) << "the same size in the world";
+  Image plains = page(plain);
+  for (int x = plain.x; x < plain.x + plain.w; ++x)
+    EXPECT_EQ(plains.pixel(x, plain.y + plain.h / 2), 0xF7A1C4FFu) << "no detail, no words, at x " << x - plain.x;
+  EXPECT_EQ(&m.beyond(dot), &dot) << "art without plain layers shows itself";
+}
+
 TEST_F(AssetBuilder, ErrorsNameTheSourceAndFail) {
   struct Case {
     const char* file;

@@ -151,6 +151,44 @@ TEST_F(TweenTest, ATweenDiesWithItsTarget) {
   EXPECT_EQ(done, 0);
 }
 
+// A completion that starts the next leg (often enough to move the tweens' storage) and a freed
+// target whose memory a new object may take.
+TEST_F(TweenTest, ACompletionChainsTheNextLegAndAFreedTargetsTweenNeverReachesItsSuccessor) {
+  auto& o = thing();
+  // Children: freed with their parent, which is all the engine hears of.
+  auto& parent = engine_.create_object("Parent");
+  for (int i = 0; i < 40; ++i) {
+    auto& other = engine_.create_object("Other", &parent);
+    other.add<Sprite>();
+    tweens().rotate_local(other, 90, 10.0);
+  }
+  int legs = 0;
+  std::function<void()> next = [&] {
+    if (++legs < 3) tweens().move_local(o, Vec2{10.0f * float(legs + 1), 0}, 0.5, Ease::Linear).on_complete(next);
+  };
+  tweens().move_local(o, Vec2{10, 0}, 0.5, Ease::Linear).on_complete(next);
+  engine_.run_frames(45);
+  EXPECT_EQ(legs, 1);
+  EXPECT_NEAR(o.local_position().x, 15, 0.5f) << "the second leg runs from the first's end";
+  engine_.run_frames(50);
+  EXPECT_EQ(legs, 3);
+  EXPECT_NEAR(o.local_position().x, 30, 1e-4);
+
+  engine_.destroy(&parent);
+  engine_.frame();
+  std::vector<Object*> fresh;
+  for (int i = 0; i < 40; ++i) {
+    fresh.push_back(&engine_.create_object("Fresh"));
+    fresh.back()->add<Sprite>();
+  }
+  engine_.run_frames(10);
+  for (Object* f : fresh) {
+    EXPECT_FALSE(tweens().running(*f, TweenKind::LocalRotate));
+    EXPECT_EQ(f->local_rotation(), 0);
+  }
+  EXPECT_EQ(tweens().count(), 0u);
+}
+
 // The controller named by a scene tween's completion.
 struct TweenListener : Behaviour {
   static inline int done = 0;

@@ -207,6 +207,68 @@ TEST(BatchedOrder, ItemsJoinTheirTexturesRunOnlyPastWhatTheyDoNotOverlap) {
   }
 }
 
+// A frame redraws the items that changed since the last one drawn, matched from both ends so that
+// one item put in or taken out does not count everything after it.
+TEST(ChangedItems, AlikeItemsFromBothEndsAreTheSameAndTheRestCounts) {
+  auto at = [](float x) {
+    DrawItem d;
+    d.transform = Affine::trs({x, 0, 0}, 0, {1, 1});
+    return d;
+  };
+  DrawList three;
+  three.items = {at(0), at(1), at(2)};
+  struct Case {
+    const char* what;
+    std::vector<DrawItem> after;
+    std::vector<int> before_changed, after_changed;
+  };
+  const Case cases[] = {
+      {"the same", {at(0), at(1), at(2)}, {}, {}},
+      {"the middle one moved", {at(0), at(1.5f), at(2)}, {1}, {1}},
+      {"two moved, one between them kept", {at(0.5f), at(1), at(2.5f)}, {0, 2}, {0, 2}},
+      {"one put in", {at(0), at(1), at(7), at(2)}, {}, {2}},
+      {"one taken out", {at(0), at(2)}, {1}, {}},
+      {"one taken out and one moved beside it", {at(0), at(2.5f)}, {1, 2}, {1}},
+      {"all new", {}, {0, 1, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    DrawList after;
+    after.items = c.after;
+    const ChangedItems changed = changed_items(three, after);
+    EXPECT_EQ(changed.before, c.before_changed) << c.what;
+    EXPECT_EQ(changed.after, c.after_changed) << c.what;
+  }
+}
+
+// The regions a frame redraws: overlapping boxes become one (no pixel drawn twice over itself),
+// and past the most allowed the joins that add the least area go first.
+TEST(JoinBoxes, OverlapsJoinAndTheCheapestJoinsGoFirst) {
+  struct Case {
+    const char* what;
+    std::vector<PixelBox> boxes;
+    std::size_t most;
+    std::vector<PixelBox> want;
+  };
+  const Case cases[] = {
+      {"apart and within the most", {{0, 0, 10, 10}, {50, 50, 60, 60}}, 4, {{0, 0, 10, 10}, {50, 50, 60, 60}}},
+      {"overlapping, joined", {{0, 0, 10, 10}, {5, 5, 20, 20}}, 4, {{0, 0, 20, 20}}},
+      {"a chain of overlaps", {{0, 0, 10, 10}, {30, 0, 40, 10}, {8, 0, 32, 5}}, 4, {{0, 0, 40, 10}}},
+      {"empty boxes dropped", {{0, 0, 0, 10}, {5, 5, 6, 6}}, 4, {{5, 5, 6, 6}}},
+      {"past the most: the nearest pair joins", {{0, 0, 10, 10}, {12, 0, 22, 10}, {500, 500, 510, 510}}, 2,
+       {{0, 0, 22, 10}, {500, 500, 510, 510}}},
+      {"a join that reaches a third box takes it in", {{0, 0, 10, 10}, {0, 30, 10, 40}, {2, 12, 40, 28}, {900, 900, 901, 901}}, 2,
+       {{0, 0, 40, 40}, {900, 900, 901, 901}}},
+  };
+  auto same = [](const PixelBox& p, const PixelBox& q) { return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1; };
+  for (const Case& c : cases) {
+    const std::vector<PixelBox> got = join_boxes(c.boxes, c.most);
+    ASSERT_EQ(got.size(), c.want.size()) << c.what;
+    for (const PixelBox& w : c.want)
+      EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](const PixelBox& g) { return same(g, w); }))
+          << c.what << ": no box " << w.x0 << "," << w.y0 << "-" << w.x1 << "," << w.y1;
+  }
+}
+
 }  // namespace
 
 // A window skips a frame whose list makes the picture it shows: any difference that can reach a

@@ -109,6 +109,23 @@ TEST_F(SoundBuilder, EveryKindComesOutAtOneLoudnessUnderTheCeiling) {
   EXPECT_NE(text.find(R"("name":"Loop","file":"sound/Loop.ogg","length":8.0)"), std::string::npos) << text;
 }
 
+// A giggle's voice is measured: one in a child's range passes the check, one far above it fails,
+// named.
+TEST_F(SoundBuilder, TheCheckRefusesAGiggleNoChildsVoiceCouldMake) {
+  write("a.sounds", "Giggle: laugh seed=7 syllables=5 pitch=380\nSquawk: laugh seed=7 syllables=5 pitch=780\n");
+  ASSERT_EQ(build().exit, 0);
+  Outcome r = run_builder({"--report", "--check", (dir / "src").string(), (dir / "out").string()}, dir);
+  EXPECT_NE(r.exit, 0) << r.output;
+  EXPECT_NE(r.output.find("Squawk: a giggle at"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Giggle: a giggle at"), std::string::npos) << r.output;
+  double pitch = 0;
+  const auto at = r.output.find("giggle Giggle");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + at, "giggle Giggle pitch %lf Hz", &pitch), 1) << r.output;
+  EXPECT_GT(pitch, 250);
+  EXPECT_LT(pitch, 400);
+}
+
 TEST_F(SoundBuilder, KeepsUnchangedCuesAndMakesChangedOnesAgain) {
   write("songs/loop.song", kSong);
   write("a.sounds", "One: sox synth 0.2 sine 500\nTwo: sox synth 0.2 sine 700\nLoop: music songs/loop.song\n");

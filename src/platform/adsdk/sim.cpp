@@ -32,6 +32,13 @@ struct SimState {
     Ref<Object> drawn;
   };
   std::vector<Banner> banners;
+  // Full-screen shows: a card's object, or without one the end of the show and its listener.
+  struct Show {
+    Ref<Object> card;
+    Micros ends = 0;
+    std::weak_ptr<void> alive;
+  };
+  std::vector<Show> shows;
 };
 
 SimState& state() {
@@ -64,6 +71,7 @@ void ensure_pump() {
   if (s.engine != &e) {
     s.queue.clear();
     s.banners.clear();
+    s.shows.clear();
     s.pump = nullptr;
     s.engine = &e;
   }
@@ -181,7 +189,7 @@ Sprite* art(Object& o, const char* name, float w = 0, float h = 0, Color tint = 
 
 Sprite* panel_sprite(Object& o, float w, float h, Color tint) { return art(o, "panel", w, h, tint); }
 
-void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> alive, std::function<void(Outcome)> done) {
+Object& build_card(const std::string& network, bool rewarded, std::weak_ptr<void> alive, std::function<void(Outcome)> done) {
   Engine& e = engine();
   Object& root = e.create_object("AdCard");
   e.keep_across_loads(&root);
@@ -240,6 +248,7 @@ void build_card(const std::string& network, bool rewarded, std::weak_ptr<void> a
     if (AdCard* c = handle.get()) c->press_close();
   });
   card.update();
+  return root;
 }
 
 constexpr Color kBannerTint{1.0f, 0.97f, 0.86f, 1};  // the cream panel in lemon
@@ -322,11 +331,21 @@ void present(const std::string& network, bool rewarded, const AdProfile& profile
              std::function<void(Outcome)> done) {
   Backend* b = engine().backend();
   if (b && b->draws()) {
-    build_card(network, rewarded, std::move(alive), std::move(done));
+    state().shows.push_back({Ref<Object>(&build_card(network, rewarded, std::move(alive), std::move(done))), 0, {}});
     return;
   }
+  state().shows.push_back({{}, engine().clock().now() + seconds_to_micros(profile.show_seconds), alive});
   Outcome o = profile.outcome;
   after(profile.show_seconds, alive, [done = std::move(done), o] { done(o); });
+}
+
+bool full_screen_ad_shown() {
+  const Micros now = Engine::current() ? engine().clock().now() : 0;
+  std::erase_if(state().shows, [now](const SimState::Show& s) {
+    if (s.card) return s.card.get()->destroy_pending();
+    return now >= s.ends || s.alive.expired();
+  });
+  return !state().shows.empty();
 }
 
 void journal(const std::string& network, const std::string& call, nlohmann::json fields) {
@@ -348,6 +367,7 @@ void reset_simulation() {
   s.journal.clear();
   for (auto& b : s.banners) drop_drawn(b);
   s.banners.clear();
+  s.shows.clear();
   if (s.pump && Engine::current() == s.engine) engine().destroy(s.pump.get());
   s.pump = nullptr;
   s.engine = nullptr;

@@ -59,6 +59,11 @@ void simulate_load(const char* network, std::weak_ptr<void> alive, std::function
 void present(const std::string& network, bool rewarded, const AdProfile& profile, std::weak_ptr<void> alive,
              std::function<void(Outcome)> done);
 
+// Whether a full-screen ad covers the game now: a card until it is closed, or a show without a
+// drawing backend until its show time has passed (while the listener lives). The game's music
+// waits under it.
+bool full_screen_ad_shown();
+
 // Banners. A banner is a strip of the view in canvas units (1280 x 720, origin at the centre,
 // y up); one banner unit (the networks' dp) is one canvas unit, so a standard 320 x 50 banner is a
 // strip of 320 x 50. `across` is 0 at the left edge, 0.5 centred, 1 at the right; `down` is 0 at

@@ -16,6 +16,12 @@ void send(SoundCommand c) {
 
 AudioSource::AudioSource() : channel_(Engine::current() ? engine().audio().next_channel() : 0) {}
 
+// A loop or a paused clip that goes with its object would sound on, or hold its channel, for good;
+// a clip playing once is left to end on its own.
+AudioSource::~AudioSource() {
+  if (playing_ && (loop || paused_)) stop();
+}
+
 void AudioSource::on_state_changed() {
   if (!awake_done_ && live()) {
     awake_done_ = true;

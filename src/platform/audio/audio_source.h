@@ -11,6 +11,7 @@ namespace eng {
 class AudioSource : public Component {
  public:
   AudioSource();
+  ~AudioSource() override;
   std::string clip;   // sound name; empty: the object's own name
   bool loop = false;
   bool play_on_awake = false;

@@ -77,6 +77,17 @@ class Backend {
   // there, so the engine shows the turn-your-device picture instead and, where time follows the
   // real clock, stands still until the screen is landscape again.
   virtual bool held() const { return false; }
+  // Called when the player puts the game away (its window loses focus, is hidden or minimised),
+  // after which it may stand still or be ended unseen: the engine saves then.
+  virtual void set_put_away_hook(std::function<void()> hook) { put_away_ = std::move(hook); }
+
+ protected:
+  void put_away() {
+    if (put_away_) put_away_();
+  }
+
+ private:
+  std::function<void()> put_away_;
 };
 
 }  // namespace eng

@@ -133,16 +133,96 @@ namespace {
 bool same_affine(const Affine& p, const Affine& q) {
   return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && p.tz == q.tz;
 }
-bool same_item(const DrawItem& p, const DrawItem& q) {
+}  // namespace
+
+bool same_draw_item(const DrawItem& p, const DrawItem& q) {
   return p.kind == q.kind && p.ui == q.ui && p.sprite == q.sprite && same_affine(p.transform, q.transform) &&
          p.local == q.local && p.color == q.color && p.flip_x == q.flip_x && p.bleed == q.bleed &&
          p.text_size == q.text_size && p.text == q.text && p.align == q.align;
 }
-}  // namespace
 
 bool same_picture(const DrawList& a, const DrawList& b) {
   return a.clear == b.clear && a.view_height == b.view_height && a.view_centre == b.view_centre &&
-         std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), same_item);
+         std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), same_draw_item);
+}
+
+PixelBox PixelBox::joined(const PixelBox& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::cut_to(const PixelBox& o) const {
+  PixelBox c{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  return c.empty() ? PixelBox{} : c;
+}
+
+PixelBox pixels_of(const ScreenQuad& q) {
+  const Vec2 br = q.br();
+  const float xs[] = {q.tl.x, q.tr.x, q.bl.x, br.x}, ys[] = {q.tl.y, q.tr.y, q.bl.y, br.y};
+  const float l = *std::min_element(xs, xs + 4), r = *std::max_element(xs, xs + 4);
+  const float t = *std::min_element(ys, ys + 4), b = *std::max_element(ys, ys + 4);
+  // Far off screen (or not a number): the whole screen, which every box is cut to.
+  constexpr float kFar = 1e8f;
+  if (!(l > -kFar && r < kFar && t > -kFar && b < kFar)) return {-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
+  return {int(std::floor(l)) - 1, int(std::floor(t)) - 1, int(std::ceil(r)) + 1, int(std::ceil(b)) + 1};
+}
+
+ChangedItems changed_items(const DrawList& before, const DrawList& after) {
+  const auto& a = before.items;
+  const auto& b = after.items;
+  std::size_t front = 0;
+  while (front < a.size() && front < b.size() && same_draw_item(a[front], b[front])) ++front;
+  std::size_t back = 0;
+  while (back < a.size() - front && back < b.size() - front &&
+         same_draw_item(a[a.size() - 1 - back], b[b.size() - 1 - back]))
+    ++back;
+  ChangedItems out;
+  const std::size_t a_end = a.size() - back, b_end = b.size() - back;
+  const bool paired = a_end - front == b_end - front;
+  for (std::size_t i = front; i < a_end; ++i)
+    if (!paired || !same_draw_item(a[i], b[i])) out.before.push_back(int(i));
+  for (std::size_t i = front; i < b_end; ++i)
+    if (!paired || !same_draw_item(a[i], b[i])) out.after.push_back(int(i));
+  return out;
+}
+
+std::vector<PixelBox> join_boxes(std::vector<PixelBox> boxes, std::size_t most) {
+  std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
+  // Overlapping boxes first: their pixels would otherwise be drawn twice.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j)
+        if (boxes[i].overlaps(boxes[j])) {
+          boxes[i] = boxes[i].joined(boxes[j]);
+          boxes.erase(boxes.begin() + long(j));
+          joined = true;
+        }
+  }
+  while (boxes.size() > std::max<std::size_t>(most, 1)) {
+    std::size_t bi = 0, bj = 1;
+    long least = -1;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const long added = boxes[i].joined(boxes[j]).area() - boxes[i].area() - boxes[j].area();
+        if (least < 0 || added < least) least = added, bi = i, bj = j;
+      }
+    boxes[bi] = boxes[bi].joined(boxes[bj]);
+    boxes.erase(boxes.begin() + long(bj));
+    // The join may now overlap another box.
+    for (std::size_t k = 0; k < boxes.size();) {
+      if (k != bi && boxes[k].overlaps(boxes[bi])) {
+        boxes[bi] = boxes[bi].joined(boxes[k]);
+        boxes.erase(boxes.begin() + long(k));
+        if (k < bi) --bi;
+        k = 0;
+      } else {
+        ++k;
+      }
+    }
+  }
+  return boxes;
 }
 
 }  // namespace eng

@@ -50,6 +50,33 @@ ScreenQuad text_quad(const DrawList& list, const DrawItem& item, const ViewMappi
 // A backend need not draw a frame that shows what the screen already shows.
 bool same_picture(const DrawList& a, const DrawList& b);
 
+// True when two items draw alike (the same list's view assumed).
+bool same_draw_item(const DrawItem& a, const DrawItem& b);
+
+// A rectangle of whole screen pixels, x0, y0 inclusive, x1, y1 exclusive.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+  bool overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  PixelBox joined(const PixelBox& o) const;
+  PixelBox cut_to(const PixelBox& o) const;
+};
+// Every pixel a quad can touch: its corners' box rounded out, one pixel more each side.
+PixelBox pixels_of(const ScreenQuad& q);
+
+// The items of two successive frames' lists that changed: alike items matched from the front and
+// from the back are the same; between them each item pairs with its like-placed one when both
+// spans are as long, and otherwise every item there counts. Indices into each list.
+struct ChangedItems {
+  std::vector<int> before, after;
+};
+ChangedItems changed_items(const DrawList& before, const DrawList& after);
+
+// Joins the boxes to at most `most` (each join the one that adds the least area, overlapping
+// boxes always joined), so a frame redraws a few regions and draws its items once for each.
+std::vector<PixelBox> join_boxes(std::vector<PixelBox> boxes, std::size_t most);
+
 // A screen left alone (no press, move or key) for kIdleSeconds brings its changed picture up to
 // date kIdleDrawsPerSecond times a second: sparkles and bobbing go on, slower, and anything new
 // shows within a quarter of a second, until the next touch brings back every frame. The game

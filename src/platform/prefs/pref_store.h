@@ -1,7 +1,10 @@
 #pragma once
-// The preference store: 32-bit integers by key, 0 when absent. A write is visible at once and
-// durable before set() returns. The bytes live behind PrefStorage: a file on desktop (make_file_storage), the browser's local storage on the
-// web. File format and recovery rules: docs/prefs.md.
+// The preference store: 32-bit integers by key, 0 when absent. A write is visible at once and set()
+// returns at once: on desktop a writer thread puts the whole store on disk off the main loop, many
+// writes in one save, and a write is reported (the write hook) only once it is there; flush() waits
+// for everything set so far. The bytes live behind PrefStorage: a file on desktop
+// (make_file_storage), the browser's local storage on the web (written by set() itself). File
+// format, recovery and writing rules: docs/prefs.md.
 //
 // Self-contained: depends only on the standard library and POSIX.
 #include <cstdint>
@@ -31,7 +34,7 @@ struct LoadResult {
   std::string notice = {};
 };
 
-// Where the bytes live. Every call is made from the main loop only.
+// Where the bytes live. Calls come from one thread at a time: the store's opening, then its writer.
 class PrefStorage {
  public:
   virtual ~PrefStorage() = default;
@@ -93,47 +96,73 @@ class PrefStore {
 
   using KeyBudget = PrefKeyBudget;
 
+  // Where the saves run: a thread of the store's own (desktop), or inside set() and flush() (the
+  // browser, which has no threads and whose local storage is written at once).
+  enum class Writing { background, in_call };
+#ifdef __EMSCRIPTEN__
+  static constexpr Writing kPlatformWriting = Writing::in_call;
+#else
+  static constexpr Writing kPlatformWriting = Writing::background;
+#endif
+
   // Loads the store at once. A damaged store is set aside, reported, and what can be recovered from
   // it is kept (and saved anew); the store never fails visibly to the game. A store over the key
   // budget is handled the same way: set aside whole, the keys within the budget kept.
-  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {}, KeyBudget budget = {});
+  explicit PrefStore(std::unique_ptr<PrefStorage> storage, Reporter report = {}, KeyBudget budget = {},
+                     Writing writing = kPlatformWriting);
+  // Waits for the writes still on their way (as flush()).
+  ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
   int32_t get(std::string_view key) const;  // 0 when absent
   bool has(std::string_view key) const;
-  // Visible at once and durable before return. Writing the value a key already holds (and that is
-  // already saved) costs no I/O. A failed save is reported and retried by the next set() or
-  // flush().
+  // Visible at once; returns at once, the save queued for the writer (which saves many writes as
+  // one). Writing the value a key already holds costs no I/O. A failed save is reported and retried
+  // by the next set() or flush().
   void set(std::string_view key, int32_t value);
-  // Saves unsaved changes now (no I/O when everything is saved). Safe to call any time.
+  // Waits until everything set so far is on disk (or its save has failed, which is reported); no
+  // I/O when everything is saved. For the moments a player would lose something otherwise: quitting,
+  // the window put away, the ad package's switch (docs/prefs.md).
   void flush();
+  // The writer's news, on the main loop (the engine calls it every frame): reports, a store read
+  // again, and the write hook for the writes now on disk. flush() delivers them too.
+  void poll();
   const Map& all() const { return values_; }
+  // Called on the main loop for each set() once its value is on disk (or a later value of the same
+  // key is, which replaces the report). A store that saves nothing this run reports nothing.
   void set_write_hook(WriteHook hook) { hook_ = std::move(hook); }
 
-  // Diagnostics: whether every write so far is durable; false after a failed save, or when an
-  // unreadable store could not be set aside (then nothing is written, so it is never overwritten).
-  bool saved() const { return !dirty_; }
+  // Diagnostics: whether every write so far is on disk; false while a save is on its way, after a
+  // failed save, or when an unreadable store could not be set aside (then nothing is written, so it
+  // is never overwritten). As of the last news delivered.
+  bool saved() const { return clean_ && durable_ == changes_; }
   bool persistent() const { return persistent_; }
 
  private:
-  void open();
-  void save_now();
-  void read_again();
-  std::string trim_to_budget();
-  void report(const std::string& message) const;
+  class Disk;
+  class Writer;
+  struct Outcome;
+  void take(Outcome& outcome);
+  void report_ready();
 
-  std::unique_ptr<PrefStorage> storage_;
+  std::unique_ptr<Disk> disk_;  // the storage's side: the writer's alone once the store is open
+  std::unique_ptr<Writer> writer_;
   Reporter report_;
-  KeyBudget budget_;
+  bool in_call_;
   WriteHook hook_;
-  Map values_;
-  Map unsaved_;  // this run's writes since the last save, laid over a store read again
-  bool dirty_ = false;
-  bool replace_damaged_ = false;  // the damaged store is still under the store's name
+  Map values_;  // what the game sees
+  // Writes not yet reported: per key the last value set and the change it waits for.
+  struct Waiting {
+    int32_t value;
+    std::uint64_t change;
+  };
+  std::map<std::string, Waiting, std::less<>> waiting_;
+  std::uint64_t changes_ = 0;  // numbers every set() that changed a value
+  std::uint64_t durable_ = 0;  // every change up to this one is on disk
+  bool clean_ = true;          // the last save (or the opening) left nothing unsaved
   bool persistent_ = true;
-  bool refused_reported_ = false;
-  std::string last_error_;
+  bool check_waiting_ = false;  // a save has ended since waiting_ was last looked at
 };
 
 }  // namespace eng

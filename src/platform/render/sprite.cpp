@@ -14,13 +14,14 @@ const std::string& Sprite::sprite_name() const {
   return sprite ? sprite->name : none;
 }
 
-Rect Sprite::local_rect() const {
-  if (!sprite) return {};
-  LocalRect r = local_bounds(*sprite);
+Rect Sprite::local_rect() const { return sprite ? local_rect_of(*sprite) : Rect{}; }
+
+Rect Sprite::local_rect_of(const SpriteDef& def) const {
+  LocalRect r = local_bounds(def);
   Rect out{r.l, r.b, r.r, r.t};
   if (draw_size.x > 0 && draw_size.y > 0) {
     // Stretch the untrimmed canvas to the requested size.
-    float sx = draw_size.x / (sprite->width / sprite->ppu), sy = draw_size.y / (sprite->height / sprite->ppu);
+    float sx = draw_size.x / (def.width / def.ppu), sy = draw_size.y / (def.height / def.ppu);
     out = {out.l * sx, out.b * sy, out.r * sx, out.t * sy};
   }
   if (flip_x) out = {-out.r, out.b, -out.l, out.t};
@@ -96,13 +97,24 @@ void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Cam
         auto& into = is_ui ? ui : world;
         const int order = is_ui ? 0 : s->order;
         into.push_back({order, seq++, d});
-        if (s->mirror_beyond)
+        if (s->mirror_beyond) {
+          // The bars show the picture's plain layers where it has them: no words or things backwards.
+          const SpriteDef& far = e.sprites().beyond(*s->sprite);
+          Rect far_local = &far == s->sprite ? d.local : s->local_rect_of(far);
+          if (is_ui && &far != s->sprite) {
+            // the same size on the canvas as the picture it stands for, whatever its own resolution
+            float k = s->sprite->ppu;
+            far_local = {far_local.l * k, far_local.b * k, far_local.r * k, far_local.t * k};
+          }
           for (const Affine& mirror : mirrors_around(d.local)) {
             DrawItem copy = d;
+            copy.sprite = &far;
+            copy.local = far_local;
             copy.transform = d.transform * mirror;
             copy.bleed = true;
             into.push_back({order, seq++, copy});
           }
+        }
       } else if (auto* t = dynamic_cast<TextLabel*>(comp.get())) {
         DrawItem d;
         d.kind = DrawItem::Kind::Text;

@@ -35,6 +35,8 @@ class Sprite : public Component {
   Rect bounds() const;
   // Local rectangle before the object's transform.
   Rect local_rect() const;
+  // The same for another picture drawn in this one's place (its plain layers in the bars).
+  Rect local_rect_of(const SpriteDef& def) const;
 };
 
 // Orthographic camera looking along +z; `height` is the view height in world units.

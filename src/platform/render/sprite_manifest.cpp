@@ -173,6 +173,13 @@ std::string_view SpriteManifest::base_id(std::string_view id) {
   return at == std::string_view::npos ? id : id.substr(0, at);
 }
 
+const SpriteDef& SpriteManifest::beyond(const SpriteDef& d) const {
+  std::string id(base_id(d.id));
+  id += kBeyondSuffix;
+  auto it = by_id_.find(id);
+  return it == by_id_.end() ? d : sprites_[it->second];
+}
+
 LocalRect local_bounds(const SpriteDef& d) {
   // canvas pixels measured up from the bottom-left corner
   const float px = d.pivot_x * static_cast<float>(d.width);

@@ -32,6 +32,10 @@ class SpriteManifest {
   const std::string& language() const { return language_; }
   // The sprite a language variant is made from ("menus/play_button@es" -> "menus/play_button").
   static std::string_view base_id(std::string_view id);
+  // What a background shows mirrored into the bars: its plain layers ("menus/home_bg~beyond",
+  // built from art marked data-beyond, docs/art.md), or the sprite itself.
+  const SpriteDef& beyond(const SpriteDef& d) const;
+  static constexpr std::string_view kBeyondSuffix = "~beyond";
   const std::vector<SpriteDef>& sprites() const { return sprites_; }
   // Atlas image files, relative to the manifest's folder.
   const std::vector<std::string>& atlases() const { return atlases_; }

@@ -32,6 +32,7 @@ Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) 
   g_current = this;
   register_engine_types();
   if (!backend_) backend_ = std::make_unique<HeadlessBackend>();
+  watch_put_away();
   tweens_ = std::make_unique<TweenSystem>();
   scene_tweens_ = std::make_unique<SceneTweens>();
   triggers_ = std::make_unique<TriggerWorld>();
@@ -44,6 +45,8 @@ Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) 
 }
 
 Engine::~Engine() {
+  // The player is leaving: everything set is on disk before the game goes.
+  if (prefs_) prefs_->flush();
   // Hooks may still reach the engine while the tree goes away.
   in_frame_ = true;
   routines_.stop_all();
@@ -59,6 +62,7 @@ Engine::~Engine() {
 
 void Engine::set_backend(std::unique_ptr<Backend> b) {
   backend_ = b ? std::move(b) : std::make_unique<HeadlessBackend>();
+  watch_put_away();
   hand_asset_files();
 }
 void Engine::set_sprites(std::unique_ptr<SpriteManifest> m) {
@@ -91,17 +95,35 @@ Camera* camera_of(const std::vector<Object*>& roots) {
     });
   return first;
 }
-void add_pages_shown(Object& o, std::set<int>& pages) {
+void add_pages_shown(Object& o, const SpriteManifest& sprites, std::set<int>& pages) {
   if (!o.active_in_hierarchy()) return;
-  if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) pages.insert(s->sprite->atlas);
+  if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) {
+    pages.insert(s->sprite->atlas);
+    if (s->mirror_beyond) pages.insert(sprites.beyond(*s->sprite).atlas);  // what the bars show
+  }
 }
 }  // namespace
 void Engine::hand_scene_atlases() {
   std::set<int> pages;
-  walk_all([&](Object& o) { add_pages_shown(o, pages); });
+  walk_all([&](Object& o) { add_pages_shown(o, *sprites_, pages); });
   backend_->use_atlases(std::vector<int>(pages.begin(), pages.end()));
 }
 void Engine::set_prefs(std::unique_ptr<PrefStore> p) { prefs_ = std::move(p); }
+
+// A game put away may never come back to the front: what it set is saved before it stands still.
+void Engine::watch_put_away() {
+  backend_->set_put_away_hook([this] {
+    if (prefs_) prefs_->flush();
+  });
+}
+
+// The saved keys' news once a frame (reports, writes now on disk). A fixed-step run waits for its
+// writes instead, so that what it reports falls on the same frame in every run of it.
+void Engine::settle_prefs() {
+  if (!prefs_) return;
+  if (clock_.fixed()) prefs_->flush();
+  else prefs_->poll();
+}
 
 PrefStore& Engine::prefs() {
   if (!prefs_) {
@@ -124,6 +146,7 @@ void Engine::frame() {
     std::vector<PointerSample> ignored;
     backend_->pump(ignored);
     if (backend_->draws()) present_turn_picture();
+    settle_prefs();
     in_frame_ = false;
     return;
   }
@@ -160,6 +183,7 @@ void Engine::frame() {
     build_draw_list(list);
     backend_->present(list);
   }
+  settle_prefs();                   // (11)
   in_frame_ = false;
 }
 
@@ -587,7 +611,7 @@ bool Engine::prepare_load(int build_index) {
   std::vector<Object*> roots;
   for (auto& r : result.roots) roots.push_back(r.get());
   for (auto& r : kept_roots_) roots.push_back(r.get());
-  for (Object* r : roots) r->walk([&](Object& o) { add_pages_shown(o, pages); });
+  for (Object* r : roots) r->walk([&](Object& o) { add_pages_shown(o, *sprites_, pages); });
   DrawList picture;
   build_draw_list(picture, roots, camera_of(roots));
   backend_->prepare_atlases(std::vector<int>(pages.begin(), pages.end()), picture);

@@ -155,6 +155,8 @@ class Engine {
   void move_to_kept(Object* o);
   void hand_asset_files();
   void hand_scene_atlases();
+  void watch_put_away();
+  void settle_prefs();
 
   std::unique_ptr<Backend> backend_;
   GameClock clock_;

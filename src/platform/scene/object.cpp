@@ -10,10 +10,12 @@ namespace eng {
 namespace {
 std::uint64_t g_transform_stamp = 1;
 std::uint64_t g_tree_version = 1;
+std::uint64_t g_objects_freed = 0;
 }  // namespace
 
 std::uint64_t tree_version() { return g_tree_version; }
 void tree_changed() { ++g_tree_version; }
+std::uint64_t objects_freed() { return g_objects_freed; }
 
 // ---- Component -------------------------------------------------------------
 
@@ -64,6 +66,7 @@ Object::Object(std::string n) : name(std::move(n)), live_(std::make_shared<Liven
 
 Object::~Object() {
   live_->ptr = nullptr;
+  ++g_objects_freed;
   // Children first, then our components, so that handles to them read null in destructors.
   children_.clear();
   components_.clear();
@@ -149,9 +152,10 @@ void Object::transform_changed(std::uint64_t stamp) {
 
 void Object::mark_transform_dirty() {
   std::uint64_t stamp = ++g_transform_stamp;
-  // Most moving objects are leaves: no walk for them.
+  // Most moving objects are leaves that nothing listens to: no walk, no call.
   if (children_.empty()) {
-    transform_changed(stamp);
+    if (transform_heard_) transform_changed(stamp);
+    else world_dirty_ = true, world_version_ = stamp;
     return;
   }
   walk([stamp](Object& o) { o.transform_changed(stamp); });

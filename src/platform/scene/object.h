@@ -23,6 +23,9 @@ struct PointerEvent;
 // started, an object marked for destruction. The engine keeps its list of updates until it moves.
 std::uint64_t tree_version();
 void tree_changed();
+// Bumped whenever an object is freed: holders of plain object pointers check their handles only
+// when it moved.
+std::uint64_t objects_freed();
 
 // Shared cell that outlives what it points at; cleared when the target is freed.
 struct Liveness {

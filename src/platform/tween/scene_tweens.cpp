@@ -41,8 +41,8 @@ int SceneTweens::play(const std::string& id) {
   for (auto& e : entries_) {
     if (e.def.id != id) continue;
     ++n;
-    Tween* t = e.tween_id ? engine().tweens().get(e.tween_id) : nullptr;
-    if (t && !t->done) t->paused = false;
+    TweenSystem& tweens = engine().tweens();
+    if (tweens.running(e.tween_id)) tweens.set_paused(e.tween_id, false);
     else start(e);
   }
   if (n == 0) log().write_once("tween:" + id, "unknown scene tween '" + id + "' in scene " + engine().scene().name);
@@ -54,7 +54,7 @@ int SceneTweens::pause(const std::string& id) {
   for (auto& e : entries_) {
     if (e.def.id != id) continue;
     ++n;
-    if (Tween* t = e.tween_id ? engine().tweens().get(e.tween_id) : nullptr) t->paused = true;
+    engine().tweens().set_paused(e.tween_id, true);
   }
   if (n == 0) log().write_once("tween:" + id, "unknown scene tween '" + id + "' in scene " + engine().scene().name);
   return n;
@@ -65,7 +65,7 @@ int SceneTweens::restart(const std::string& id) {
   for (auto& e : entries_) {
     if (e.def.id != id) continue;
     ++n;
-    if (Tween* t = e.tween_id ? engine().tweens().get(e.tween_id) : nullptr) t->done = true;
+    engine().tweens().stop(e.tween_id);
     start(e);
   }
   return n;
@@ -73,9 +73,9 @@ int SceneTweens::restart(const std::string& id) {
 
 bool SceneTweens::playing(const std::string& id) const {
   for (auto& e : entries_) {
-    if (e.def.id != id || !e.tween_id) continue;
-    Tween* t = engine().tweens().get(e.tween_id);
-    if (t && !t->done && !t->paused) return true;
+    if (e.def.id != id) continue;
+    const TweenSystem& tweens = engine().tweens();
+    if (tweens.running(e.tween_id) && !tweens.paused(e.tween_id)) return true;
   }
   return false;
 }

@@ -15,21 +15,16 @@ namespace eng {
 enum class TweenKind : std::uint8_t { LocalMove, WorldMove, LocalRotate, Scale, Alpha, Color, Volume };
 using TweenValue = std::array<float, 4>;
 
-// Laid out for the advance loop: what it reads every frame first, what only a start, an end or
-// a lookup reads after.
+// A tween as a caller prepares it (scene tweens); the system keeps it in its own arrays.
 struct Tween {
   Ref<Object> target;
-  Micros duration = 0, delay = 0, elapsed = 0;
-  TweenValue from{}, to{};
-  int loops = 1;           // -1 forever
-  int loop_index = 0;
   TweenKind kind = TweenKind::LocalMove;
   Ease ease = Ease::Default;
+  Micros duration = 0, delay = 0;
+  TweenValue from{}, to{};
   bool from_set = false;   // otherwise taken from the target when the tween starts moving
+  int loops = 1;           // -1 forever
   bool yoyo = false;
-  bool paused = false;
-  bool done = false;
-  int id = 0;
   std::string scene_id;    // set for scene tweens
   std::function<void()> on_complete;
 };
@@ -51,6 +46,9 @@ class TweenRef {
   int id_ = 0;
 };
 
+// Running tweens live in two parallel arrays: one dense record a tween of all the advance reads
+// and writes, walked front to back every frame, and what only a start, an end or a lookup needs.
+// Targets are held by plain pointer, checked against their handles only after an object was freed.
 class TweenSystem {
  public:
   // Replaces a running tween of the same kind on the object; starts from the current value.
@@ -72,23 +70,61 @@ class TweenSystem {
   // Jumps to the end value (and runs the completion).
   void complete(Object& o, TweenKind kind);
   bool running(const Object& o, TweenKind kind) const;
-  Tween* get(int id);
   std::size_t count() const;
   // Step 7.
   void advance(Micros dt);
   // Adds a tween prepared by the caller (scene tweens); returns its id.
   int add(Tween t);
-  std::vector<Tween*> with_scene_id(const std::string& id);
+
+  // By id (0 or an ended tween: not running, and the setters do nothing).
+  bool running(int id) const;
+  bool paused(int id) const;
+  void set_paused(int id, bool on);
+  void stop(int id);
+  void set_ease(int id, Ease e);
+  void set_delay(int id, Micros delay);
+  void set_loops(int id, int loops, bool yoyo);
+  void set_from(int id, TweenValue from);
+  void set_on_complete(int id, std::function<void()> fn);
 
   static TweenValue current_value(Object& o, TweenKind kind);
   static void apply(Object& o, TweenKind kind, const TweenValue& v);
 
  private:
-  void finish(Tween& t);
-  std::vector<Tween> tweens_;
-  std::vector<Tween> added_;  // started while advancing
+  enum Flag : std::uint8_t { kFromSet = 1, kYoyo = 2, kPaused = 4, kDone = 8 };
+  // All the advance touches, in 88 bytes.
+  struct Motion {
+    Object* target = nullptr;
+    Micros duration = 0, delay = 0, elapsed = 0;
+    double per_micro = 0;  // 1 / duration: a product instead of a quotient every step
+    TweenValue from{}, to{};
+    std::int32_t loops = 1, loop_index = 0;
+    TweenKind kind = TweenKind::LocalMove;
+    Ease ease = Ease::Default;
+    std::uint8_t flags = 0;
+    bool done() const { return flags & kDone; }
+    bool reversed() const { return (flags & kYoyo) && (loop_index % 2 == 1); }
+  };
+  struct Extra {
+    int id = 0;
+    Ref<Object> target;  // tells a freed target
+    std::string scene_id;
+    std::function<void()> on_complete;
+  };
+  static constexpr std::size_t kNone = ~std::size_t{0};
+  // Ends the tweens whose object was freed since the last look.
+  void forget_freed() const;
+  // The tween with this id that has not ended, or kNone.
+  std::size_t index_of(int id) const;
+  void end(std::size_t i) const;
+  // Sets the end value, ends the tween and runs its completion.
+  void finish(std::size_t i);
+
+  mutable std::vector<Motion> motions_;
+  std::vector<Extra> extras_;
+  mutable std::size_t ended_ = 0;  // ended tweens not yet taken out
+  mutable std::uint64_t freed_seen_ = 0;
   int next_id_ = 1;
-  bool advancing_ = false;
 };
 
 }  // namespace eng

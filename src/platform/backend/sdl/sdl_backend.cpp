@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <optional>
@@ -114,6 +115,11 @@ class SdlBackend final : public Backend {
     if (place && !o.fullscreen) refit(saved);
     if (!create_renderer(error)) return false;
     draw_ = std::make_unique<SdlDraw>(renderer_, o.assets, std::move(preload));
+    // Offscreen, frames are drawn for screenshots and never swapped; a window keeps its picture
+    // where the driver can show part of the back buffer. GL only: SDL's software renderer
+    // textures a clipped triangle differently from a whole one.
+    const bool gl = renderer_name().rfind("opengl", 0) == 0;
+    if (gl && (o.offscreen || sub_buffer_.find())) draw_->keep_picture(SdlDraw::Kept::BackBuffer);
     if (const char* f = std::getenv("SALON_FRAME_STATS"); f && *f) {
       stats_ = std::fopen(f, "w");
       if (!stats_) std::fprintf(stderr, "salon: cannot write frame figures to %s\n", f);
@@ -171,7 +177,7 @@ class SdlBackend final : public Backend {
     const bool drawing = opts_.offscreen ? undrawn_ : draw_now();
     if (drawing) {
       draw_->render(last_);
-      SDL_RenderPresent(renderer_);
+      show(draw_->redrawn());
       if (gl_finish_) gl_finish_();
       undrawn_ = false;
       last_drawn_ = SDL_GetPerformanceCounter();
@@ -374,8 +380,10 @@ class SdlBackend final : public Backend {
         last_input_ = SDL_GetPerformanceCounter();
         break;
       case SDL_WINDOWEVENT:
-        // What was on screen may be gone (uncovered, resized, shown again): draw the next frame.
+        // What was on screen may be gone (uncovered, resized, shown again): show the next frame
+        // whole.
         undrawn_ = true;
+        show_whole_ = true;
         last_input_ = SDL_GetPerformanceCounter();
         break;
       default:
@@ -397,6 +405,9 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          put_away();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && opts_.pause_when_unfocused) pause(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) pause(false);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paused_ && presented_) present_last();
@@ -517,7 +528,32 @@ class SdlBackend final : public Backend {
 
   void present_last() {
     draw_->render(last_);
-    SDL_RenderPresent(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    show({PixelBox{0, 0, w, h}});
+  }
+
+  // Shows what was drawn: the regions a frame drew, copied to the window without a swap where
+  // the driver can (the back buffer keeps the picture then), else the whole frame.
+  void show(const std::vector<PixelBox>& regions) {
+    if (!sub_buffer_.copy) {
+      SDL_RenderPresent(renderer_);
+      draw_->forget_picture();  // the swap left the back buffer undefined, whichever kept it
+      return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (std::exchange(show_whole_, false)) {
+      show({PixelBox{0, 0, w, h}});
+      return;
+    }
+    if (regions.empty()) return;
+    SDL_RenderFlush(renderer_);
+    sub_buffer_.flush();
+    void* display = sub_buffer_.display();
+    const unsigned long drawable = sub_buffer_.drawable();
+    // GL's rows count from the bottom.
+    for (const PixelBox& r : regions) sub_buffer_.copy(display, drawable, r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
   }
 
   double seconds_since(Uint64 then) const {
@@ -673,13 +709,43 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // Mesa's GLX_MESA_copy_sub_buffer: a part of the back buffer shown without a swap.
+  struct SubBufferCopy {
+    void* (*display)() = nullptr;
+    unsigned long (*drawable)() = nullptr;
+    void (*copy)(void*, unsigned long, int, int, int, int) = nullptr;
+    void (*flush)() = nullptr;
+    bool find() {
+      if (std::getenv("SALON_SWAP_EVERY_FRAME")) return false;
+      auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+      display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+      drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+      flush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+      // A GLX window (not EGL, not Wayland) whose driver names the extension.
+      if (!extensions || !display || !drawable || !flush || !display() || !drawable()) return false;
+      const char* names = extensions(display(), 0);
+      if (!names || !std::strstr(names, "GLX_MESA_copy_sub_buffer")) return false;
+      // Only where the GL draws on the CPU (Mesa's llvmpipe, softpipe), whose swap is a copy
+      // anyway: a GPU's swap waits for the display, which a copy would not, and drawing a whole
+      // frame costs it little.
+      auto gl_string = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+      const auto* gl_renderer = gl_string ? reinterpret_cast<const char*>(gl_string(0x1F01)) : nullptr;  // GL_RENDERER
+      if (!gl_renderer || (!std::strstr(gl_renderer, "llvmpipe") && !std::strstr(gl_renderer, "softpipe"))) return false;
+      copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+          SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+      return copy != nullptr;
+    }
+  };
+
   SdlOptions opts_;
   AssetFiles files_;
+  SubBufferCopy sub_buffer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlDraw> draw_;
   DrawList last_;
   bool undrawn_ = true;  // last_ differs from what the window shows
+  bool show_whole_ = false;  // the window may have lost what it showed
   Uint64 last_tick_ = 0, last_input_ = 0, last_drawn_ = 0, frame_started_ = 0;
   long presented_ = 0;
   void (*gl_finish_)() = nullptr;

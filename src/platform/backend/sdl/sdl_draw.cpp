@@ -455,86 +455,75 @@ void SdlDraw::flush() {
   indices_.clear();
 }
 
-void SdlDraw::render(const DrawList& list) {
-  ++frame_;
-  calls_ = 2;  // the clear and the view's fill
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r_, &w, &h);
-  ViewMapping v = letterbox(w, h);
-  SDL_RenderSetClipRect(r_, nullptr);
+void SdlDraw::keep_picture(Kept how) {
+  kept_ = how;
+  kept_whole_ = false;
+}
+
+std::vector<PixelBox> SdlDraw::damage(const DrawList& list, int w, int h) {
+  const PixelBox screen{0, 0, w, h};
+  // Pages (re)loaded this frame, or read again whole, change items that did not change.
+  bool pages_change = false;
+  for (std::size_t i = 0; i < page_scale_.size(); ++i) {
+    if (page_scale_[i] <= 0) continue;
+    if (i >= pages_.size()) {
+      pages_change = true;
+      continue;
+    }
+    Page& page = pages_[i];
+    const int shift = page_scale_[i] <= kHalfScale ? 1 : 0;
+    // A page uploaded ahead at another size than this drawing is read again (atlas()).
+    pages_change |= !page.tried || (page.texture && (page.shift > shift || (page.undrawn && page.shift != shift)));
+    page.drawn = frame_;  // shown, though perhaps not drawn again
+  }
+  if (!kept_whole_ || pages_change || list.clear != drawn_.clear || list.view_height != drawn_.view_height ||
+      list.view_centre != drawn_.view_centre)
+    return {screen};
+  const ChangedItems changed = changed_items(drawn_, list);
+  std::vector<PixelBox> boxes;
+  for (int i : changed.before) boxes.push_back(drawn_boxes_[std::size_t(i)].cut_to(screen));
+  for (int i : changed.after) boxes.push_back(boxes_[std::size_t(i)].cut_to(screen));
+  // Each region draws its items again: a few of them, and the whole screen once they would cover
+  // much of it anyway.
+  constexpr std::size_t kMostRegions = 8;
+  std::vector<PixelBox> regions = join_boxes(std::move(boxes), kMostRegions);
+  long area = 0;
+  for (const PixelBox& r : regions) area += r.area();
+  if (area * 2 > screen.area()) return {screen};
+  return regions;
+}
+
+void SdlDraw::draw_region(const DrawList& list, const std::vector<int>& order, const PixelBox& region, bool whole,
+                          const SDL_Rect& view) {
+  const SDL_Rect box{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+  const PixelBox view_box{view.x, view.y, view.x + view.w, view.y + view.h};
+  const PixelBox in_view = view_box.cut_to(region);
+  const SDL_Rect view_part{in_view.x0, in_view.y0, in_view.x1 - in_view.x0, in_view.y1 - in_view.y0};
+  SDL_RenderSetClipRect(r_, whole ? nullptr : &box);
   SDL_Color bar = sdl_color(letterbox_bar_color(list.clear));
   SDL_SetRenderDrawColor(r_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(r_);
-  SDL_Rect view{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.width() + 0.5f),
-                static_cast<int>(v.height() + 0.5f)};
+  if (whole) SDL_RenderClear(r_);
+  else SDL_RenderFillRect(r_, &box);
   SDL_Color bg = sdl_color(list.clear);
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(r_, &view);
-  SDL_RenderSetClipRect(r_, &view);
+  if (!in_view.empty()) SDL_RenderFillRect(r_, whole ? &view : &view_part);
+  calls_ += 2;
+  // Items clipped to the view (and the region); those that bleed to the region alone.
+  const SDL_Rect* clip_view = whole ? &view : &view_part;
+  const SDL_Rect* clip_bleed = whole ? nullptr : &box;
+  SDL_RenderSetClipRect(r_, clip_view);
   bool clipped = true;
 
-  // Every item's screen quad first: the largest scale each page is drawn at this frame (screen
-  // pixels per art pixel; a page drawn only at half size or less is held at half size, a quarter of
-  // the memory and smoother than the full page squeezed), and an order that draws each texture in
-  // as few runs as the overlaps allow (every run is a draw call, and the GL driver keeps memory
-  // for each call of a frame).
-  ordered_.clear();
-  texts_drawn_.assign(list.items.size(), nullptr);
-  text_quads_.resize(list.items.size());
-  page_scale_.assign(atlas_files_.size(), 0.0f);
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
-    const DrawItem& item = list.items[i];
-    OrderedQuad o;
-    const long bleed = item.bleed ? 1 : 0;
-    switch (item.kind) {
-      case DrawItem::Kind::Sprite: {
-        o.quad = item_quad(list, item, v);
-        if (!item.sprite) break;
-        const SpriteDef& s = *item.sprite;
-        o.key = (long(s.atlas) + 1) * 2 + bleed;
-        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size()) break;
-        float& most = page_scale_[std::size_t(s.atlas)];
-        most = std::max(most, drawn_scale(o.quad, s));
-        break;
-      }
-      case DrawItem::Kind::Rect:
-      case DrawItem::Kind::Particle:
-        o.quad = item_quad(list, item, v);
-        o.key = bleed;  // flat colour: one run for all
-        break;
-      case DrawItem::Kind::Text: {
-        if (item.text.empty()) break;
-        const float px = text_pixel_size(list, item, v);
-        const GlyphPages::Layout* t = glyphs_.layout(item.text, static_cast<int>(px), frame_);
-        if (!t || t->w <= 0 || t->h <= 0) break;
-        texts_drawn_[i] = t;
-        const ScreenQuad line = text_quads_[i] =
-            text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
-        if (t->pieces.empty()) break;
-        // Ordered by its letters' bounds (a line's raster is taller and wider than its ink), in
-        // the run of its first letter's page.
-        int x0 = t->w, y0 = t->h, x1 = 0, y1 = 0;
-        for (const GlyphPages::Piece& p : t->pieces) {
-          const SDL_Rect& src = glyphs_.glyph(p.glyph).src;
-          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-          x1 = std::max(x1, p.x + src.w), y1 = std::max(y1, p.y + src.h);
-        }
-        o.quad = part_of(line, *t, x0, y0, x1 - x0, y1 - y0);
-        o.key = (long(atlas_files_.size()) + 1 + glyphs_.glyph(t->pieces.front().glyph).page) * 2 + bleed;
-        break;
-      }
-    }
-    ordered_.push_back(o);
-  }
-
-  for (int index : batched_order(ordered_)) {
+  for (int index : order) {
     const auto at_item = static_cast<std::size_t>(index);
+    if (!whole && !boxes_[at_item].overlaps(region)) continue;
     const DrawItem& item = list.items[at_item];
+    if (!item.bleed && in_view.empty()) continue;
     const ScreenQuad& q = ordered_[at_item].quad;
     if (item.bleed == clipped) {
       flush();
       clipped = !item.bleed;
-      SDL_RenderSetClipRect(r_, clipped ? &view : nullptr);
+      SDL_RenderSetClipRect(r_, clipped ? clip_view : clip_bleed);
     }
     switch (item.kind) {
       case DrawItem::Kind::Sprite: {
@@ -557,7 +546,6 @@ void SdlDraw::render(const DrawList& list) {
             const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
             SDL_Texture* tex = glyphs_.page_texture(g.page);
             if (!tex) continue;
-            glyphs_.drawn_from(g.page, frame_);
             quad(tex, part_of(text_quads_[at_item], *t, p.x, p.y, g.src.w, g.src.h),
                  SDL_FRect{float(g.src.x), float(g.src.y), float(g.src.w), float(g.src.h)}, item.color);
           }
@@ -566,7 +554,94 @@ void SdlDraw::render(const DrawList& list) {
   }
   flush();
   batch_tex_ = nullptr;
+}
+
+void SdlDraw::render(const DrawList& list) {
+  ++frame_;
+  calls_ = 0;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  ViewMapping v = letterbox(w, h);
+  SDL_Rect view{static_cast<int>(v.left), static_cast<int>(v.top), static_cast<int>(v.width() + 0.5f),
+                static_cast<int>(v.height() + 0.5f)};
+
+  // Every item's screen quad first: the largest scale each page is drawn at this frame (screen
+  // pixels per art pixel; a page drawn only at half size or less is held at half size, a quarter of
+  // the memory and smoother than the full page squeezed), the pixels it can touch, and an order
+  // that draws each texture in as few runs as the overlaps allow (every run is a draw call, and the
+  // GL driver keeps memory for each call of a frame).
+  ordered_.clear();
+  texts_drawn_.assign(list.items.size(), nullptr);
+  text_quads_.resize(list.items.size());
+  boxes_.assign(list.items.size(), PixelBox{});
+  page_scale_.assign(atlas_files_.size(), 0.0f);
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& item = list.items[i];
+    OrderedQuad o;
+    const long bleed = item.bleed ? 1 : 0;
+    switch (item.kind) {
+      case DrawItem::Kind::Sprite: {
+        o.quad = item_quad(list, item, v);
+        if (!item.sprite) break;
+        boxes_[i] = pixels_of(o.quad);
+        const SpriteDef& s = *item.sprite;
+        o.key = (long(s.atlas) + 1) * 2 + bleed;
+        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size()) break;
+        float& most = page_scale_[std::size_t(s.atlas)];
+        most = std::max(most, drawn_scale(o.quad, s));
+        break;
+      }
+      case DrawItem::Kind::Rect:
+      case DrawItem::Kind::Particle:
+        o.quad = item_quad(list, item, v);
+        boxes_[i] = pixels_of(o.quad);
+        o.key = bleed;  // flat colour: one run for all
+        break;
+      case DrawItem::Kind::Text: {
+        if (item.text.empty()) break;
+        const float px = text_pixel_size(list, item, v);
+        const GlyphPages::Layout* t = glyphs_.layout(item.text, static_cast<int>(px), frame_);
+        if (!t || t->w <= 0 || t->h <= 0) break;
+        texts_drawn_[i] = t;
+        const ScreenQuad line = text_quads_[i] =
+            text_quad(list, item, v, px, static_cast<float>(t->w), static_cast<float>(t->h));
+        if (t->pieces.empty()) break;
+        // Ordered by its letters' bounds (a line's raster is taller and wider than its ink), in
+        // the run of its first letter's page. Its pages are in use while it shows, drawn again
+        // this frame or not.
+        int x0 = t->w, y0 = t->h, x1 = 0, y1 = 0;
+        for (const GlyphPages::Piece& p : t->pieces) {
+          const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+          x1 = std::max(x1, p.x + g.src.w), y1 = std::max(y1, p.y + g.src.h);
+          if (g.page >= 0 && glyphs_.page_texture(g.page)) glyphs_.drawn_from(g.page, frame_);
+        }
+        o.quad = part_of(line, *t, x0, y0, x1 - x0, y1 - y0);
+        boxes_[i] = pixels_of(o.quad);
+        o.key = (long(atlas_files_.size()) + 1 + glyphs_.glyph(t->pieces.front().glyph).page) * 2 + bleed;
+        break;
+      }
+    }
+    ordered_.push_back(o);
+  }
+
+  const bool kept = kept_ == Kept::BackBuffer;
+  if (kept_w_ != w || kept_h_ != h) kept_whole_ = false;
+  kept_w_ = w, kept_h_ = h;
+  const PixelBox screen{0, 0, w, h};
+  redrawn_ = kept ? damage(list, w, h) : std::vector<PixelBox>{screen};
+  const bool whole = redrawn_.size() == 1 && redrawn_.front().x0 == 0 && redrawn_.front().y0 == 0 &&
+                     redrawn_.front().x1 == w && redrawn_.front().y1 == h;
+  if (!redrawn_.empty()) {
+    const std::vector<int> order = batched_order(ordered_);
+    for (const PixelBox& region : redrawn_) draw_region(list, order, region, whole, view);
+  }
   SDL_RenderSetClipRect(r_, nullptr);
+  if (kept) {
+    drawn_ = list;
+    drawn_boxes_ = boxes_;
+    kept_whole_ = true;
+  }
   draw_calls_ = calls_;
   if (frame_ % 60 == 0) {
     glyphs_.forget_unused(frame_, kIdleTextFrames);

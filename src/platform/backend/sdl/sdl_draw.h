@@ -74,8 +74,18 @@ class SdlDraw {
   SdlDraw(const SdlDraw&) = delete;
   SdlDraw& operator=(const SdlDraw&) = delete;
 
-  // Clears and draws the whole frame (no present).
+  // Draws the frame (no present). With `Kept::BackBuffer` the picture is kept in the back buffer
+  // between frames, for a window whose frames are shown without a swap (a swap leaves the back
+  // buffer undefined: `forget_picture`), and only the regions where the list changed since the
+  // last frame drawn are drawn again. `None`: every frame drawn whole.
+  enum class Kept { None, BackBuffer };
   void render(const DrawList& list);
+  void keep_picture(Kept how);
+  // The kept picture is gone (a swap, a lost window): the next frame is drawn whole.
+  void forget_picture() { kept_whole_ = false; }
+  // The regions the last render drew (the whole screen, one region, when it drew everything;
+  // none when nothing changed).
+  const std::vector<PixelBox>& redrawn() const { return redrawn_; }
   // The atlas files by index, below the asset folder; a changed list loads afresh.
   // `extents` (by index, may be empty): how far each page's sprites reach, checked against the page's
   // header before it is decoded.
@@ -119,6 +129,10 @@ class SdlDraw {
   void settle_scene();
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
+  // Where this frame must be drawn again: the whole screen, a few regions, or nowhere.
+  std::vector<PixelBox> damage(const DrawList& list, int w, int h);
+  void draw_region(const DrawList& list, const std::vector<int>& order, const PixelBox& region, bool whole,
+                   const SDL_Rect& view);
   void forget_atlas(std::size_t index);
   void forget_unused_atlases();
 
@@ -136,6 +150,14 @@ class SdlDraw {
   std::vector<const GlyphPages::Layout*> texts_drawn_;  // this frame's text layouts, by item
   std::vector<ScreenQuad> text_quads_;                  // and their lines' rasters on screen
   std::vector<float> page_scale_;    // the largest scale each page is drawn at this frame
+  std::vector<PixelBox> boxes_;       // the pixels each item of this frame can touch
+  // The kept picture: what the last frame drawn shows, and the boxes of its items.
+  Kept kept_ = Kept::None;
+  int kept_w_ = 0, kept_h_ = 0;
+  bool kept_whole_ = false;  // the kept picture holds a drawn frame
+  DrawList drawn_;
+  std::vector<PixelBox> drawn_boxes_;
+  std::vector<PixelBox> redrawn_;
   GlyphPages glyphs_;
   int draw_calls_ = 0, calls_ = 0;
   bool software_ = false;
