@@ -99,7 +99,7 @@ void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Cam
         into.push_back({order, seq++, d});
         if (s->mirror_beyond) {
           // The bars show the picture's plain layers where it has them: no words or things backwards.
-          const SpriteDef& far = e.sprites().beyond(*s->sprite);
+          const SpriteDef& far = engine().sprites().beyond(*s->sprite);
           Rect far_local = &far == s->sprite ? d.local : s->local_rect_of(far);
           if (is_ui && &far != s->sprite) {
             // the same size on the canvas as the picture it stands for, whatever its own resolution
