@@ -132,10 +132,11 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("salon-tour-frames-" + std::to_string(getpid()));
   fs::create_directories(work);
   fs::current_path(work);
-  // No simulated network fills: on a drawing backend an interstitial waits for its close button,
-  // which the tour does not press.
-  const std::vector<std::string> base = {salon, "--scenario", scenario.string(), "--scenes", scenes.string(),
-                                         "--assets", assets.string(), "--ad-profile", "*=nofill"};
+  // With a drawing backend a shown interstitial waits for its close button, which the tour does
+  // not press: the simulated networks fill nothing here.
+  const std::vector<std::string> base = {salon,           "--scenario", scenario.string(), "--scenes",
+                                         scenes.string(), "--assets",   assets.string(),   "--ad-profile",
+                                         "*=nofill"};
   if (calls) draw_calls(base, work);
   if (times) frame_times(base, work);
   fs::current_path(fs::temp_directory_path());

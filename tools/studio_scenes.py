@@ -156,10 +156,13 @@ def hint_hand(steps):
     return obj("Hint_Hand", [0, 0], [sprite("ui/hint_hand", 60, enabled=False), comp("Idle_Hint", steps=steps)])
 
 
-def reward(figure, wink, pose=None):
+def reward(figure, wink, pose=None, pose_own=()):
     """The finished screen's moment: stars into "Next", a wink, the figure's happy jumps and, given
-    `pose` (layer: sprite), a happy pose for as long."""
+    `pose` (layer: sprite), a happy pose for as long; the layers `pose_own` wear their own sprite's
+    pose variant meanwhile."""
     extra = {"pose": list(pose), "pose_sprites": list(pose.values())} if pose else {}
+    if pose_own:
+        extra["pose_own"] = list(pose_own)
     return obj("Reward", [0, 0, 0], [comp("Reward_Moment", next="Next", star="fx/star", wink=wink, hop=figure,
                                           **{"from": "Sparkles"}, **extra)])
 
@@ -367,7 +370,7 @@ def boy_scene():
         next_button(ctl, (-1.08, -0.3)),
         obj("Canvas", comps=[comp("Canvas")], children=[*panels, *buttons, hint_hand(BOY_HINTS)]),
         sounds(["Reward_Jingle"]),
-        reward("Boy", "Boy_Wink"),
+        reward("Boy", "Boy_Wink", {"Boy_Figure": f"{B}/boy_figure_wave", "Boy_Arms": f"{B}/boy_arms_wave"}, ["Coat"]),
     ]
     return {"index": 10, "name": "boy_dressup", "comment": "The boy's dress-up: nine categories. Written by tools/generate.py.",
             "objects": objects}

@@ -10,6 +10,7 @@ Canvases (one SVG unit is one pixel, 100 pixels a world unit):
   girl head canvas 440 x 700, the spa girl's own (face centre (220, 280)), origin at its centre;
   boy canvas 320 x 720, origin at (160, 425)  (pivot [0.5, 0.41]).
 """
+import hashlib
 import json
 import math
 import os
@@ -58,12 +59,13 @@ def table(rel, template, variants, extra=None):
     write(rel, head + ',\n "variants": [\n' + lines + "\n ]}\n")
 
 
-def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=None, shape=None):
+def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=None, shape=None, wear_only=()):
     """A family's wearable table and its icon table: same art, the icon framed on a 120 x 120 tile.
 
     canvas: (w, h) of the wearable; icon_box: default (x, y, w, h) of the art to frame in the icon.
     items: list of (name, markup, box or None). shape: what the figure does to the art (its legs'
-    shortening), applied to the wearable only, inside `wrap`.
+    shortening), applied to the wearable only, inside `wrap`. wear_only: (name, markup) worn but
+    never shown on a tile (a pose's variants).
     """
     w, h = canvas
     art = shape("{{&art}}") if shape else "{{&art}}"
@@ -78,6 +80,7 @@ def wear_and_icon(folder, family, canvas, icon_box, items, pivot, scale, wrap=No
         frame = icon_frame(bx, by, bw, bh)
         wear.append({"name": name, "vars": {"art": art}})
         icons.append({"name": name, "vars": {"art": art, "frame": frame}})
+    wear += [{"name": name, "vars": {"art": art}} for name, art in wear_only]
     table(f"{folder}/{family}.variants.json", f"{family}.svg.in", wear, {"scale": scale, "pivot": pivot})
     table(f"{folder}/{family}_icon.variants.json", f"{family}_icon.svg.in", icons, {"scale": 1, "pivot": [0.5, 0.5]})
 
@@ -115,12 +118,12 @@ def smooth(points, steps=10):
     return out
 
 
-def limb_outline(points, widths, until=None):
-    """The outline of a soft, tapered limb along a smooth line through `points`, `widths` across
-    (one a point): thighs narrowing to knees, little calves, slim ankles; cut at y `until`."""
+def limb_sides(points, widths, until=None):
+    """The centre line of a limb through `points` and, at each of its points, the half width across
+    and the unit normal: `widths` (one a point) eased between."""
     line = smooth(points)
     n, seg = len(line), len(points) - 1
-    left, right = [], []
+    out = []
     for i, (x, y) in enumerate(line):
         if until is not None and y > until:
             break
@@ -129,34 +132,81 @@ def limb_outline(points, widths, until=None):
         half = (widths[k] + (widths[k + 1] - widths[k]) * (u - k)) / 2
         (ax, ay), (bx, by) = line[max(i - 1, 0)], line[min(i + 1, n - 1)]
         length = math.hypot(bx - ax, by - ay) or 1
-        nx, ny = -(by - ay) / length, (bx - ax) / length
-        left.append((x + nx * half, y + ny * half))
-        right.append((x - nx * half, y - ny * half))
-    return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in left + right[::-1]) + " Z"
+        out.append((x, y, half, -(by - ay) / length, (bx - ax) / length))
+    return out
 
 
-def leg(points, skin, edge, widths=(40, 34, 24, 27, 15)):
-    """One leg from the hip down through the knee to the ankle."""
-    return f'<path d="{limb_outline(points, widths)}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+def path_of(points, close=True):
+    return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in points) + (" Z" if close else "")
 
 
-def arm_path(arm, short=0):
-    """An arm's line, shoulder to wrist (`short` units less): a soft curve, or a clear elbow when it
-    is bent far."""
+def limb_outline(points, widths, until=None, caps=False):
+    """The outline of a soft, tapered limb along a smooth line through `points`, `widths` across
+    (one a point): thighs narrowing to knees, little calves, slim ankles; cut at y `until`. With
+    `caps` both ends are rounded (an arm's shoulder and wrist)."""
+    sides = limb_sides(points, widths, until)
+    left = [(x + nx * h, y + ny * h) for x, y, h, nx, ny in sides]
+    right = [(x - nx * h, y - ny * h) for x, y, h, nx, ny in sides]
+
+    def cap(x, y, h, nx, ny, ahead):
+        # half a circle from the left side round the end to the right side
+        return [(x + h * (math.cos(a) * nx + ahead * math.sin(a) * ny),
+                 y + h * (math.cos(a) * ny - ahead * math.sin(a) * nx)) for a in
+                (math.pi * k / 8 for k in range(1, 8))]
+    if not caps:
+        return path_of(left + right[::-1])
+    end, start = cap(*sides[-1], 1), cap(*sides[0], -1)
+    return path_of(left + end + right[::-1] + start[::-1])
+
+
+def limb(points, widths, fill, edge, shade=1, caps=False, until=None, stroke=4):
+    """A soft limb: its outline, and a soft shade down one side (`shade` 1 the left of its line,
+    -1 the right) kept inside it, as the face is shaded."""
+    d = limb_outline(points, widths, until, caps)
+    line = [(x + shade * nx * h * 0.62, y + shade * ny * h * 0.62) for x, y, h, nx, ny in limb_sides(points, widths, until)]
+    cid = "limb" + hashlib.md5(d.encode()).hexdigest()[:8]
+    width = max(widths) * 0.34
+    return (f'<path d="{d}" fill="{fill}" stroke="{edge}" stroke-width="{stroke}" stroke-linejoin="round"/>'
+            f'<clipPath id="{cid}"><path d="{d}"/></clipPath>'
+            f'<path d="{path_of(line, False)}" fill="none" stroke="{edge}" stroke-width="{width:.1f}" stroke-linecap="round" '
+            f'stroke-linejoin="round" opacity="0.32" clip-path="url(#{cid})"/>')
+
+
+def leg(points, skin, edge, widths=(42, 34, 24, 27, 15)):
+    """One leg from the hip down through the knee to the ankle, shaded on its outer side."""
+    side = 1 if points[0][0] < 180 else -1
+    return limb(points, widths, skin, edge, side)
+
+
+def arm_points(arm, short=0):
+    """An arm's line, shoulder to wrist (`short` units less), with a point midway along each part,
+    so its width eases: a round shoulder, a slightly fuller upper arm, a slim wrist."""
     (sx, sy), (ex, ey), (wx, wy) = arm["shoulder"], arm["elbow"], arm["wrist"]
     if short:
         length = math.hypot(wx - ex, wy - ey)
-        wx, wy = round(wx - (wx - ex) / length * short, 1), round(wy - (wy - ey) / length * short, 1)
-    if arm.get("bent"):
-        return f"M{sx} {sy} L{ex} {ey} L{wx} {wy}"
-    cx, cy = 2 * ex - (sx + wx) / 2, 2 * ey - (sy + wy) / 2
-    return f"M{sx} {sy} Q{cx:.1f} {cy:.1f} {wx} {wy}"
+        wx, wy = wx - (wx - ex) / length * short, wy - (wy - ey) / length * short
+    return ((sx, sy), ((sx + ex) / 2, (sy + ey) / 2), (ex, ey), ((ex + wx) / 2, (ey + wy) / 2), (wx, wy))
 
 
-def tube(d, fill, edge, width):
-    """A path drawn as a soft tube: the outline colour, then the fill a little narrower."""
-    return (f'<path d="{d}" fill="none" stroke="{edge}" stroke-width="{width + 8}" stroke-linecap="round" stroke-linejoin="round"/>'
-            f'<path d="{d}" fill="none" stroke="{fill}" stroke-width="{width}" stroke-linecap="round" stroke-linejoin="round"/>')
+def arm_widths(width):
+    return (width * 1.02, width * 1.1, width * 0.86, width * 0.8, width * 0.68)
+
+
+def soft_arm(arm, fill, edge, width, short=0, stroke=4):
+    """An arm (or a sleeve over it, `width` wider) drawn soft and round, shaded on its outer side; one
+    folded back (a raised forearm) is drawn as upper arm and forearm, meeting at a round elbow."""
+    points, widths, shade = arm_points(arm, short), arm_widths(width), -arm["side"]
+    (sx, sy), (ex, ey), (wx, wy) = arm["shoulder"], arm["elbow"], arm["wrist"]
+    turn = ((ex - sx) * (wx - ex) + (ey - sy) * (wy - ey)) / (math.hypot(ex - sx, ey - sy) * math.hypot(wx - ex, wy - ey))
+    if turn > -0.3:
+        return limb(points, widths, fill, edge, shade, caps=True, stroke=stroke)
+    return (limb(points[:3], widths[:3], fill, edge, shade, caps=True, stroke=stroke) +
+            limb(points[2:], widths[2:], fill, edge, shade, caps=True, stroke=stroke))
+
+
+def forearm(arm, fill, edge, width):
+    """An arm from the elbow on, whole: a raised forearm in front of its sleeve."""
+    return limb(arm_points(arm)[2:], arm_widths(width)[2:], fill, edge, -arm["side"], caps=True)
 
 
 def along(start, towards):
@@ -178,18 +228,47 @@ def hand(cx, cy, side, skin, edge, r=13, turn=0):
 
 
 def hand_upright(cx, cy, side, skin, edge, r):
-    tx = cx - side * r * 0.55
-    return (f'<ellipse cx="{tx:.1f}" cy="{cy - r * 0.2:.1f}" rx="{r * 0.38:.1f}" ry="{r * 0.62:.1f}" fill="{skin}" stroke="{edge}" '
-            f'stroke-width="4" transform="rotate({side * -25} {tx:.1f} {cy:.1f})"/>'
-            f'<ellipse cx="{cx}" cy="{cy + 2:.1f}" rx="{r * 0.9:.1f}" ry="{r * 1.1:.1f}" fill="{skin}" stroke="{edge}" stroke-width="4"/>')
+    """A mitten, fingers down (+y): a round palm wider at the knuckles, its thumb out towards the
+    body, a soft shade on its outer side."""
+    tx, ty = cx - side * r * 0.78, cy - r * 0.05
+    palm = (f"M{cx - r * 0.72:.1f} {cy - r * 0.95:.1f} C{cx - r * 1.02:.1f} {cy - r * 0.2:.1f} {cx - r * 1.08:.1f} {cy + r * 1.28:.1f} "
+            f"{cx:.1f} {cy + r * 1.3:.1f} C{cx + r * 1.08:.1f} {cy + r * 1.28:.1f} {cx + r * 1.02:.1f} {cy - r * 0.2:.1f} "
+            f"{cx + r * 0.72:.1f} {cy - r * 0.95:.1f} Q{cx:.1f} {cy - r * 1.15:.1f} {cx - r * 0.72:.1f} {cy - r * 0.95:.1f} Z")
+    shade_x = cx + side * r * 0.55
+    return (f'<ellipse cx="{tx:.1f}" cy="{ty:.1f}" rx="{r * 0.36:.1f}" ry="{r * 0.66:.1f}" fill="{skin}" stroke="{edge}" '
+            f'stroke-width="4" transform="rotate({side * -32} {tx:.1f} {ty - r * 0.4:.1f})"/>'
+            f'<path d="{palm}" fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+            f'<path d="M{shade_x:.1f} {cy - r * 0.3:.1f} Q{shade_x + side * r * 0.12:.1f} {cy + r * 0.6:.1f} {cx + side * r * 0.2:.1f} {cy + r * 1.0:.1f}" '
+            f'fill="none" stroke="{edge}" stroke-width="{r * 0.32:.1f}" stroke-linecap="round" opacity="0.3"/>'
+            f'<path d="M{cx - side * r * 0.45:.1f} {cy + r * 0.15:.1f} Q{cx - side * r * 0.3:.1f} {cy + r * 0.5:.1f} {cx - side * r * 0.05:.1f} {cy + r * 0.55:.1f}" '
+            f'fill="none" stroke="{edge}" stroke-width="2.5" stroke-linecap="round" opacity="0.7"/>')
+
+
+def thumbs_up(cx, cy, side, skin, edge, r):
+    """A fist held up, its thumb pointing to the sky: the boy's happy gesture."""
+    return (f'<rect x="{cx - r * 0.38 - side * r * 0.2:.1f}" y="{cy - r * 1.85:.1f}" width="{r * 0.76:.1f}" height="{r * 1.5:.1f}" '
+            f'rx="{r * 0.38:.1f}" fill="{skin}" stroke="{edge}" stroke-width="4" transform="rotate({side * 10} {cx} {cy - r})"/>'
+            f'<rect x="{cx - r * 1.0:.1f}" y="{cy - r * 0.85:.1f}" width="{r * 2.0:.1f}" height="{r * 1.75:.1f}" rx="{r * 0.72:.1f}" '
+            f'fill="{skin}" stroke="{edge}" stroke-width="4"/>'
+            + "".join(f'<path d="M{cx - side * r * 0.95:.1f} {cy + k * r * 0.45:.1f} L{cx - side * r * 0.25:.1f} {cy + k * r * 0.45:.1f}" '
+                      f'stroke="{edge}" stroke-width="3" stroke-linecap="round" opacity="0.75"/>' for k in (-0.6, 0.4, 1.3))
+            + f'<path d="M{cx + side * r * 0.7:.1f} {cy - r * 0.4:.1f} L{cx + side * r * 0.7:.1f} {cy + r * 0.5:.1f}" stroke="{edge}" '
+              f'stroke-width="{r * 0.3:.1f}" stroke-linecap="round" opacity="0.3"/>')
 
 
 def foot(cx, cy, side, skin, edge, w=17, turn=0):
-    """A bare foot, toes a little outwards; `turn` tips the toes down (a foot resting on its toes)."""
+    """A soft bare foot, toes a little outwards and round, shaded along its sole; `turn` tips the
+    toes down (a foot resting on its toes). Its sole stays above every shoe's, so no skin shows below one."""
+    def x(k):
+        return f"{cx + side * w * k:.1f}"
     return (f'<g transform="rotate({turn * side:.1f} {cx} {cy})">'
-            f'<path d="M{cx - side * w * 0.8:.1f} {cy + 6} Q{cx - side * w:.1f} {cy - 8} {cx:.1f} {cy - 8} '
-            f'Q{cx + side * w * 1.1:.1f} {cy - 6} {cx + side * w:.1f} {cy + 4} Q{cx + side * w * 0.8:.1f} {cy + 10} {cx:.1f} {cy + 10} '
-            f'Q{cx - side * w * 0.7:.1f} {cy + 10} {cx - side * w * 0.8:.1f} {cy + 6} Z" fill="{skin}" stroke="{edge}" stroke-width="4"/></g>')
+            f'<path d="M{x(-0.8)} {cy + 5} C{x(-0.95)} {cy - 6} {x(-0.3)} {cy - 8} {x(0.15)} {cy - 7.5} '
+            f'C{x(0.75)} {cy - 7} {x(1.08)} {cy - 2} {x(1.0)} {cy + 4} C{x(0.95)} {cy + 7.5} {x(0.6)} {cy + 8} {x(0.2)} {cy + 8} '
+            f'L{x(-0.45)} {cy + 8} C{x(-0.7)} {cy + 8} {x(-0.8)} {cy + 7} {x(-0.8)} {cy + 5} Z" '
+            f'fill="{skin}" stroke="{edge}" stroke-width="4" stroke-linejoin="round"/>'
+            f'<path d="M{x(-0.5)} {cy + 5} Q{x(0.2)} {cy + 6.5} {x(0.8)} {cy + 3}" fill="none" stroke="{edge}" stroke-width="4" '
+            f'stroke-linecap="round" opacity="0.3"/>'
+            f'<ellipse cx="{x(0.3)}" cy="{cy - 3}" rx="{w * 0.28:.1f}" ry="2.5" fill="#FFFFFF" opacity="0.35"/></g>')
 
 
 class Legs:
@@ -248,7 +327,7 @@ def foot_at(f, legs):
 def arms_art(lines, skin, edge, width, start=None, name="arms", canvas_w=360):
     """Both arms; from `start` (a canvas y below every sleeve) down when they are drawn again over
     the clothes."""
-    art = "".join(tube(arm_path(arm), skin, edge, width) for arm in lines)
+    art = "".join(soft_arm(arm, skin, edge, width + 4) for arm in lines)
     if start is not None:
         # faded in from `start`, so the arm drawn again over the body's own has no edge
         art = (f'<defs><linearGradient id="{name}-in" x1="0" y1="{start}" x2="0" y2="{start + 24}" gradientUnits="userSpaceOnUse">'
@@ -281,7 +360,7 @@ def girl_hands_and_feet():
 
 
 def girl_hands():
-    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 15)
+    return hands(GIRL_ARM_LINES, GIRL_SKIN, GIRL_SKIN_D, 16)
 
 
 def girl_waving_figure():
@@ -289,16 +368,15 @@ def girl_waving_figure():
     s, d = GIRL_SKIN, GIRL_SKIN_D
     lines = (GIRL_WAVE, GIRL_ARM_LINES[1])
     feet = "".join(foot(*foot_at(f, GIRL_LEGS), f["side"], s, d, turn=f["turn"]) for f in GIRL_FEET)
-    return GIRL_LEGS.shorten(girl_body()) + arms_art(lines, s, d, 23) + hands(lines, s, d, 15) + feet
+    return GIRL_LEGS.shorten(girl_body()) + arms_art(lines, s, d, 23) + hands(lines, s, d, 16) + feet
 
 
 def girl_waving_arms():
     """Her arms over the dress as she waves: the hip arm as always, the raised forearm whole (it is
     in front of her sleeve)."""
-    (ex, ey), (wx, wy) = GIRL_WAVE["elbow"], GIRL_WAVE["wrist"]
     return (arms_art((GIRL_ARM_LINES[1],), GIRL_SKIN, GIRL_SKIN_D, 23, 232, "wave-arms") +
-            tube(f"M{ex} {ey} L{wx} {wy}", GIRL_SKIN, GIRL_SKIN_D, 23) +
-            hands((GIRL_WAVE, GIRL_ARM_LINES[1]), GIRL_SKIN, GIRL_SKIN_D, 15))
+            forearm(GIRL_WAVE, GIRL_SKIN, GIRL_SKIN_D, 27) +
+            hands((GIRL_WAVE, GIRL_ARM_LINES[1]), GIRL_SKIN, GIRL_SKIN_D, 16))
 
 
 def girl_body():
@@ -643,6 +721,35 @@ BOY_ARM_LINES = (
 )
 
 
+# His happy gesture at the end of a dress-up: a thumbs-up, the hand off his hip and its forearm raised
+# beside his head, its upper arm where it always is, so his shirt's sleeve still sits on it. (The
+# other arm's side is where "Next" comes in.)
+BOY_WAVE = {"shoulder": (112, 202), "elbow": (64, 266), "wrist": (72, 202), "side": -1, "bent": True}
+
+
+def boy_thumb(r=22):
+    (wx, wy) = BOY_WAVE["wrist"]
+    return thumbs_up(wx - 2, round(wy - r * 0.55, 1), -1, BOY_SKIN, BOY_SKIN_D, r)
+
+
+def boy_waving_hands():
+    return hands((BOY_ARM_LINES[1],), BOY_SKIN, BOY_SKIN_D, 17) + boy_thumb()
+
+
+def boy_waving_figure():
+    """His body as he gives his thumbs-up: the raised arm in place of the hanging one."""
+    s, d = BOY_SKIN, BOY_SKIN_D
+    feet = "".join(foot(*foot_at(f, BOY_LEGS), f["side"], s, d, 18, f["turn"]) for f in BOY_FEET)
+    return (BOY_LEGS.shorten(boy_body()) + arms_art((BOY_WAVE, BOY_ARM_LINES[1]), s, d, 22, name="boy-wave", canvas_w=320)
+            + boy_waving_hands() + feet)
+
+
+def boy_waving_arms():
+    """His arms over the shirt as he gives it: the hanging arm as always, the raised forearm whole."""
+    return (arms_art((BOY_ARM_LINES[1],), BOY_SKIN, BOY_SKIN_D, 22, 248, "boy-wave-arms", 320)
+            + forearm(BOY_WAVE, BOY_SKIN, BOY_SKIN_D, 26) + boy_waving_hands())
+
+
 def boy_body():
     s, d = BOY_SKIN, BOY_SKIN_D
     p = [leg(line, s, d, BOY_LEG_WIDTHS) for line in BOY_LEG_LINES]
@@ -662,7 +769,7 @@ def boy_arms(start=None):
 
 
 def boy_hands():
-    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 16)
+    return hands(BOY_ARM_LINES, BOY_SKIN, BOY_SKIN_D, 17)
 
 
 def boy_hands_and_feet():
@@ -702,18 +809,24 @@ def boy_items():
     # coats open over the vest (a coat and a shirt are never worn together)
     coat_kinds = [(NAVY, NAVY_D, WHITE, "M"), (RED, RED_D, CREAM, "M"), (MINT, MINT_D, WHITE, "H"),
                   (GREY, GREY_D, LILAC, "M"), (BROWN, BROWN_D, CREAM, "H"), (LAV, LAV_D, WHITE, "M")]
-    for i, (c, d, _inner, kind) in enumerate(coat_kinds):
+    def coat(c, d, kind, arms, hands_art):
         # open down the front: the vest, or the tie and the bow, show between the lapels
         a = shaded("M106 196 Q120 186 144 186 L160 280 L150 350 L106 350 Q96 280 106 196 Z", c, d)
         a += shaded("M214 196 Q200 186 176 186 L160 280 L170 350 L214 350 Q224 280 214 196 Z", c, d)
         # sleeves along his arms to the wrists, and his hands out of them (over the jacket's front)
-        a += "".join(tube(arm_path(arm, 6), c, d, 26) for arm in BOY_ARM_LINES) + boy_hands()
+        a += "".join(soft_arm(arm, c, d, 32, 6, 5) for arm in arms) + hands_art
         a += f'<path d="M144 188 L134 230 L152 246 Z M176 188 L186 230 L168 246 Z" fill="{d}" opacity="0.6"/>'
         if kind == "H":
             a += f'<path d="M112 200 Q160 150 208 200" fill="none" stroke="{d}" stroke-width="14" stroke-linecap="round"/>'
         a += "".join(f'<circle cx="152" cy="{y}" r="5" fill="{GOLD}" stroke="{GOLD_D}" stroke-width="2"/>' for y in (290, 320))
         a += f'<path d="M116 290 L136 290" stroke="{d}" stroke-width="4" stroke-linecap="round"/>'
-        coats.append((f"coat-{i+1}", a, (70, 170, 180, 200)))
+        return a
+
+    for i, (c, d, _inner, kind) in enumerate(coat_kinds):
+        coats.append((f"coat-{i+1}", coat(c, d, kind, BOY_ARM_LINES, boy_hands()), (70, 170, 180, 200)))
+    # each jacket again with his arm raised, for his thumbs-up (Reward_Moment's pose_own)
+    coats_up = [(f"coat-{i+1}_wave", coat(c, d, kind, (BOY_WAVE, BOY_ARM_LINES[1]), boy_waving_hands()))
+                for i, (c, d, _inner, kind) in enumerate(coat_kinds)]
     shirt_kinds = [(SKY, SKY_D, None), (PINK, PINK_D, "stripes"), (LEMON, LEMON_D, "dots"),
                    (MINT, MINT_D, None), (PEACH, PEACH_D, "stars"), (WHITE, GREY_D, "stripes")]
     for i, (c, d, pat) in enumerate(shirt_kinds):
@@ -796,7 +909,7 @@ def boy_items():
                   f'translate(0 -704)">{inner}</g>')
         # the wearable sprite's name carries its 1-based place in the scene's list; the icon is the plain name
         shoe_items.append((n, f"{n}-{i+1}", a))
-    return coats, shirts, pents, hairs, brows, ties, bows, shoe_items
+    return coats, shirts, pents, hairs, brows, ties, bows, shoe_items, coats_up
 
 
 # ---------------------------------------------------------------------------------------------
@@ -948,9 +1061,12 @@ def main():
     wear_and_icon("studio/dressup-girl", "glasses", (440, 700), None, glasses("glasses", (160, 280), 52, 262), [0.5, 0.5], 1)
     write("studio/dressup-girl/room.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-beyond="plain" width="1280" height="720" viewBox="0 0 1280 720">\n{room()}\n</svg>\n')
 
-    coats, shirts, pents, hairs, brows, ties, bows, shoes = boy_items()
+    coats, shirts, pents, hairs, brows, ties, bows, shoes, coats_up = boy_items()
     boy_canvas = (320, 720)
     write("studio/dressup-boy/boy_figure.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{BOY_LEGS.shorten(boy_body())}{boy_arms()}{boy_hands_and_feet()}</g><g transform="{BOY_HEAD}">{boy_head()}</g>\n</svg>\n')
+    # his thumbs-up at the end of the screen, both layers swapped in for a moment (a jacket too)
+    write("studio/dressup-boy/boy_figure_wave.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_waving_figure()}</g><g transform="{BOY_HEAD}">{boy_head()}</g>\n</svg>\n')
+    write("studio/dressup-boy/boy_arms_wave.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="1.25" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_waving_arms()}</g>\n</svg>\n')
     write("studio/dressup-boy/boy_wink.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="2" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_HEAD}">{boy_wink()}</g>\n</svg>\n')
     # his forearms and hands again, over the shirt, the tie and the bow (a jacket has its own sleeves)
     write("studio/dressup-boy/boy_arms.svg", f'<svg xmlns="http://www.w3.org/2000/svg" data-pivot="0.5 0.41" data-scale="1.25" width="320" height="720" viewBox="0 0 320 720">\n<g transform="{BOY_BODY}">{boy_arms(start=248)}{boy_hands()}</g>\n</svg>\n')
@@ -958,7 +1074,8 @@ def main():
                        ("tie", ties), ("bow", bows)):
         head = fam in ("hair", "brows")
         wear_and_icon("studio/dressup-boy", fam, boy_canvas, None, items, BOY_PIVOT,
-                      2 if head else 1.25, BOY_HEAD if head else BOY_BODY, None if head else BOY_LEGS.shorten)
+                      2 if head else 1.25, BOY_HEAD if head else BOY_BODY, None if head else BOY_LEGS.shorten,
+                      coats_up if fam == "coat" else ())
     wear_and_icon("studio/dressup-boy", "glasses", boy_canvas, None, glasses("boy-glasses", (138, 182), 19, 108), BOY_PIVOT, 2, BOY_HEAD)
     # boy's shoes: the wearable carries the list position, the icon the plain name
     w, h = boy_canvas
@@ -1043,7 +1160,7 @@ def studio_controls():
     dresses = {n: dress_art(n, sk, top, top_d, s, s_d, **kw) for n, sk, top, top_d, s, s_d, kw in LONG + SHORT}
     shoes = girl_shoes()
     gl = glasses("glasses", (160, 280), 52, 262)
-    coats, shirts, pents, hairs, brows, ties, bows, boy_shoes = boy_items()
+    coats, shirts, pents, hairs, brows, ties, bows, boy_shoes, _ = boy_items()
     bgl = glasses("boy-glasses", (138, 182), 19, 108)
     category_icons([
         ("cat_hair", PINK, PINK_D, (hair[1][1], hair[1][2])),

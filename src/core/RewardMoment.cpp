@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/SoundCues.h"
+#include "platform/render/sprite_manifest.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 
@@ -79,14 +80,29 @@ void Reward_Moment::update() {
 
 void Reward_Moment::strike_pose(bool on) {
   posed_ = on;
-  if (on) own_sprites_.assign(pose.size(), nullptr);
-  for (std::size_t i = 0; i < pose.size() && i < pose_sprites.size(); ++i) {
-    eng::Object* o = pose[i].get();
+  const std::size_t fixed = std::min(pose.size(), pose_sprites.size());
+  if (on) own_sprites_.assign(fixed + pose_own.size(), {nullptr, nullptr});
+  auto swap = [&](eng::Object* o, std::size_t slot, auto posed_sprite) {
     auto* s = o ? o->get<eng::Sprite>() : nullptr;
-    if (!s) continue;
-    if (on) own_sprites_[i] = s->sprite;
-    s->sprite = on ? pose_sprites[i] : own_sprites_[i];
-  }
+    if (!s) return;
+    auto& [own, shown] = own_sprites_[slot];
+    if (!on) {
+      // a layer dressed in something else meanwhile keeps that
+      if (own && s->sprite == shown) s->sprite = own;
+      return;
+    }
+    if (eng::SpriteRef to = posed_sprite(s->sprite)) {
+      own = s->sprite;
+      shown = s->sprite = to;
+    }
+  };
+  for (std::size_t i = 0; i < fixed; ++i)
+    swap(pose[i].get(), i, [&](eng::SpriteRef) { return pose_sprites[i]; });
+  for (std::size_t i = 0; i < pose_own.size(); ++i)
+    swap(pose_own[i].get(), fixed + i, [](eng::SpriteRef own) -> eng::SpriteRef {
+      if (!own) return nullptr;
+      return eng::engine().sprites().by_id(own->id + std::string(kPoseSuffix));
+    });
 }
 
 void Reward_Moment::jump() {
@@ -123,6 +139,7 @@ SALON_REGISTER(Reward_Moment) {
       .field("hop", &Reward_Moment::hop)
       .field("pose", &Reward_Moment::pose)
       .field("pose_sprites", &Reward_Moment::pose_sprites)
+      .field("pose_own", &Reward_Moment::pose_own)
       .field("star", &Reward_Moment::star)
       .field("jingle", &Reward_Moment::jingle)
       .field("stars", &Reward_Moment::stars);

@@ -85,6 +85,9 @@ eng::Routine Level_Selection_Script::scene_start() {
   eng::PrefStore& prefs = eng::engine().prefs();
   for (int n = 1; n <= M::kLevels; ++n) {
     eng::Object* level = SceneObjects::object(level_name(n));
+    // A card is a look of a dozen layers from as many pages, with its frame, number and lock over
+    // it: drawn once and kept while it stands still.
+    if (level) level->add<eng::DrawGroup>();
     if (level && prefs.get(SavedKeys::level_key(n)) == 1) open_level(*level);
     if (prefs.get(SavedKeys::level_stars_key(n)) == 1)
       SceneObjects::show_sprite(level_name(n) + std::string(M::kStarSuffix), true);

@@ -7,6 +7,7 @@
 #include "core/SoundCues.h"
 #include "match/MatchNames.h"
 #include "platform/log/log.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/engine.h"
 #include "platform/tween/tween.h"
 
@@ -19,6 +20,11 @@ bool judge(bool right) {
   eng::log().write(right ? "right" : "wrong");
   SoundCues::play(right ? M::Right_Sound : M::Wrong_Sound);
   return right;
+}
+
+void keep_card_drawn() {
+  if (eng::Object* card = SceneObjects::object(M::kMatchPopUp); card && !card->get<eng::DrawGroup>())
+    card->add<eng::DrawGroup>();
 }
 
 void scale_card(float scale, double seconds, eng::Ease ease) {

@@ -21,6 +21,8 @@ inline constexpr eng::Vec2 kHomePopUpRest{-0.5f, 750.5f};
 // Logs "right" or "wrong" and plays "Right_Sound" or "Wrong_Sound"; returns `right`.
 bool judge(bool right);
 
+// The target card is a whole look of a dozen layers, drawn once and kept while it stands still.
+void keep_card_drawn();
 // The card to `scale` over `seconds`, linear unless told.
 void scale_card(float scale, double seconds = kCardTime, eng::Ease ease = eng::Ease::Linear);
 // The player's own toggle: small <-> `large`; `bg_size` is 1 while enlarged by the player.

@@ -150,6 +150,8 @@ std::vector<Match_Dressup_Script::Offer> Match_Dressup_Script::offers() const {
 void Match_Dressup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Match_Dressup_Script::scene_start() {
+  MatchStage::keep_card_drawn();
+  if (eng::Object* girl = SceneObjects::object(M::Girl)) girl->add<eng::DrawGroup>();
   if (auto* label = SceneObjects::object(M::kCoinsLabel))
     if (auto* t = label->get<eng::TextLabel>()) t->text = std::to_string(Coins::balance());
   start_routine(SoundCues::laugh_loop(*this, M::Laugh_Sound, SoundCues::kStudioLaughAfterWait));

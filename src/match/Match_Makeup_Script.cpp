@@ -113,6 +113,7 @@ std::vector<Match_Makeup_Script::PieceGroup> Match_Makeup_Script::piece_groups()
 void Match_Makeup_Script::start() { start_routine(scene_start()); }
 
 eng::Routine Match_Makeup_Script::scene_start() {
+  MatchStage::keep_card_drawn();
   start_routine(SoundCues::laugh_loop(*this, M::Laugh_Sound, SoundCues::kStudioLaughAfterWait));
   GameManager& gm = GameManager::Instance();
   for (const Category* c : kCardFillOrder)

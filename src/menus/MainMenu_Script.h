@@ -18,8 +18,8 @@ class MainMenu_Script : public eng::Behaviour {
   // Where the sliding objects come to rest.
   static constexpr eng::Vec2 kTitleAt{-1.54f, 2.575f};
   static constexpr eng::Vec2 kPlayAt{-1.59f, -0.35f};
-  static constexpr eng::Vec2 kMoreAt{-2.41f, -2.85f};
-  static constexpr eng::Vec2 kRateAt{2.41f, -2.85f};
+  static constexpr eng::Vec2 kMoreAt{-2.41f, -2.35f};
+  static constexpr eng::Vec2 kRateAt{-0.77f, -2.35f};
 
   eng::Routine play();
   eng::Routine rate();

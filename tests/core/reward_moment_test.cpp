@@ -1,4 +1,5 @@
-// The end of a dress-up: the dressed figure winks, waves (the girl) and gives two little jumps, then
+// The end of a dress-up: the dressed figure winks, waves (the girl; the boy gives a thumbs-up, his
+// jacket's sleeve raised with it) and gives two little jumps, then
 // stands exactly where its framing put it, in its own layers; a framing chosen mid-jump wins, and
 // the figure stays where it puts it.
 #include <gtest/gtest.h>
@@ -27,10 +28,10 @@ const Finish kFinishes[] = {
      "pick shoes-2\ntap Glasses_Btn\nwait 0.6\npick glasses-1",
      "Girl", "Girl_Wink", "1.14,-14.14", "Girl_Figure", "girl_figure_wave", "girl_figure"},
     {"the boy", 10,
-     "tap Shirt_Btn\nwait 0.6\npick shirt-2\ntap Pent_Btn\nwait 0.6\npick pent-3\ntap Hair_Btn\nwait 0.6\npick boy-hair-2\n"
+     "tap Coat_Btn\nwait 0.6\npick coat-1\ntap Pent_Btn\nwait 0.6\npick pent-3\ntap Hair_Btn\nwait 0.6\npick boy-hair-2\n"
      "tap Eye_Brow_Btn\nwait 0.6\npick brows-3\ntap Glasses_Btn\nwait 0.6\npick boy-glasses-2\ntap Tie_Btn\nwait 0.6\n"
      "pick tie-1\ntap Shoes_Btn\nwait 0.6\npick loafers",
-     "Boy", "Boy_Wink", "-0.54,-1.04", nullptr, nullptr, nullptr},
+     "Boy", "Boy_Wink", "-0.54,-1.04", "Coat", "coat-1_wave", "coat-1"},
 };
 
 TEST(RewardMoment, TheDressedFigureWinksJumpsAndLandsWhereItStood) {
@@ -62,6 +63,15 @@ TEST(RewardMoment, AFramingChosenMidJumpKeepsTheFigureWhereItPutsIt) {
   ASSERT_TRUE(h.run("wait 0.4\ntap Long_Dress_Btn\nwait 2.5"));
   EXPECT_TRUE(h.expect("pos Girl == -0.04,-1.76 0.001"));
   EXPECT_TRUE(h.expect("scale Girl == 1.1,1.1 0.001"));
+}
+
+TEST(RewardMoment, AJacketPutOnDuringThePoseStaysOn) {
+  GameHarness h;
+  h.boot(kFinishes[1].scene);
+  ASSERT_TRUE(h.run(kFinishes[1].dress));
+  ASSERT_TRUE(h.run("wait 0.5\ntap Coat_Btn\nwait 0.1\npick coat-2\nwait 2"));
+  EXPECT_TRUE(h.expect("sprite Coat == coat-2"));
+  EXPECT_TRUE(h.expect("sprite Boy_Figure == boy_figure"));
 }
 
 }  // namespace

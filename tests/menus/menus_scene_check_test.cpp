@@ -30,7 +30,7 @@ TEST(MenusSceneCheck, BrokenCopiesAreNamed) {
     const char* expected;
   };
   const Case cases[] = {
-      {"02_home.json", [](nlohmann::json& d) { object_named(d, "Rate")["components"][1]["size"] = {4.2, 1.2, 0.2}; },
+      {"02_home.json", [](nlohmann::json& d) { object_named(d, "Rate")["components"][1]["size"] = {1.2, 2.0, 0.2}; },
        "02_home.json: home's 'Rate' at rest reaches into the home banner's strip"},
       {"02_home.json", [](nlohmann::json& d) { object_named(d, "BackGround_Sound")["children"].erase(2); },
        "02_home.json: 'BackGround_Sound' needs 3 children with a track each"},

@@ -138,7 +138,7 @@ bool same_affine(const Affine& p, const Affine& q) {
 bool same_draw_item(const DrawItem& p, const DrawItem& q) {
   return p.kind == q.kind && p.ui == q.ui && p.sprite == q.sprite && same_affine(p.transform, q.transform) &&
          p.local == q.local && p.color == q.color && p.flip_x == q.flip_x && p.bleed == q.bleed &&
-         p.text_size == q.text_size && p.text == q.text && p.align == q.align;
+         p.text_size == q.text_size && p.text == q.text && p.align == q.align && p.group == q.group;
 }
 
 bool same_picture(const DrawList& a, const DrawList& b) {

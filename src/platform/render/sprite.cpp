@@ -28,6 +28,11 @@ Rect Sprite::local_rect_of(const SpriteDef& def) const {
   return out;
 }
 
+DrawGroup::DrawGroup() {
+  static std::uint32_t next = 0;
+  id_ = ++next;
+}
+
 Rect Sprite::bounds() const { return object().world_matrix().bounds_of(local_rect()); }
 
 std::optional<Affine> canvas_matrix(const Object& o) {
@@ -69,9 +74,10 @@ void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Cam
   std::vector<Pending> world, ui;
   std::size_t seq = 0;
   // Walks active objects only; a canvas switches its subtree to UI drawing.
-  auto visit = [&](auto& self, Object& o, bool under_canvas) -> void {
+  auto visit = [&](auto& self, Object& o, bool under_canvas, std::uint32_t group) -> void {
     if (!o.active_self()) return;
     bool is_ui = under_canvas || o.get<Canvas>() != nullptr;
+    const std::size_t world_before = world.size(), ui_before = ui.size();
     for (auto& comp : o.components()) {
       if (!comp->enabled()) continue;
       if (auto* s = dynamic_cast<Sprite*>(comp.get())) {
@@ -134,11 +140,17 @@ void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Cam
         }
       } else if (auto* fx = dynamic_cast<ParticleEffect*>(comp.get())) {
         for (auto& pi : fx->draw_items(is_ui)) (is_ui ? ui : world).push_back({fx->order, seq++, pi});
+      } else if (auto* g = dynamic_cast<DrawGroup*>(comp.get()); g && !group) {
+        group = g->id();
       }
     }
-    for (auto& c : o.children()) self(self, *c, is_ui);
+    if (group) {
+      for (std::size_t i = world_before; i < world.size(); ++i) world[i].item.group = group;
+      for (std::size_t i = ui_before; i < ui.size(); ++i) ui[i].item.group = group;
+    }
+    for (auto& c : o.children()) self(self, *c, is_ui, group);
   };
-  for (Object* r : roots) visit(visit, *r, false);
+  for (Object* r : roots) visit(visit, *r, false, 0);
   std::stable_sort(world.begin(), world.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
   out.items.reserve(world.size() + ui.size());
   for (auto& p : world) out.items.push_back(std::move(p.item));

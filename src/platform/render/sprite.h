@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,18 @@ class TextLabel : public Component {
   bool localise = true;
 };
 
+// Marks its object's subtree as one picture: a drawing backend may keep it drawn between frames
+// and show it in one piece while nothing in it changes (the level map's twenty looks each take a
+// dozen pages). What shows is the same as its items drawn one by one.
+class DrawGroup : public Component {
+ public:
+  DrawGroup();
+  std::uint32_t id() const { return id_; }
+
+ private:
+  std::uint32_t id_;
+};
+
 // The frame's drawing, built by the engine for rendering backends.
 struct DrawItem {
   enum class Kind { Sprite, Text, Particle, Rect } kind = Kind::Sprite;
@@ -79,6 +92,7 @@ struct DrawItem {
   std::string text;
   float text_size = 0;
   std::string align;
+  std::uint32_t group = 0;  // the DrawGroup whose subtree it is in (the outermost), 0 for none
 };
 
 struct DrawList {

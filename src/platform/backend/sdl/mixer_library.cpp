@@ -14,7 +14,8 @@ const MixerLibrary* mixer_library(std::string* error) {
                      lib.bind("Mix_Volume", m.Volume) && lib.bind("Mix_PlayChannelTimed", m.PlayChannelTimed) &&
                      lib.bind("Mix_HaltChannel", m.HaltChannel) && lib.bind("Mix_Pause", m.Pause) &&
                      lib.bind("Mix_Resume", m.Resume) && lib.bind("Mix_Playing", m.Playing) &&
-                     lib.bind("Mix_GetChunk", m.GetChunk) && lib.bind("Mix_QuerySpec", m.QuerySpec);
+                     lib.bind("Mix_GetChunk", m.GetChunk) &&
+                     lib.bind("Mix_QuerySpec", m.QuerySpec) && lib.bind("Mix_RegisterEffect", m.RegisterEffect);
     return all && lib.ok() ? &m : nullptr;
   }();
   if (!loaded && error) *error = lib.error();

@@ -23,6 +23,7 @@ struct MixerLibrary {
   int (*Playing)(int) = nullptr;
   Mix_Chunk* (*GetChunk)(int) = nullptr;
   int (*QuerySpec)(int*, Uint16*, int*) = nullptr;
+  int (*RegisterEffect)(int, Mix_EffectFunc_t, Mix_EffectDone_t, void*) = nullptr;
 
   Mix_Chunk* load_file(const char* file) const { return LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1); }
   int play(int channel, Mix_Chunk* chunk, int loops) const { return PlayChannelTimed(channel, chunk, loops, -1); }

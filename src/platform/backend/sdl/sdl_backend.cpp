@@ -17,9 +17,8 @@
 
 #include "platform/backend/backend_support.h"
 #include "platform/backend/sdl/mixer_library.h"
-#include "platform/backend/sdl/ogg_decode.h"
 #include "platform/backend/sdl/sdl_draw.h"
-#include "platform/backend/sdl/sound_decoder.h"
+#include "platform/backend/sdl/sound_stream.h"
 #include "platform/backend/view.h"
 #include "platform/backend/window_place.h"
 #include "platform/base/loaded_library.h"
@@ -63,7 +62,6 @@ class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
     remember_place();
-    decoder_.reset();
     if (audio_open_) {
       for (auto& [name, chunk] : chunks_)
         if (chunk) mix_->FreeChunk(chunk);
@@ -152,7 +150,6 @@ class SdlBackend final : public Backend {
       if (!handle(e, paused_ ? ignored : out)) return false;
     }
     if (paused_) return wait_for_focus(out);
-    start_decoded_sounds();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (bool tall = wants_landscape(w, h); tall != held_) {
@@ -224,6 +221,7 @@ class SdlBackend final : public Backend {
     if (draw_) draw_->set_atlases(files.atlases, files.atlas_extents);
     // A sound asked for before its file was known is looked for again.
     std::erase_if(chunks_, [](const auto& p) { return p.second == nullptr; });
+    streamed_.clear();
   }
 
   void use_atlases(const std::vector<int>& pages) override {
@@ -250,9 +248,9 @@ class SdlBackend final : public Backend {
     });
   }
 
-  // A music track decodes to some 17 MB a 100 s: one that stops is let go at once (it loads again
-  // when next played), so a screen's track and the paused home track are all that stay decoded.
-  // Short cues stay until the next scene.
+  // Music is streamed (sound_stream.h); one the device's format made us decode whole is some 17 MB
+  // a 100 s and is let go as soon as it stops (it loads again when next played). Short cues stay
+  // until the next scene.
   static constexpr Uint32 kLongSoundBytes = 4u << 20;  // about 24 s of 16-bit stereo
   void let_go_if_long(Mix_Chunk* chunk) {
     if (!chunk || chunk->alen < kLongSoundBytes) return;
@@ -276,21 +274,22 @@ class SdlBackend final : public Backend {
     if (!open_audio()) return;
     switch (c.op) {
       case SoundCommand::Op::Play: {
-        paused_by_game_.erase(c.channel);
-        waiting_plays_.erase(c.channel);
-        if (Mix_Chunk* chunk = load_chunk(c.name)) {
-          start_play(c.channel, chunk, c.loop, c.volume);
-        } else if (decoder_ && decoder_->waiting(c.name)) {
-          // Still decoding: what the channel played ends now, as it would have, and the new sound
-          // starts with the frame that finds it decoded.
-          stop_channel(c.channel);
-          waiting_plays_[c.channel] = {c.name, c.loop, c.volume};
-        }
+        const std::filesystem::path streamed = streamed_file(c.name);
+        Mix_Chunk* chunk = streamed.empty() ? load_chunk(c.name) : nullptr;
+        if (!chunk && streamed.empty()) return;
+        int ch = mixer_channel(c.channel);
+        mix_->Volume(ch, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        if (!streamed.empty() && play_streamed(*mix_, ch, streamed, c.loop)) break;
+        if (!chunk) chunk = load_chunk(c.name);
+        if (chunk) mix_->play(ch, chunk, c.loop ? -1 : 0);
         break;
       }
       case SoundCommand::Op::Stop:
-        waiting_plays_.erase(c.channel);
-        stop_channel(c.channel);
+        if (auto it = channels_.find(c.channel); it != channels_.end()) {
+          Mix_Chunk* chunk = mix_->GetChunk(it->second);
+          mix_->HaltChannel(it->second);
+          let_go_if_long(chunk);
+        }
         break;
       case SoundCommand::Op::Pause:
         paused_by_game_.insert(c.channel);
@@ -301,8 +300,7 @@ class SdlBackend final : public Backend {
         if (auto it = channels_.find(c.channel); it != channels_.end() && !paused_) mix_->Resume(it->second);
         break;
       case SoundCommand::Op::Volume:
-        if (auto w = waiting_plays_.find(c.channel); w != waiting_plays_.end()) w->second.volume = c.volume;
-        else if (auto it = channels_.find(c.channel); it != channels_.end())
+        if (auto it = channels_.find(c.channel); it != channels_.end())
           mix_->Volume(it->second, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         break;
     }
@@ -605,87 +603,30 @@ class SdlBackend final : public Backend {
     return true;
   }
 
-  // The decoded sound; null when it is missing or on its way. A cue decodes in a millisecond or
-  // two, here and now; a longer file (a music track: 100-150 ms) is decoded on the decoder's thread.
-  static constexpr std::uintmax_t kDecodeHereBytes = 256u << 10;
+  // The file of a sound long enough to be streamed, else empty.
+  std::filesystem::path streamed_file(const std::string& name) {
+    auto it = files_.sounds.find(name);
+    if (it == files_.sounds.end()) return {};
+    std::filesystem::path file = opts_.assets / it->second;
+    auto [known, fresh] = streamed_.try_emplace(name, false);
+    if (fresh) known->second = vorbis_seconds(file) > kStreamedSeconds;
+    return known->second ? file : std::filesystem::path{};
+  }
+
   Mix_Chunk* load_chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (auto it = files_.sounds.find(name); it != files_.sounds.end()) {
-      const std::filesystem::path file = opts_.assets / it->second;
-      std::error_code ec;
-      if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kDecodeHereBytes) {
-        decoder().request(name, file.string());
-        return nullptr;
-      }
-      chunk = decode_sound(*mix_, file.string());
+      chunk = mix_->load_file((opts_.assets / it->second).c_str());
+      if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", it->second.c_str(), SDL_GetError());
     }
     chunks_[name] = chunk;  // a missing one is not looked for again
     return chunk;
   }
 
-  static Mix_Chunk* decode_sound(const MixerLibrary& mix, const std::string& file) {
-    Mix_Chunk* chunk = mix.load_file(file.c_str());
-    if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s: %s\n", file.c_str(), SDL_GetError());
-    return chunk;
-  }
-
-  SoundDecoder<Mix_Chunk>& decoder() {
-    if (!decoder_) {
-      int freq = 44100, channels = 2;
-      Uint16 format = MIX_DEFAULT_FORMAT;
-      mix_->QuerySpec(&freq, &format, &channels);
-      // Not through the mixer, which would hold the audio device meanwhile (ogg_decode.h).
-      auto decode = [mix = mix_, freq, format, channels](const std::string& f) -> Mix_Chunk* {
-        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".ogg") == 0) {
-          Mix_Chunk* chunk = decode_ogg_chunk(f, freq, format, channels);
-          if (!chunk) std::fprintf(stderr, "salon: cannot load sound %s\n", f.c_str());
-          return chunk;
-        }
-        return decode_sound(*mix, f);
-      };
-      decoder_ = std::make_unique<SoundDecoder<Mix_Chunk>>(decode, [mix = mix_](Mix_Chunk* c) { mix->FreeChunk(c); });
-    }
-    return *decoder_;
-  }
-
-  void start_play(int engine_ch, Mix_Chunk* chunk, bool loop, float volume) {
-    int ch = mixer_channel(engine_ch);
-    mix_->Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    mix_->play(ch, chunk, loop ? -1 : 0);
-    // A play that waited for its decoding may have been paused meanwhile, by the game or the window.
-    if (paused_by_game_.count(engine_ch) || paused_ || held_) mix_->Pause(ch);
-  }
-
-  void stop_channel(int engine_ch) {
-    if (auto it = channels_.find(engine_ch); it != channels_.end()) {
-      Mix_Chunk* chunk = mix_->GetChunk(it->second);
-      mix_->HaltChannel(it->second);
-      let_go_if_long(chunk);
-    }
-  }
-
-  // Sounds decoded on the decoder's thread since the last frame: the plays that waited for them
-  // start; one nobody waits for any more goes the way of a stopped sound.
-  void start_decoded_sounds() {
-    if (!decoder_) return;
-    std::vector<std::pair<std::string, Mix_Chunk*>> done = decoder_->take_done();
-    if (done.empty()) return;
-    for (const auto& [name, chunk] : done) chunks_[name] = chunk;
-    for (auto it = waiting_plays_.begin(); it != waiting_plays_.end();) {
-      auto found = chunks_.find(it->second.name);
-      if (found == chunks_.end()) {
-        ++it;
-        continue;
-      }
-      if (found->second) start_play(it->first, found->second, it->second.loop, it->second.volume);
-      it = waiting_plays_.erase(it);
-    }
-    for (const auto& [name, chunk] : done) let_go_if_long(chunk);
-  }
-
   // Mixer channels are lent to the engine's audio sources while they sound.
   int mixer_channel(int engine_ch) {
+    paused_by_game_.erase(engine_ch);
     if (auto it = channels_.find(engine_ch); it != channels_.end()) return it->second;
     int count = mix_->AllocateChannels(-1);
     int free_ch = -1;
@@ -757,13 +698,7 @@ class SdlBackend final : public Backend {
   bool audio_open_ = false, audio_failed_ = false;
   const MixerLibrary* mix_ = nullptr;  // set once the sound device is open
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
-  std::unique_ptr<SoundDecoder<Mix_Chunk>> decoder_;  // made with the first long sound
-  struct WaitingPlay {
-    std::string name;
-    bool loop = false;
-    float volume = 1;
-  };
-  std::map<int, WaitingPlay> waiting_plays_;  // by engine channel: plays of sounds still decoding
+  std::unordered_map<std::string, bool> streamed_;  // sound name -> played from its file
   std::map<int, int> channels_;  // engine channel -> mixer channel
   std::set<int> paused_by_game_;  // engine channels the game itself paused
   TouchRouter touches_;

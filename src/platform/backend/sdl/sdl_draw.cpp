@@ -15,6 +15,10 @@
 namespace eng {
 
 namespace {
+// The groups' picture's run key: never an atlas or glyph page's.
+constexpr long kGroupKey = 1L << 40;
+// The groups' picture's side (see place_groups).
+constexpr int kGroupSide = 1024;
 // A page no sprite drew for this long is let go (about three seconds): a category the player left
 // or a dress taken off stops holding its page, and a quick look back finds it still there.
 constexpr long kIdlePageFrames = 180;
@@ -163,10 +167,16 @@ SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<
     : r_(r), assets_(std::move(assets)), preload_(std::move(preload)), glyphs_(r) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
+  // The groups' picture holds their colour already weighted by coverage (drawn over clear
+  // pixels), so it goes over the screen as such: the same as drawing their items there one by one.
+  if (!software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE))
+    group_blend_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 SdlDraw::~SdlDraw() {
   for (Page& p : pages_) if (p.texture) SDL_DestroyTexture(p.texture);
+  if (group_picture_) SDL_DestroyTexture(group_picture_);
 }
 
 void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<int, int>> extents) {
@@ -403,7 +413,9 @@ ScreenQuad part_of(const ScreenQuad& line, const GlyphPages::Layout& t, int x, i
 }
 }  // namespace
 
-void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c) {
+void SdlDraw::quad(SDL_Texture* tex, const ScreenQuad& on_screen, SDL_FRect src, Color c) {
+  const ScreenQuad q = into_group_.on() ? ScreenQuad{into_group_(on_screen.tl), into_group_(on_screen.tr), into_group_(on_screen.bl)}
+                                   : on_screen;
   int tw = 1, th = 1;
   if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
@@ -493,6 +505,179 @@ std::vector<PixelBox> SdlDraw::damage(const DrawList& list, int w, int h) {
   return regions;
 }
 
+void SdlDraw::draw_item(const DrawList& list, std::size_t at_item) {
+  const DrawItem& item = list.items[at_item];
+  const ScreenQuad& q = ordered_[at_item].quad;
+  switch (item.kind) {
+    case DrawItem::Kind::Sprite: {
+      if (!item.sprite) break;
+      const SpriteDef& s = *item.sprite;
+      const std::size_t at = static_cast<std::size_t>(s.atlas);
+      Page* page = atlas(s.atlas, s.atlas >= 0 && at < page_scale_.size() ? page_scale_[at] : 1.0f);
+      if (!page) break;
+      const float k = page->shift ? 0.5f : 1.0f;
+      quad(page->texture, q, SDL_FRect{s.x * k, s.y * k, s.w * k, s.h * k}, item.color);
+      break;
+    }
+    case DrawItem::Kind::Rect:
+    case DrawItem::Kind::Particle:
+      quad(nullptr, q, SDL_FRect{0, 0, 0, 0}, item.color);
+      break;
+    case DrawItem::Kind::Text:
+      if (const GlyphPages::Layout* t = texts_drawn_[at_item])
+        for (const GlyphPages::Piece& p : t->pieces) {
+          const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
+          SDL_Texture* tex = glyphs_.page_texture(g.page);
+          if (!tex) continue;
+          quad(tex, part_of(text_quads_[at_item], *t, p.x, p.y, g.src.w, g.src.h),
+               SDL_FRect{float(g.src.x), float(g.src.y), float(g.src.w), float(g.src.h)}, item.color);
+        }
+      break;
+  }
+}
+
+void SdlDraw::find_groups(const DrawList& list, const SDL_Rect& view) {
+  found_.clear();
+  if (group_blend_ == SDL_BLENDMODE_INVALID) return;
+  const int n = static_cast<int>(list.items.size());
+  for (int i = 0; i < n;) {
+    const std::uint32_t id = list.items[std::size_t(i)].group;
+    int end = i + 1;
+    while (end < n && list.items[std::size_t(end)].group == id) ++end;
+    // A group is kept only where its items follow one another and stay in the view (world items
+    // of other sort orders may come between them; the view's clip is the screen's).
+    bool keep = id != 0 && end - i > 1;
+    for (const Group& g : found_) keep = keep && g.id != id;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int k = i; k < end && keep; ++k) {
+      keep = !list.items[std::size_t(k)].bleed;
+      const ScreenQuad& q = ordered_[std::size_t(k)].quad;
+      for (const Vec2 p : {q.tl, q.tr, q.bl, q.br()}) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+    }
+    if (keep) {
+      // Whole pixels around it, a pixel wider each way for the filtered edges.
+      Group g;
+      g.id = id;
+      g.first = i;
+      g.count = end - i;
+      const int l = int(std::floor(x0)) - 1, t = int(std::floor(y0)) - 1;
+      const int r = int(std::ceil(x1)) + 1, b = int(std::ceil(y1)) + 1;
+      g.box = {l, t, r - l, b - t};
+      // The groups' picture is drawn unclipped: a group reaching out of the view is drawn as items.
+      keep = l >= view.x && t >= view.y && r <= view.x + view.w && b <= view.y + view.h;
+      if (keep) found_.push_back(std::move(g));
+    }
+    if (!keep && id != 0) {
+      // Drawn item by item: an id seen twice is no group at all.
+      std::erase_if(found_, [&](const Group& g) { return g.id == id; });
+    }
+    i = end;
+  }
+}
+
+void SdlDraw::place_groups() {
+  groups_redrawn_ = 0;
+  if (found_.empty()) {
+    groups_.clear();
+    return;
+  }
+  // The groups' picture is made once, at one size: SDL keeps a framebuffer for each size of drawing
+  // target it was given, and on Mesa's software GL that framebuffer holds on to the last texture
+  // drawn into it, so a picture made afresh at each new size would stay in memory. Its sides are
+  // powers of two: drawn into at the screen's width (1280, 640, 300...), Mesa's software GL gave
+  // back parts of soft edges off by up to a third (DrawGroups tests); at 128 to 2048 it is right.
+  // 1024 a side holds the level map's twenty cards at 1280 x 720; on a larger screen what does not
+  // fit is drawn item by item.
+  bool fresh = false;
+  if (!group_picture_) {
+    group_w_ = group_h_ = kGroupSide;
+    group_picture_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, group_w_, group_h_);
+    if (!group_picture_ || SDL_SetTextureBlendMode(group_picture_, group_blend_) != 0) {
+      // This renderer cannot keep pictures after all: every item is drawn by itself from now on.
+      if (group_picture_) SDL_DestroyTexture(group_picture_);
+      group_picture_ = nullptr;
+      group_w_ = group_h_ = 0;
+      group_blend_ = SDL_BLENDMODE_INVALID;
+      found_.clear();
+      groups_.clear();
+      return;
+    }
+    SDL_SetTextureScaleMode(group_picture_, SDL_ScaleModeNearest);
+    fresh = true;
+  }
+  // Shelves across the picture, in the order the groups come: the same groups land in the same
+  // places frame after frame. A group that does not fit is drawn item by item.
+  int x = 0, y = 0, shelf = 0;
+  std::erase_if(found_, [&](Group& g) {
+    if (x + g.box.w > group_w_ && x > 0) {
+      y += shelf + 1;
+      x = shelf = 0;
+    }
+    if (g.box.w > group_w_ || y + g.box.h > group_h_) return true;
+    g.at = {x, y, g.box.w, g.box.h};
+    x += g.box.w + 1;
+    shelf = std::max(shelf, g.box.h);
+    return false;
+  });
+  for (Group& g : found_) {
+    auto was = std::find_if(groups_.begin(), groups_.end(), [&](const Group& o) { return o.id == g.id; });
+    const bool same = !fresh && was != groups_.end() && was->box.x == g.box.x && was->box.y == g.box.y &&
+                      was->box.w == g.box.w && was->box.h == g.box.h && was->at.x == g.at.x && was->at.y == g.at.y;
+    if (same) {
+      g.drawn = std::move(was->drawn);
+      g.view_height = was->view_height;
+      g.view_centre = was->view_centre;
+    }  // else drawn afresh below
+  }
+  groups_.swap(found_);
+}
+
+void SdlDraw::draw_groups(const DrawList& list) {
+  // Every group whose picture is out of date is drawn in one go: their places in the kept
+  // picture do not overlap, so their items share runs as the cards of a screen do.
+  std::vector<SDL_Rect> clear;
+  std::vector<OrderedQuad> items;
+  std::vector<std::pair<int, GroupPlace>> item_of;  // list index, where its group is kept
+  for (Group& g : groups_) {
+    const auto first = list.items.begin() + g.first;
+    if (g.view_height == list.view_height && g.view_centre == list.view_centre &&
+        std::equal(g.drawn.begin(), g.drawn.end(), first, first + g.count, same_draw_item))
+      continue;
+    clear.push_back(g.at);
+    const GroupPlace place{float(g.at.x - g.box.x), float(g.at.y + g.box.y + g.box.h)};
+    for (int k = g.first; k < g.first + g.count; ++k) {
+      OrderedQuad o = ordered_[std::size_t(k)];
+      o.quad = {place(o.quad.tl), place(o.quad.tr), place(o.quad.bl)};
+      items.push_back(o);
+      item_of.emplace_back(k, place);
+    }
+    g.drawn.assign(first, first + g.count);
+    g.view_height = list.view_height;
+    g.view_centre = list.view_centre;
+    ++groups_redrawn_;
+  }
+  if (clear.empty()) return;
+  flush();
+  SDL_SetRenderTarget(r_, group_picture_);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderFillRects(r_, clear.data(), static_cast<int>(clear.size()));
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  ++calls_;
+  for (int k : batched_order(items)) {
+    into_group_ = item_of[std::size_t(k)].second;
+    draw_item(list, static_cast<std::size_t>(item_of[std::size_t(k)].first));
+  }
+  flush();
+  into_group_ = {};
+  batch_tex_ = nullptr;
+  SDL_SetRenderTarget(r_, nullptr);
+}
+
 void SdlDraw::draw_region(const DrawList& list, const std::vector<int>& order, const PixelBox& region, bool whole,
                           const SDL_Rect& view) {
   const SDL_Rect box{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
@@ -514,43 +699,32 @@ void SdlDraw::draw_region(const DrawList& list, const std::vector<int>& order, c
   SDL_RenderSetClipRect(r_, clip_view);
   bool clipped = true;
 
-  for (int index : order) {
+  for (int e : order) {
+    const int index = entry_of_[static_cast<std::size_t>(e)];
+    if (index < 0) {
+      // A kept group, inside the view: one quad of the groups' picture.
+      const Group& g = groups_[static_cast<std::size_t>(-1 - index)];
+      const PixelBox at{g.box.x, g.box.y, g.box.x + g.box.w, g.box.y + g.box.h};
+      if ((!whole && !at.overlaps(region)) || in_view.empty()) continue;
+      if (!clipped) {
+        flush();
+        clipped = true;
+        SDL_RenderSetClipRect(r_, clip_view);
+      }
+      quad(group_picture_, entries_[static_cast<std::size_t>(e)].quad,
+           SDL_FRect{float(g.at.x), float(g.at.y), float(g.at.w), float(g.at.h)}, Color{1, 1, 1, 1});
+      continue;
+    }
     const auto at_item = static_cast<std::size_t>(index);
     if (!whole && !boxes_[at_item].overlaps(region)) continue;
     const DrawItem& item = list.items[at_item];
     if (!item.bleed && in_view.empty()) continue;
-    const ScreenQuad& q = ordered_[at_item].quad;
     if (item.bleed == clipped) {
       flush();
       clipped = !item.bleed;
       SDL_RenderSetClipRect(r_, clipped ? clip_view : clip_bleed);
     }
-    switch (item.kind) {
-      case DrawItem::Kind::Sprite: {
-        if (!item.sprite) break;
-        const SpriteDef& s = *item.sprite;
-        const std::size_t at = static_cast<std::size_t>(s.atlas);
-        Page* page = atlas(s.atlas, s.atlas >= 0 && at < page_scale_.size() ? page_scale_[at] : 1.0f);
-        if (!page) break;
-        const float k = page->shift ? 0.5f : 1.0f;
-        quad(page->texture, q, SDL_FRect{s.x * k, s.y * k, s.w * k, s.h * k}, item.color);
-        break;
-      }
-      case DrawItem::Kind::Rect:
-      case DrawItem::Kind::Particle:
-        quad(nullptr, q, SDL_FRect{0, 0, 0, 0}, item.color);
-        break;
-      case DrawItem::Kind::Text:
-        if (const GlyphPages::Layout* t = texts_drawn_[at_item])
-          for (const GlyphPages::Piece& p : t->pieces) {
-            const GlyphPages::Glyph& g = glyphs_.glyph(p.glyph);
-            SDL_Texture* tex = glyphs_.page_texture(g.page);
-            if (!tex) continue;
-            quad(tex, part_of(text_quads_[at_item], *t, p.x, p.y, g.src.w, g.src.h),
-                 SDL_FRect{float(g.src.x), float(g.src.y), float(g.src.w), float(g.src.h)}, item.color);
-          }
-        break;
-    }
+    draw_item(list, at_item);
   }
   flush();
   batch_tex_ = nullptr;
@@ -633,7 +807,27 @@ void SdlDraw::render(const DrawList& list) {
   const bool whole = redrawn_.size() == 1 && redrawn_.front().x0 == 0 && redrawn_.front().y0 == 0 &&
                      redrawn_.front().x1 == w && redrawn_.front().y1 == h;
   if (!redrawn_.empty()) {
-    const std::vector<int> order = batched_order(ordered_);
+    // Groups whose picture no longer shows them are drawn into it first, then each is drawn as
+    // one quad of it, in the group's place in the order.
+    find_groups(list, view);
+    place_groups();
+    draw_groups(list);
+    entries_.clear();
+    entry_of_.clear();
+    for (std::size_t i = 0, g = 0; i < list.items.size();) {
+      if (g < groups_.size() && groups_[g].first == static_cast<int>(i)) {
+        // Kept upside down (see GroupPlace): its first row is the bottom of the box.
+        const SDL_Rect& b = groups_[g].box;
+        const Vec2 bottom_left{float(b.x), float(b.y + b.h)};
+        entries_.push_back({kGroupKey, {bottom_left, bottom_left + Vec2{float(b.w), 0}, Vec2{float(b.x), float(b.y)}}});
+        entry_of_.push_back(-1 - static_cast<int>(g));
+        i += static_cast<std::size_t>(groups_[g++].count);
+        continue;
+      }
+      entries_.push_back(ordered_[i]);
+      entry_of_.push_back(static_cast<int>(i++));
+    }
+    const std::vector<int> order = batched_order(entries_);
     for (const PixelBox& region : redrawn_) draw_region(list, order, region, whole, view);
   }
   SDL_RenderSetClipRect(r_, nullptr);

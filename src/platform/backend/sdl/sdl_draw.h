@@ -108,6 +108,9 @@ class SdlDraw {
   int draw_calls() const { return draw_calls_; }
   // Glyph pages held now.
   int glyph_pages() const { return glyphs_.page_count(); }
+  // Groups (DrawGroup) drawn afresh into the groups' picture by the last frame, and held there now.
+  int groups_redrawn() const { return groups_redrawn_; }
+  int groups_kept() const { return static_cast<int>(groups_.size()); }
 
  private:
   struct Page {
@@ -127,6 +130,20 @@ class SdlDraw {
   // Asks the preloader for the pages to upload ahead that are not held yet.
   void request_ahead();
   void settle_scene();
+  // A group's items as one picture, kept in `group_picture_` between frames.
+  struct Group {
+    std::uint32_t id = 0;
+    int first = 0, count = 0;     // its items in the draw list
+    SDL_Rect box{};               // on the screen, whole pixels
+    SDL_Rect at{};                // in the groups' picture
+    std::vector<DrawItem> drawn;  // what the picture shows
+    float view_height = 0;        // and the camera it was drawn with
+    Vec2 view_centre;
+  };
+  void find_groups(const DrawList& list, const SDL_Rect& view);
+  void place_groups();
+  void draw_groups(const DrawList& list);
+  void draw_item(const DrawList& list, std::size_t index);
   void quad(SDL_Texture* tex, const ScreenQuad& q, SDL_FRect src, Color c);
   void flush();
   // Where this frame must be drawn again: the whole screen, a few regions, or nowhere.
@@ -165,6 +182,26 @@ class SdlDraw {
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
   long settle_at_frame_ = 0;  // 0: the scene in play has settled (settle_scene)
   bool settled_ = true;       // the pages the last load named are no longer uploaded ahead
+  // Groups: what each entry of the frame's drawing order is (an item, or -1 - a group), the
+  // groups of the last frame drawn, and the picture that keeps them (null where the renderer
+  // cannot compose one: the software renderer).
+  std::vector<OrderedQuad> entries_;
+  std::vector<int> entry_of_;
+  std::vector<Group> groups_, found_;
+  SDL_Texture* group_picture_ = nullptr;
+  int group_w_ = 0, group_h_ = 0;
+  SDL_BlendMode group_blend_ = SDL_BLENDMODE_INVALID;
+  // Where a group's screen pixels go in the groups' picture: moved by whole pixels, and upside
+  // down. GL counts a drawing target's rows the other way from the screen's (SDL keeps a target's
+  // first row at the top); drawn upside down, an edge lying exactly on a row of pixel centres is
+  // on the same side of its edge there as on the screen, and covers the same pixels.
+  struct GroupPlace {
+    float dx = 0, flip = 0;  // x + dx, flip - y
+    bool on() const { return flip != 0; }
+    Vec2 operator()(Vec2 p) const { return {p.x + dx, flip - p.y}; }
+  };
+  GroupPlace into_group_;  // while drawing into the groups' picture
+  int groups_redrawn_ = 0;
   // The current batch: quads of one texture (or none, for flat colour).
   SDL_Texture* batch_tex_ = nullptr;
   std::vector<SDL_Vertex> verts_;
