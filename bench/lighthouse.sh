@@ -48,6 +48,16 @@ for (const [id, goal] of Object.entries(goals)) {
   short ||= median < goal;
   console.log(`${id.padEnd(15)} ${String(median).padStart(3)} (runs: ${scores[id].join(', ')}; goal ${goal})${median < goal ? '  BELOW' : ''}`);
 }
+// What moves the performance score here: the main thread's blocking time and the largest paint.
+const audit = (id) => {
+  const v = [];
+  for (let r = 1; r <= Number(runs); ++r) v.push(JSON.parse(fs.readFileSync(`${dir}/run-${r}.report.json`, 'utf8')).audits[id].numericValue);
+  return v;
+};
+const med = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const tbt = audit('total-blocking-time'), lcp = audit('largest-contentful-paint');
+console.log(`total blocking time ${Math.round(med(tbt))} ms (runs: ${tbt.map(Math.round).join(', ')}), `
+            + `largest contentful paint ${(med(lcp) / 1000).toFixed(1)} s; load average ${require('os').loadavg()[0].toFixed(1)}`);
 console.log(`reports: ${dir}/run-*.report.html`);
 process.exit(short ? 1 : 0);
 JS

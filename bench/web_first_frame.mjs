@@ -1,5 +1,5 @@
 // The browser version's start: bytes downloaded before the first frame (compressed as a web server
-// serves them: gzip where the browser accepts it, PNG and Ogg as they are) and the time from
+// serves them: gzip where the browser accepts it, PNG, Ogg and WOFF2 as they are) and the time from
 // navigation to the first frame, in headless Chromium, each a fresh profile (nothing cached).
 //
 // node bench/web_first_frame.mjs WEB_BUILD_DIR [RUNS]
@@ -26,9 +26,9 @@ const kMsTarget = 300;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.webmanifest': 'application/manifest+json', '.json': 'application/json',
-                '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.png': 'image/png', '.ogg': 'audio/ogg' };
+                '.data': 'application/octet-stream', '.woff2': 'font/woff2', '.png': 'image/png', '.ogg': 'audio/ogg' };
 // Already compressed: sent as they are.
-const stored = new Set(['.png', '.ogg']);
+const stored = new Set(['.png', '.ogg', '.woff2']);
 const gzipped = new Map();
 
 // Every response: its path, bytes on the wire and when its last byte went out (epoch ms).

@@ -1,4 +1,5 @@
-// The browser version's frame callback on one scene, WebGL against Canvas2D (`?draw=2d`), in
+// The browser version's frame callback on one scene, WebGL (`?draw=webgl`: headless Chromium draws it in
+// software, where the game would choose Canvas2D) against Canvas2D (`?draw=2d`), in
 // headless Chromium: each requestAnimationFrame callback of the game is timed on the main thread
 // while the mouse moves over the canvas, and the draw calls of the frames drawn are counted; once
 // as a player's page runs (a still picture is not drawn again) and once with every frame drawn
@@ -66,7 +67,7 @@ const browser = await chromium.launch({
 const port = server.address().port;
 const pct = (v, p) => v.length ? [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * p))] : NaN;
 let failed = false;
-for (const [name, query] of [['WebGL', ''], ['Canvas2D', '&draw=2d'], ['WebGL', '&frames=all'],
+for (const [name, query] of [['WebGL', '&draw=webgl'], ['Canvas2D', '&draw=2d'], ['WebGL', '&draw=webgl&frames=all'],
                              ['Canvas2D', '&draw=2d&frames=all']]) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await context.newPage();

@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # changes with them, and writes each compressible file's .br and .gz beside it for the server.
 # -DSRC=<src/platform/backend/web> -DOUT=<web build dir> -DICON=<icon.svg> -DRSVG=<rsvg-convert>
 # -DASSETS=<host build's assets> -DSHOTS=<packaging/screenshots> -DBROTLI=<brotli> -DGZIP=<gzip>
+# -DFONT=<the page's TrueType font> -DPYTHON=<a python3 with fontTools and brotli>
 file(MAKE_DIRECTORY ${OUT}/assets/sound)
 file(GLOB pages RELATIVE ${ASSETS} ${ASSETS}/*.png ${ASSETS}/sound/*.ogg)
 file(GLOB stale RELATIVE ${OUT}/assets ${OUT}/assets/*.png ${OUT}/assets/sound/*.ogg)
@@ -21,8 +22,9 @@ foreach(f IN LISTS pages)
   string(APPEND h_pages ${h})
   string(APPEND SALON_WEB_PAGES ", 'assets/${f}'")
 endforeach()
-# The icons first: they are part of the version.
-foreach(size 192 512)
+# The icons first: they are part of the version. The page's own (the tab's) is the small one: a
+# browser fetches it before the game's first frame.
+foreach(size 32 192 512)
   if(NOT EXISTS ${OUT}/icon-${size}.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-${size}.png)
     execute_process(COMMAND ${RSVG} -w ${size} -h ${size} -o ${OUT}/icon-${size}.png ${ICON} RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -50,6 +52,19 @@ if(NOT EXISTS ${OUT}/icon-maskable-512.png OR ${ICON} IS_NEWER_THAN ${OUT}/icon-
     message(FATAL_ERROR "cannot draw the maskable icon (${RSVG}: ${rc})")
   endif()
 endif()
+# The page's font as WOFF2: the same outlines, hinting and layout, packed and compressed for the
+# web, without the Vietnamese letters (Latin Extended Additional, a fifth of its glyphs), which no
+# language of the game writes; every other letter, mark and sign the font has stays.
+file(REMOVE ${OUT}/Quicksand-Bold.ttf ${OUT}/Quicksand-Bold.ttf.br ${OUT}/Quicksand-Bold.ttf.gz)
+if(NOT EXISTS ${OUT}/Quicksand-Bold.woff2 OR ${FONT} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2
+   OR ${CMAKE_CURRENT_LIST_FILE} IS_NEWER_THAN ${OUT}/Quicksand-Bold.woff2)
+  execute_process(COMMAND ${PYTHON} -m fontTools.subset ${FONT} "--unicodes=U+0000-1DFF,U+1F00-FFFF"
+                          "--layout-features=*" --notdef-outline "--name-IDs=*" "--name-languages=*"
+                          --flavor=woff2 --output-file=${OUT}/Quicksand-Bold.woff2 RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot write the page's font as WOFF2 (${PYTHON}: ${rc})")
+  endif()
+endif()
 foreach(name home hub spa)
   file(COPY_FILE ${SHOTS}/${name}.png ${OUT}/screenshot-${name}.png ONLY_IF_DIFFERENT)
 endforeach()
@@ -60,18 +75,19 @@ file(MD5 ${OUT}/game.wasm h_wasm)
 file(MD5 ${OUT}/game.data h_data)
 file(MD5 ${SRC}/index.html h_page)
 file(MD5 ${OUT}/manifest.webmanifest h_manifest)
+file(MD5 ${OUT}/Quicksand-Bold.woff2 h_font)
 set(h_icons "")
-foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
+foreach(icon icon-32.png icon-192.png icon-512.png icon-maskable-512.png)
   file(MD5 ${OUT}/${icon} h)
   string(APPEND h_icons ${h})
 endforeach()
-string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}${h_manifest}${h_icons}${h_pages}")
+string(MD5 SALON_WEB_VERSION "${h_js}${h_wasm}${h_data}${h_page}${h_manifest}${h_font}${h_icons}${h_pages}")
 string(SUBSTRING ${SALON_WEB_VERSION} 0 12 SALON_WEB_VERSION)
 configure_file(${SRC}/sw.js ${OUT}/sw.js @ONLY)
 
 # Pre-compressed copies for the server (and any static host that serves them: docs/packaging.md).
-# PNG and Ogg files are compressed already.
-foreach(f index.html game.js game.wasm game.data Quicksand-Bold.ttf sw.js manifest.webmanifest)
+# PNG, Ogg and WOFF2 files are compressed already.
+foreach(f index.html game.js game.wasm game.data sw.js manifest.webmanifest)
   if(NOT EXISTS ${OUT}/${f}.br OR ${OUT}/${f} IS_NEWER_THAN ${OUT}/${f}.br)
     execute_process(COMMAND ${BROTLI} -f -q 11 -o ${OUT}/${f}.br ${OUT}/${f} RESULT_VARIABLE rc_br)
     execute_process(COMMAND ${GZIP} -9nkf ${OUT}/${f} RESULT_VARIABLE rc_gz)

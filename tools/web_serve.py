@@ -18,7 +18,7 @@ import sys
 import urllib.parse
 
 # Beside the page: the page, its scripts, the game's code and data, its font, icons and manifest.
-PAGE_KINDS = (".html", ".js", ".wasm", ".data", ".ttf", ".png", ".webmanifest")
+PAGE_KINDS = (".html", ".js", ".wasm", ".data", ".woff2", ".png", ".webmanifest")
 # Below assets/: the atlas pages and sounds the page fetches.
 ASSET_KINDS = (".png", ".ogg")
 
@@ -36,7 +36,7 @@ def game_file(name):
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
-                      ".webmanifest": "application/manifest+json", ".ttf": "font/ttf"}
+                      ".webmanifest": "application/manifest+json", ".woff2": "font/woff2"}
 
     def send_head(self):
         name = urllib.parse.unquote(self.path.split("?", 1)[0].split("#", 1)[0])

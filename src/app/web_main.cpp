@@ -88,12 +88,20 @@ std::string pressables() {
   return out.dump();
 }
 
+bool g_in_frame = false;
+
 void frame() {
+  if (g_in_frame) return;
+  g_in_frame = true;
+  struct Done {
+    ~Done() { g_in_frame = false; }
+  } done;
   try {
     g_game->frame();
   } catch (const std::exception& e) {
     salon_js_error(e.what());
     emscripten_cancel_main_loop();
+    eng::web_on_release(nullptr);
     return;
   }
   auto n = g_game->engine().clock().frame();
@@ -103,20 +111,78 @@ void frame() {
                   p.empty() ? nullptr : p.c_str());
 }
 
-void run_frames() { emscripten_set_main_loop(frame, 0, false); }
+void run_frames() {
+  emscripten_set_main_loop(frame, 0, false);
+  // A release's frame runs in its handler: a link the press opens opens inside the gesture.
+  eng::web_on_release(frame);
+}
+
+// The start is cut into steps, each its own task of the page's event loop, so the page stays
+// responsive while the game starts (one long task would block a phone's page for a few hundred
+// ms): the runtime, the drawing, the sprite manifest, the sounds and texts, the game, the first
+// scene.
+salon::GameOptions g_options;
+using StartStep = void (*)();
+void next_step(StartStep step) {
+  emscripten_async_call([](void* f) { reinterpret_cast<StartStep>(f)(); }, reinterpret_cast<void*>(step), 0);
+}
+
+// Runs one step of the start; a step that fails shows why and ends the start.
+template <class Fn>
+bool start_step(Fn&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
+    return false;
+  }
+}
 
 // The first scene loads, which asks for its atlas pages; frames follow the page's animation frames
 // once they have arrived, so the first frame already shows the art.
 void start() {
-  try {
-    int index = salon_js_boot_index();
-    if (index >= 0) g_game->boot(index);
-    else g_game->boot_default();
-  } catch (const std::exception& e) {
-    salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
-    return;
-  }
-  eng::web_when_atlases_ready(run_frames);
+  if (start_step([] {
+        int index = salon_js_boot_index();
+        if (index >= 0) g_game->boot(index);
+        else g_game->boot_default();
+      }))
+    eng::web_when_atlases_ready(run_frames);
+}
+
+void make_game() {
+  if (start_step([] { g_game = std::make_unique<salon::GameRunner>(std::move(g_options)); })) next_step(start);
+}
+
+void read_sounds_and_texts() {
+  if (start_step([] {
+        g_options.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
+        g_options.prefs_storage = eng::make_local_storage();
+        if (char* languages = salon_js_languages()) {
+          setenv("LANGUAGE", languages, 1);
+          free(languages);
+        }
+        if (std::string bad = eng::load_language_tables(std::string(kAssets) + "/text"); !bad.empty())
+          std::fprintf(stderr, "salon: %s\n", bad.c_str());
+      }))
+    next_step(make_game);
+}
+
+void read_sprites() {
+  if (start_step([] {
+        g_options.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
+      }))
+    next_step(read_sounds_and_texts);
+}
+
+void make_backend() {
+  if (start_step([] {
+        g_options.backend = eng::make_web_backend(kAssets);
+        g_options.scenes_dir = kScenes;
+        g_options.real_time = true;
+        g_options.follow_system_language = true;
+      }))
+    next_step(read_sprites);
 }
 
 }  // namespace
@@ -135,29 +201,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salon_saved_keys() {
   return text.c_str();
 }
 
+
+// The page's task that runs main also made the runtime (its static constructors): the rest starts
+// in tasks of its own.
 int main() {
   salon_js_hook_init();
   eng::events().set_sink([](const nlohmann::json& j) { salon_js_event(j.dump().c_str()); });
-  try {
-    salon::GameOptions o;
-    o.backend = eng::make_web_backend(kAssets);
-    o.scenes_dir = kScenes;
-    o.sprites = std::make_unique<eng::SpriteManifest>(eng::SpriteManifest::load(std::string(kAssets) + "/sprites.json"));
-    o.sounds = std::make_unique<eng::SoundManifest>(eng::SoundManifest::load(std::string(kAssets) + "/sounds.json"));
-    o.prefs_storage = eng::make_local_storage();
-    o.real_time = true;
-    o.follow_system_language = true;
-    if (char* languages = salon_js_languages()) {
-      setenv("LANGUAGE", languages, 1);
-      free(languages);
-    }
-    if (std::string bad = eng::load_language_tables(std::string(kAssets) + "/text"); !bad.empty())
-      std::fprintf(stderr, "salon: %s\n", bad.c_str());
-    g_game = std::make_unique<salon::GameRunner>(std::move(o));
-  } catch (const std::exception& e) {
-    salon_js_error((std::string("cannot start the game: ") + e.what()).c_str());
-    return 1;
-  }
-  start();
+  next_step(make_backend);
   return 0;
 }

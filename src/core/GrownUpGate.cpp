@@ -40,7 +40,7 @@ constexpr eng::Vec2 kPanelPos{0, 8};  // a little up, clear of a banner strip at
 constexpr eng::Vec2 kClosePos{352, 250};
 constexpr float kSlotX = 54, kSlotY = 34;
 constexpr double kPopIn = 0.25;
-constexpr double kRightPause = 0.35;  // the filled slots show green, then the way opens
+constexpr double kRightPause = 0.35;  // the filled slots show green, then the card goes
 constexpr double kWrongPause = 0.7;   // the card shakes its head, then goes
 constexpr float kShake = 14;
 
@@ -104,10 +104,13 @@ class GateCard : public eng::Behaviour {
         eng::engine().tweens().move_local(*p, eng::Vec2{kPanelPos.x + kShake, kPanelPos.y}, kWrongPause / 6, eng::Ease::Linear).loops(5, true);
       }
     }
-    co_await eng::wait(right ? kRightPause : kWrongPause);
+    // The way opens with the press that answered, while the card still shows green: a browser
+    // opens a page only from the handler of a person's press, which runs that press's frame.
     std::function<void()> then = right ? std::move(passed) : nullptr;
-    close();
+    passed = nullptr;
     if (then) then();
+    co_await eng::wait(right ? kRightPause : kWrongPause);
+    close();
   }
 
   void close() {

@@ -346,6 +346,16 @@ async function grownUpGate(p, cdp) {
   await p.screenshot({ path: path.join(outDir, 'browser-gate.png') });
   const early = await p.evaluate((n) => window.salon.events.slice(n).some((e) => e.type === 'link'), mark);
   check(!early, 'nothing opens before the answer');
+  // A popup blocker lets a page open another only from the handler of a person's press: the
+  // page is opened there (window.event is the event being handled), not from a later frame.
+  await p.evaluate(() => {
+    const open = window.open;
+    window.salonOpened = [];
+    window.open = function (...args) {
+      window.salonOpened.push({ url: String(args[0]), during: window.event ? window.event.type : null });
+      return open.apply(this, args);
+    };
+  });
   for (const k of keys) {
     await touch(p, cdp, k.x, k.y);
     await p.waitForTimeout(150);
@@ -353,6 +363,9 @@ async function grownUpGate(p, cdp) {
   const opened = await p.waitForFunction((n) => window.salon.events.slice(n).find((e) => e.type === 'link') || null,
     mark, { timeout: 5000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
   check(!!opened && String(opened.url).includes('details?id='), `the right answer opens the store page${opened ? ` (${opened.url})` : ''}`);
+  const how = await p.evaluate(() => window.salonOpened);
+  check(how.length === 1 && how[0].during === 'touchend' && how[0].url === (opened && opened.url),
+        `the store page opens in the handler of the finger's release, as a popup blocker allows (${JSON.stringify(how)})`);
 }
 
 // WebGL draws the picture Canvas2D draws: each scene opened both ways (`?draw=2d`), the two
@@ -366,7 +379,9 @@ async function webglMatchesCanvas2d() {
   const base = server.url;
   for (const scene of kPictureScenes) {
     const shots = [];
-    for (const query of ['', '&draw=2d']) {
+    // The third page leaves the choice to the game: WebGL, unless a software rasteriser draws it
+    // (as in a headless Chromium without a GPU), whose every frame is read back on the main thread.
+    for (const query of ['&draw=webgl', '&draw=2d', ...(scene === kPictureScenes[0] ? [''] : [])]) {
       const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
       const p = await context.newPage();
       const said = [];
@@ -374,9 +389,20 @@ async function webglMatchesCanvas2d() {
       await p.goto(`${base}?boot=${scene}${query}`);
       await p.waitForFunction(() => window.salon && window.salon.frame > 0, null, { timeout: 60000 }).catch(() => null);
       await p.waitForTimeout(3000);  // pages in, the entrance over
-      shots.push({ png: await p.screenshot(), webgl: !said.some((t) => t.includes('drawing with Canvas2D')), p, context });
+      const software = await p.evaluate(() => {
+        const gl = document.createElement('canvas').getContext('webgl2') || document.createElement('canvas').getContext('webgl');
+        const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        return gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : '';
+      });
+      shots.push({ png: await p.screenshot(), webgl: !said.some((t) => t.includes('drawing with Canvas2D')), p, context,
+                   software: /swiftshader|llvmpipe|softpipe|software|basic render/i.test(software) ? software : '', said });
     }
     check(shots[0].webgl && !shots[1].webgl, `scene ${scene}: drawn with WebGL, and with Canvas2D when the address asks`);
+    if (shots[2]) {
+      const { webgl, software, said } = shots[2];
+      check(software ? !webgl && said.some((t) => t.includes('WebGL is drawn in software here')) : webgl,
+            `scene ${scene}: left to choose, the game draws with ${software ? `Canvas2D, as WebGL is drawn in software (${software})` : 'WebGL'}`);
+    }
     const d = await shots[1].p.evaluate(async (pngs) => {
       const pixels = async (b64) => {
         const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());

@@ -21,7 +21,7 @@ out=$("$root/run" --web --port 2>&1); code=$?
 dir=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 mkdir -p "$dir/web/CMakeFiles" "$dir/web/assets/sound" "$dir/web/web-include"
-for f in index.html game.js game.js.br game.wasm game.wasm.gz game.data Quicksand-Bold.ttf sw.js manifest.webmanifest icon-192.png \
+for f in index.html game.js game.js.br game.wasm game.wasm.gz game.data Quicksand-Bold.woff2 sw.js manifest.webmanifest icon-192.png \
          assets/atlas0.png assets/sound/Soap.ogg CMakeCache.txt build.ninja libsalon_platform.a compile_commands.json \
          assets/notes.txt; do
   echo "$f" >"$dir/web/$f"
@@ -41,7 +41,7 @@ python3 - "$url" <<'PY' || status=1
 import sys, urllib.error, urllib.request
 url = sys.argv[1]
 cases = {"": 200, "index.html": 200, "game.js": 200, "game.wasm": 200, "game.data": 200,
-         "Quicksand-Bold.ttf": 200, "index.html?boot=7": 200, "sw.js": 200, "manifest.webmanifest": 200,
+         "Quicksand-Bold.woff2": 200, "index.html?boot=7": 200, "sw.js": 200, "manifest.webmanifest": 200,
          "icon-192.png": 200, "assets/atlas0.png": 200, "assets/sound/Soap.ogg": 200,
          "CMakeCache.txt": 404, "build.ninja": 404, "libsalon_platform.a": 404, "compile_commands.json": 404,
          "assets/notes.txt": 404, "game.js.br": 404, "game.wasm.gz": 404, "assets/": 404, "CMakeFiles/": 404, "CMakeFiles/x.txt": 404,

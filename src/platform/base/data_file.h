@@ -5,10 +5,16 @@
 // so the same relative path works from a build folder, an installed copy and the page. Never the
 // working folder.
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace eng {
 
 // The first existing file `relative` below those roots; empty when none has it.
 std::filesystem::path find_data_file(const std::filesystem::path& relative);
+
+// The rest of an open file, read in one go (a JSON parser reading the stream itself takes it a
+// character at a time, several times slower).
+std::string whole_file(std::ifstream& in);
 
 }  // namespace eng

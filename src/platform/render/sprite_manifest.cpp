@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/data_file.h"
 #include "platform/base/printable.h"
 
 namespace eng {
@@ -23,44 +24,51 @@ struct LoadError {
 json parse_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error(file.string() + ": cannot open");
+  const std::string text = whole_file(in);
   try {
-    return json::parse(in);
+    return json::parse(text);
   } catch (const json::exception& e) {
     throw std::runtime_error(file.string() + ": not valid JSON: " + printable(e.what()));
   }
 }
 
-// Field access that says which entry and field is wrong.
+// Field access that says which entry and field is wrong (the words made only for an error: a
+// manifest holds about a thousand entries, read as the game starts).
 struct Entry {
   const json& j;
-  std::string where;
+  const char* kind;  // "sprite", "sound"
+  size_t index;
+  std::string name;  // once known, it names the entry
+  std::string where() const {
+    return name.empty() ? std::string(kind) + " " + std::to_string(index) : std::string(kind) + " \"" + name + "\"";
+  }
 
   const json& field(const char* key) const {
     auto it = j.find(key);
-    if (it == j.end()) throw LoadError{where + ": missing \"" + key + "\""};
+    if (it == j.end()) throw LoadError{where() + ": missing \"" + key + "\""};
     return *it;
   }
   std::string text(const char* key) const {
     const json& v = field(key);
     if (!v.is_string() || v.get_ref<const std::string&>().empty())
-      throw LoadError{where + ": \"" + key + "\" must be a non-empty string"};
+      throw LoadError{where() + ": \"" + key + "\" must be a non-empty string"};
     return v.get<std::string>();
   }
   double number(const char* key, double fallback) const {
     if (!j.contains(key)) return fallback;
     const json& v = j.at(key);
-    if (!v.is_number()) throw LoadError{where + ": \"" + key + "\" must be a number"};
+    if (!v.is_number()) throw LoadError{where() + ": \"" + key + "\" must be a number"};
     return v.get<double>();
   }
   std::vector<double> numbers(const char* key, size_t n, bool required = true) const {
     if (!required && !j.contains(key)) return {};
     const json& v = field(key);
     if (!v.is_array() || v.size() != n)
-      throw LoadError{where + ": \"" + key + "\" must be an array of " + std::to_string(n) + " numbers"};
+      throw LoadError{where() + ": \"" + key + "\" must be an array of " + std::to_string(n) + " numbers"};
     std::vector<double> out;
     for (const json& e : v) {
       if (!e.is_number())
-        throw LoadError{where + ": \"" + key + "\" must be an array of " + std::to_string(n) + " numbers"};
+        throw LoadError{where() + ": \"" + key + "\" must be an array of " + std::to_string(n) + " numbers"};
       out.push_back(e.get<double>());
     }
     return out;
@@ -68,7 +76,7 @@ struct Entry {
   std::vector<int> ints(const char* key, size_t n) const {
     std::vector<int> out;
     for (double d : numbers(key, n)) {
-      if (d != static_cast<int>(d)) throw LoadError{where + ": \"" + key + "\" must hold whole pixels"};
+      if (d != static_cast<int>(d)) throw LoadError{where() + ": \"" + key + "\" must hold whole pixels"};
       out.push_back(static_cast<int>(d));
     }
     return out;
@@ -84,26 +92,26 @@ const json& array_field(const json& root, const char* key) {
 SpriteDef read_sprite(const Entry& e, size_t atlas_count) {
   SpriteDef d;
   d.id = e.text("id");
-  Entry named{e.j, "sprite \"" + d.id + "\""};
+  Entry named{e.j, e.kind, e.index, d.id};
   d.name = named.text("name");
   const json& atlas = named.field("atlas");
   if (!atlas.is_number_integer() || atlas.get<long long>() < 0 ||
       atlas.get<unsigned long long>() >= atlas_count)
-    throw LoadError{named.where + ": \"atlas\" must index the " + std::to_string(atlas_count) + " atlases"};
+    throw LoadError{named.where() + ": \"atlas\" must index the " + std::to_string(atlas_count) + " atlases"};
   d.atlas = atlas.get<int>();
   auto rect = named.ints("rect", 4), trim = named.ints("trim", 2), size = named.ints("size", 2);
   d.x = rect[0], d.y = rect[1], d.w = rect[2], d.h = rect[3];
   d.trim_x = trim[0], d.trim_y = trim[1];
   d.width = size[0], d.height = size[1];
   if (d.x < 0 || d.y < 0 || d.w <= 0 || d.h <= 0)
-    throw LoadError{named.where + ": \"rect\" must have a place and a positive size"};
+    throw LoadError{named.where() + ": \"rect\" must have a place and a positive size"};
   if (d.trim_x < 0 || d.trim_y < 0 || d.trim_x + d.w > d.width || d.trim_y + d.h > d.height)
-    throw LoadError{named.where + ": trimmed rect lies outside its " + std::to_string(d.width) + "x" +
+    throw LoadError{named.where() + ": trimmed rect lies outside its " + std::to_string(d.width) + "x" +
                     std::to_string(d.height) + " canvas"};
   if (auto pivot = named.numbers("pivot", 2, false); !pivot.empty())
     d.pivot_x = static_cast<float>(pivot[0]), d.pivot_y = static_cast<float>(pivot[1]);
   d.ppu = static_cast<float>(named.number("ppu", 100.0));
-  if (!(d.ppu > 0)) throw LoadError{named.where + ": \"ppu\" must be positive"};
+  if (!(d.ppu > 0)) throw LoadError{named.where() + ": \"ppu\" must be positive"};
   return d;
 }
 
@@ -134,7 +142,7 @@ SpriteManifest SpriteManifest::load(const std::filesystem::path& file) {
     const json& sprites = array_field(root, "sprites");
     for (size_t i = 0; i < sprites.size(); ++i) {
       if (!sprites[i].is_object()) throw LoadError{"sprite " + std::to_string(i) + ": expected an object"};
-      m.add(read_sprite(Entry{sprites[i], "sprite " + std::to_string(i)}, m.atlases().size()));
+      m.add(read_sprite(Entry{sprites[i], "sprite", i, {}}, m.atlases().size()));
     }
     m.set_folder(file.parent_path());
     return m;
@@ -195,12 +203,12 @@ SoundManifest SoundManifest::load(const std::filesystem::path& file) {
     const json& sounds = array_field(root, "sounds");
     for (size_t i = 0; i < sounds.size(); ++i) {
       if (!sounds[i].is_object()) throw LoadError{"sound " + std::to_string(i) + ": expected an object"};
-      Entry e{sounds[i], "sound " + std::to_string(i)};
+      Entry e{sounds[i], "sound", i, {}};
       SoundDef d{e.text("name"), e.text("file"), 0};
-      e.where = "sound \"" + d.name + "\"";
+      e.name = d.name;
       e.field("length");
       d.length = e.number("length", 0);
-      if (!(d.length >= 0)) throw LoadError{e.where + ": \"length\" must not be negative"};
+      if (!(d.length >= 0)) throw LoadError{e.where() + ": \"length\" must not be negative"};
       m.add(std::move(d));
     }
     return m;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/data_file.h"
 #include "platform/base/json_nesting.h"
 #include "platform/render/sprite_manifest.h"
 #include "platform/scene/registry.h"
@@ -20,16 +21,6 @@ namespace eng {
 using nlohmann::json;
 
 namespace {
-
-std::string whole_file(std::ifstream& in) {
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
 
 struct PendingFields {
   Component* comp;

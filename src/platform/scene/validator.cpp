@@ -153,7 +153,9 @@ std::vector<SceneCheck>& scene_checks() {
 }
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 void register_scene_check(SceneCheck check) { scene_checks().push_back(std::move(check)); }
+#endif
 
 ValidationReport validate_scene_file(const fs::path& file, const TypeRegistry& types, const SpriteManifest& sprites) {
   register_engine_types();

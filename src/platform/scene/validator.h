@@ -18,7 +18,14 @@ struct SceneLoadResult;
 // problems, each starting with `label`. Registered by the game at start-up.
 using SceneCheck = std::function<std::vector<std::string>(const SceneLoadResult& scene, const std::string& label,
                                                           const SpriteManifest& sprites)>;
+#ifdef __EMSCRIPTEN__
+// The browser never validates a scene folder (the desktop's `salon validate` does): the checks
+// are left out of the page's code, which every player downloads before the first frame.
+template <class Check>
+inline void register_scene_check(Check&&) {}
+#else
 void register_scene_check(SceneCheck check);
+#endif
 
 struct ValidationReport {
   int files = 0;

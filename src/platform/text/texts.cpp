@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/data_file.h"
 #include "platform/log/log.h"
 
 namespace eng {
@@ -24,7 +25,7 @@ Language read_table(const std::filesystem::path& file) {
   if (!in) throw std::runtime_error(file.string() + ": cannot open");
   json j;
   try {
-    j = json::parse(in);
+    j = json::parse(whole_file(in));
   } catch (const json::exception& e) {
     throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
   }

@@ -7,8 +7,8 @@
 // version's cache. The saved keys live in local storage, which needs none of this.
 const VERSION = '@SALON_WEB_VERSION@';
 const CACHE = 'salon-' + VERSION;
-const FILES = ['./', 'index.html', 'game.js', 'game.wasm', 'game.data', 'Quicksand-Bold.ttf',
-               'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'@SALON_WEB_PAGES@];
+const FILES = ['./', 'index.html', 'game.js', 'game.wasm', 'game.data', 'Quicksand-Bold.woff2',
+               'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'@SALON_WEB_PAGES@];
 const NETWORK_WAIT_MS = 4000;
 
 self.addEventListener('install', (event) => {

@@ -129,6 +129,8 @@ namespace eng {
 
 namespace {
 
+void (*g_release_frame)() = nullptr;
+
 class WebBackend final : public Backend {
  public:
   WebBackend(std::filesystem::path assets, std::string selector)
@@ -177,13 +179,16 @@ class WebBackend final : public Backend {
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(selector_.c_str(), &w, &h);
     // The canvas keeps its picture: a frame that would show the same is not drawn, one that
-    // changes little while nobody touches the page is drawn less often (StillScreen). A page
-    // whose image was still loading, or a canvas resized, is drawn again; so is any picture once a
-    // second, for a web font that finished loading after its text was drawn.
+    // changes little while nobody touches the page is drawn less often (StillScreen). The same
+    // picture is drawn again when the canvas was resized or once something it showed changed: a
+    // page it waited for arrived, a web font loaded after its text was drawn. (Each drawn frame
+    // costs the page: under software GL its pixels are read back on the main thread.)
     const double now = emscripten_get_now();
-    const bool same = shown_complete_ && w == shown_w_ && h == shown_h_ && same_picture(list, shown_);
-    if (same && now - last_drawn_ < 1000 && !draw_.every_frame()) return;
-    if (!same && !draw_.every_frame() && shown_complete_ && w == shown_w_ && h == shown_h_ &&
+    const int changes = web_picture_changes();
+    const bool same_size = w == shown_w_ && h == shown_h_;
+    const bool same = same_size && changes == shown_changes_ && same_picture(list, shown_);
+    if (same && !draw_.every_frame()) return;
+    if (!same && !draw_.every_frame() && shown_complete_ && same_size && changes == shown_changes_ &&
         !StillScreen::draw_changed((now - last_input_) / 1000, (now - last_drawn_) / 1000))
       return;
     shown_ = list;
@@ -191,6 +196,8 @@ class WebBackend final : public Backend {
     shown_h_ = h;
     last_drawn_ = now;
     shown_complete_ = draw_.draw(list, w, h, [this](int page) { return ensure_atlas(page); });
+    // Read after drawing: a page the picture asked for now is still to come, and counts when it has.
+    shown_changes_ = web_picture_changes();
   }
 
   void set_asset_files(const AssetFiles& files) override {
@@ -273,6 +280,7 @@ class WebBackend final : public Backend {
     double left = 0, top = 0;
     b->canvas_offset(&left, &top);
     b->pending_.push_back({kind, -1, b->to_canvas(e->clientX - left, e->clientY - top)});
+    if (kind == PointerSample::Kind::MouseUp && g_release_frame) g_release_frame();
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
   }
 
@@ -288,6 +296,7 @@ class WebBackend final : public Backend {
                    : type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchRouter::Phase::Ended : TouchRouter::Phase::Cancelled;
       b->touches_.route(t.identifier, phase, b->to_canvas(t.clientX - left, t.clientY - top), b->pending_);
     }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && g_release_frame) g_release_frame();
     // No scrolling or zooming of the page under the game, and no mouse events made up from the
     // touch afterwards: the router already reports it as the mouse where the game wants that.
     return EM_TRUE;
@@ -307,6 +316,7 @@ class WebBackend final : public Backend {
   DrawList shown_;  // what the canvas shows
   int shown_w_ = 0, shown_h_ = 0;
   bool shown_complete_ = false;  // every page it needed was there
+  int shown_changes_ = -1;  // web_picture_changes() when it was drawn
   double last_drawn_ = 0, last_input_ = 0;
   std::vector<PointerSample> pending_;
   std::vector<bool> atlas_asked_;
@@ -320,5 +330,7 @@ std::unique_ptr<Backend> make_web_backend(std::filesystem::path assets, std::str
 }
 
 void web_when_atlases_ready(void (*ready)()) { web_when_pages_settled(ready); }
+
+void web_on_release(void (*run_frame)()) { g_release_frame = run_frame; }
 
 }  // namespace eng

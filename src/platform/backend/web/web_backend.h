@@ -23,6 +23,12 @@ inline constexpr const char* kAssetUrl = "assets/";
 // so that the first frame already shows the first scene's art.
 void web_when_atlases_ready(void (*ready)());
 
+// Calls `run_frame` at the end of the page's handler of a release (the mouse button let go, a
+// finger lifted), after the release is queued: the game runs that press's frame there, so what
+// the press does happens inside the person's gesture, the only place a browser lets a page open
+// another (an outside link). Never called from inside a frame.
+void web_on_release(void (*run_frame)());
+
 // Saved keys in window.localStorage under `key`; a write is stored before save() returns.
 std::unique_ptr<PrefStorage> make_local_storage(std::string key = "salon.prefs");
 

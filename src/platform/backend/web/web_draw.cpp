@@ -12,21 +12,45 @@
 // pages: WebGL textures, or for Canvas2D the images and tinted copies of sprites.
 
 // Returns 1 when drawing with WebGL, plus 2 when every frame is to be drawn. In the address
-// (for comparing and measuring the two) `draw=2d` asks for Canvas2D, `frames=all` for every frame.
+// (for comparing and measuring the two) `draw=2d` asks for Canvas2D, `draw=webgl` for WebGL even
+// where it is drawn in software, `frames=all` for every frame.
 EM_JS(int, salon_gfx_init, (const char* selector), {
   var canvas = document.querySelector(UTF8ToString(selector));
-  var every = new URLSearchParams(location.search).get('frames') === 'all' ? 2 : 0;
-  var g = {canvas : canvas, gl : null, ctx : null, images : [], urls : [], tints : new Map(), pending : 0};
+  var query = new URLSearchParams(location.search);
+  var every = query.get('frames') === 'all' ? 2 : 0;
+  // changes counts what makes a drawn picture stale: a page that arrived, a font that loaded, a
+  // context given back.
+  var g = {canvas : canvas, gl : null, ctx : null, images : [], urls : [], tints : new Map(), pending : 0, changes : 0};
   Module.salonGfx = g;
   var why = 'the browser has no WebGL';
-  if (new URLSearchParams(location.search).get('draw') === '2d') {
+  // WebGL 2 where there is one: its pages of any size have mipmaps, so a page drawn small (the
+  // level map's figures at an eighth) is as smooth as Canvas2D draws it.
+  var attrs = {alpha : false, antialias : false, depth : false, stencil : false, premultipliedAlpha : true,
+               preserveDrawingBuffer : false, desynchronized : true};
+  // A WebGL drawn by a software rasteriser (no usable GPU: SwiftShader, llvmpipe) hands every
+  // frame to a software compositor by reading its pixels back on the main thread, 25-90 ms a
+  // frame at phone size; the browser's own Canvas2D draws the same picture without that. Asked on
+  // a canvas of its own, as a canvas that had a WebGL context cannot draw in 2D.
+  var software = function() {
+    try {
+      var probe = document.createElement('canvas').getContext('webgl2', attrs) || document.createElement('canvas').getContext('webgl', attrs);
+      if (!probe) return "";
+      var info = probe.getExtension('WEBGL_debug_renderer_info');
+      var name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+      var lose = probe.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? name : "";
+    } catch (e) {
+      return "";
+    }
+  };
+  var soft = "";
+  if (query.get('draw') === '2d') {
     why = 'asked for by the address';
+  } else if (query.get('draw') !== 'webgl' && (soft = software())) {
+    why = 'WebGL is drawn in software here: ' + soft;
   } else {
     try {
-      // WebGL 2 where there is one: its pages of any size have mipmaps, so a page drawn small (the
-      // level map's figures at an eighth) is as smooth as Canvas2D draws it.
-      var attrs = {alpha : false, antialias : false, depth : false, stencil : false, premultipliedAlpha : true,
-                   preserveDrawingBuffer : false, desynchronized : true};
       g.gl = canvas.getContext('webgl2', attrs);
       g.gl2 = !!g.gl;
       if (!g.gl) g.gl = canvas.getContext('webgl', attrs);
@@ -35,6 +59,7 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
     }
   }
   var fontsChanged = function() {
+    g.changes++;
     if (g.text) g.text.reset();
   };
   if (document.fonts && document.fonts.addEventListener) document.fonts.addEventListener('loadingdone', fontsChanged);
@@ -170,6 +195,7 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
   g.setUp();
   canvas.addEventListener('webglcontextlost', function(e) { e.preventDefault(); }, false);
   canvas.addEventListener('webglcontextrestored', function() {
+    g.changes++;
     g.setUp();
     for (var i = 0; i < g.urls.length; ++i)
       if (g.images[i] !== undefined) {
@@ -181,7 +207,10 @@ EM_JS(int, salon_gfx_init, (const char* selector), {
 });
 
 // Fetches and decodes an atlas page from the server, once; g.pending counts those on their way.
-// Pages come when a scene asks for them, so the first frame waits only for its own.
+// Pages come when a scene asks for them, so the first frame waits only for its own. The browser
+// decodes them off the main thread: for WebGL into a bitmap (createImageBitmap, premultiplied as
+// the textures are); for Canvas2D an image element, decoded ahead (decode()), as Canvas2D draws a
+// bitmap scaled down with other filtering than an image (the level map's figures at an eighth).
 EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
   var g = Module.salonGfx;
   if (!g.load) {
@@ -190,29 +219,53 @@ EM_JS(void, salon_gfx_load_page, (int index, const char* url), {
       g.images[index] = null;
       g.urls[index] = file;
       g.pending++;
-      var img = new Image();
       var settle = function() {
+        g.changes++;
         if (--g.pending === 0 && g.onSettled) {
           var f = g.onSettled;
           g.onSettled = null;
           f();
         }
       };
-      img.onload = function() {
-        // Not let go of meanwhile: a WebGL page goes to its texture now, before it is drawn.
-        if (g.images[index] === null) g.images[index] = g.gl ? g.texture(img, img.width, img.height) : img;
+      var loaded = function(picture) {
+        // Not let go of meanwhile: a WebGL page goes to its texture now, before it is drawn (and
+        // the decoded copy is let go of).
+        if (g.images[index] === null) {
+          g.images[index] = g.gl ? g.texture(picture, picture.width, picture.height) : picture;
+          if (g.gl && picture.close) picture.close();
+        } else if (picture.close) {
+          picture.close();
+        }
         settle();
       };
-      img.onerror = function() {
-        console.error('salon: cannot load ' + file);
+      var failed = function(e) {
+        console.error('salon: cannot load ' + file + (e ? ': ' + e : ""));
         if (g.images[index] === null) g.images[index] = false;  // not waited for again
         settle();
       };
-      img.src = file;
+      if (g.gl && typeof createImageBitmap === 'function') {
+        fetch(file).then(function(r) {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.blob();
+        }).then(function(blob) {
+          return createImageBitmap(blob, {premultiplyAlpha : 'premultiply'});
+        }).then(loaded, failed);
+      } else {
+        var img = new Image();
+        img.src = file;
+        if (img.decode) {
+          img.decode().then(function() { loaded(img); }, function() { failed(null); });
+        } else {
+          img.onload = function() { loaded(img); };
+          img.onerror = function() { failed(null); };
+        }
+      }
     };
   }
   g.load(index, UTF8ToString(url));
 });
+
+EM_JS(int, salon_gfx_changes, (), { return Module.salonGfx.changes; });
 
 // Lets go of a page no scene in play shows (and of its tinted copies).
 EM_JS(void, salon_gfx_drop_page, (int index), {
@@ -406,6 +459,7 @@ constexpr long kTextKey = 1L << 24;
 void web_load_page(int index, const std::string& url) { salon_gfx_load_page(index, url.c_str()); }
 void web_drop_page(int index) { salon_gfx_drop_page(index); }
 void web_when_pages_settled(void (*ready)()) { salon_gfx_when_pages_settled(ready); }
+int web_picture_changes() { return salon_gfx_changes(); }
 
 WebDraw::WebDraw(const std::string& selector) {
   const int how = salon_gfx_init(selector.c_str());

@@ -17,6 +17,9 @@ void web_load_page(int index, const std::string& url);
 void web_drop_page(int index);
 // Calls `ready` (from the page's event loop) once every page asked for so far has arrived.
 void web_when_pages_settled(void (*ready)());
+// Counts what makes a picture already drawn stale (a page arrived, a web font loaded, the WebGL
+// context came back): a picture is drawn again only when this moved.
+int web_picture_changes();
 
 class WebDraw {
  public:
