@@ -58,6 +58,9 @@ class GameRunner::WatchedBackend : public eng::Backend {
   void sound(const eng::SoundCommand& c) override { inner_->sound(c); }
   void set_asset_files(const eng::AssetFiles& files) override { inner_->set_asset_files(files); }
   void use_atlases(const std::vector<int>& pages) override { inner_->use_atlases(pages); }
+  void prepare_atlases(const std::vector<int>& pages, const eng::DrawList& picture) override {
+    inner_->prepare_atlases(pages, picture);
+  }
   bool screenshot(const fs::path& file, std::string* error) override { return inner_->screenshot(file, error); }
   std::string open_link(const std::string& url) override { return inner_->open_link(url); }
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }

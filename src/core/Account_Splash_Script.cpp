@@ -9,6 +9,7 @@ void Account_Splash_Script::start() { start_routine(Splash()); }
 
 eng::Routine Account_Splash_Script::Splash() {
   SceneObjects::show_sprite("Title", true);
+  SceneCatalogue::prepare(eng::engine().scene().index + 1);
   co_await eng::wait(kTitleTime);
   if (eng::Object* sound = SceneObjects::object("Sound")) eng::engine().keep_across_loads(sound);
   // The splashes open the scene after their own, so they must stay first in the catalogue.

@@ -14,6 +14,13 @@ constexpr double kAfterTip = 1.0;
 constexpr double kAfterAd = 0.2;
 }  // namespace
 
+namespace {
+const SceneCatalogue::Entry* destination() {
+  const std::optional<std::string>& name = GameManager::Instance().scene_name;
+  return name ? SceneCatalogue::by_routing_name(*name) : nullptr;
+}
+}  // namespace
+
 void Loading_Script::start() { start_routine(Show()); }
 
 eng::Routine Loading_Script::Show() {
@@ -22,12 +29,14 @@ eng::Routine Loading_Script::Show() {
     if (eng::Object* tips = eng::engine().find("Tips"))
       if (auto* label = tips->get<eng::TextLabel>()) label->text = t[static_cast<std::size_t>(tip)];
   }
+  // The destination's pages are decoded and uploaded while the tip shows, so that its first frame
+  // does not wait for them.
+  if (const SceneCatalogue::Entry* ahead = destination()) eng::engine().prepare_load(ahead->index);
   co_await eng::wait(kTipTime);
   co_await eng::wait(kAfterTip);
 
   // An unknown (or no) routing name leaves the player here.
-  const std::optional<std::string>& name = GameManager::Instance().scene_name;
-  const SceneCatalogue::Entry* dest = name ? SceneCatalogue::by_routing_name(*name) : nullptr;
+  const SceneCatalogue::Entry* dest = destination();
   if (!dest) co_return;
   if (dest->interstitial) {
     VantorStudio::VantorAds::Instance()->ShowInterstitial(*dest->interstitial);

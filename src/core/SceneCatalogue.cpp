@@ -59,5 +59,6 @@ std::optional<Scene> store_caller(std::string_view name) {
 }
 
 void load_direct(int index) { eng::engine().request_load(index); }
+void prepare(int index) { eng::engine().prepare_load(index); }
 
 }  // namespace SceneCatalogue

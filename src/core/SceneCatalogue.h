@@ -87,5 +87,8 @@ void open_store(Scene caller);
 std::optional<Scene> store_caller(std::string_view name);
 // Light moves: the target opens at the end of this frame.
 void load_direct(int index);
+// A move about to be made (after a button's short wait): the target's pages are decoded and
+// uploaded meanwhile, so that its first frame does not wait for them.
+void prepare(int index);
 
 }  // namespace SceneCatalogue

@@ -37,6 +37,7 @@ eng::Routine SplashManager::StartUp() {
   started_ = true;
   if (eng::Object* caption = SceneObjects::object(kCaption))
     if (eng::Component* blink = caption->get_component(kCaptionAnimation)) blink->set_enabled(true);
+  SceneCatalogue::prepare(eng::engine().scene().index + 1);
   co_await eng::wait(kCaptionWait);
   co_await eng::wait(kSetUpWait);
   VantorStudio::VantorAds::Instance()->LoadRewardedVideo();

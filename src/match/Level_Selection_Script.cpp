@@ -202,6 +202,7 @@ eng::Routine Level_Selection_Script::store() {
 }
 
 eng::Routine Level_Selection_Script::back() {
+  SceneCatalogue::prepare(SceneCatalogue::ModeSelection);
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::ModeSelection);
 }

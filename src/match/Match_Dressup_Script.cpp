@@ -315,6 +315,7 @@ eng::Routine Match_Dressup_Script::buttons_in() {
 }
 
 eng::Routine Match_Dressup_Script::next_btn() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(0.2);
   SceneCatalogue::route_through_loading(SceneCatalogue::LevelSelection);
 }

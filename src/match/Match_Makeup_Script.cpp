@@ -236,6 +236,7 @@ eng::Routine Match_Makeup_Script::blushon_wait() { return tool_wait(kBlushon, bl
 void Match_Makeup_Script::match_popup_btn() { MatchStage::toggle_card(bg_size, kCardLarge); }
 
 eng::Routine Match_Makeup_Script::next() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(0.3);
   SceneCatalogue::route_through_loading(SceneCatalogue::LevelDressup);
 }

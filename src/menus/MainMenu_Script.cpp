@@ -53,6 +53,7 @@ eng::Routine MainMenu_Script::StartMenu() {
 }
 
 eng::Routine MainMenu_Script::play() {
+  SceneCatalogue::prepare(SceneCatalogue::ModeSelection);
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::ModeSelection);
 }

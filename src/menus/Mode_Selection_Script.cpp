@@ -67,16 +67,19 @@ void Mode_Selection_Script::set_modes_enabled(bool on) {
 }
 
 eng::Routine Mode_Selection_Script::free() {
+  SceneCatalogue::prepare(SceneCatalogue::Selection);
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::Selection);
 }
 
 eng::Routine Mode_Selection_Script::match() {
+  SceneCatalogue::prepare(SceneCatalogue::LevelSelection);
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::LevelSelection);
 }
 
 eng::Routine Mode_Selection_Script::home() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(kButtonWait);
   SceneCatalogue::route_through_loading(SceneCatalogue::Home);
 }

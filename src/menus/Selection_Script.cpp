@@ -53,6 +53,7 @@ void Selection_Script::open(const Tile& t) {
 }
 
 eng::Routine Selection_Script::route(SceneCatalogue::Scene destination) {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(kTileWait);
   SceneCatalogue::route_through_loading(destination);
 }
@@ -64,6 +65,7 @@ eng::Routine Selection_Script::_boy_dressup() { return route(SceneCatalogue::Boy
 eng::Routine Selection_Script::camera() { return route(SceneCatalogue::Screenshot); }
 
 eng::Routine Selection_Script::back() {
+  SceneCatalogue::prepare(SceneCatalogue::ModeSelection);
   co_await wait(kBackWait);
   SceneCatalogue::load_direct(SceneCatalogue::ModeSelection);
 }

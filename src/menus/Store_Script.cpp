@@ -40,6 +40,8 @@ void Store_Script::all_level_unlocked() {
 void Store_Script::rate() { Links::open(Links::Page::App); }
 
 eng::Routine Store_Script::back() {
+  if (const GameManager::Text& opener = GameManager::Instance().current_scene)
+    if (auto menu = SceneCatalogue::store_caller(*opener)) SceneCatalogue::prepare(*menu);
   co_await wait(kBackWait);
   const GameManager::Text& caller = GameManager::Instance().current_scene;
   if (auto menu = caller ? SceneCatalogue::store_caller(*caller) : std::nullopt) {

@@ -114,6 +114,7 @@ void S::switch_character() {
 
 eng::Routine S::home() {
   Wardrobe::pop_pressed();
+  SceneCatalogue::prepare(SceneCatalogue::Home);
   co_await wait(kButtonWait);
   SceneCatalogue::load_direct(SceneCatalogue::Home);
 }

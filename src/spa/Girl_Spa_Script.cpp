@@ -372,6 +372,7 @@ eng::Routine Girl_Spa_Script::steamer_wait() {
 }
 
 eng::Routine Girl_Spa_Script::next() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(0.3);
   eng::engine().prefs().set(SavedKeys::spa_done, 1);
   SceneCatalogue::route_through_loading(SceneCatalogue::Selection);

@@ -145,6 +145,7 @@ void B::update() {
 }
 
 eng::Routine B::next() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::boy_dressup_done, 1);
   SceneCatalogue::route_through_loading(SceneCatalogue::Selection);

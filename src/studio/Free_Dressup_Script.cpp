@@ -140,6 +140,7 @@ void Free_Dressup_Script::update() {
 }
 
 eng::Routine Free_Dressup_Script::next() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_dressup_done, 1);
   SceneCatalogue::route_through_loading(SceneCatalogue::Selection);

@@ -187,6 +187,7 @@ eng::Routine Free_Makeup_Script::eyelash_wait() { return finish(kEyelash, eyelas
 eng::Routine Free_Makeup_Script::stop_particle() { return Celebrate::stop_confetti(kConfettiTime); }
 
 eng::Routine Free_Makeup_Script::next() {
+  SceneCatalogue::prepare(SceneCatalogue::Loading);
   co_await wait(kButtonWait);
   eng::engine().prefs().set(SavedKeys::girl_makeup_done, 1);
   SceneCatalogue::route_through_loading(SceneCatalogue::Selection);

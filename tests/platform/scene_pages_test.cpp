@@ -1,6 +1,7 @@
 // A scene load tells the backend which atlas pages the objects in play show: the new scene's shown
 // sprites and those of the objects kept across loads. A sprite on an inactive object or a disabled
 // one is left to load when first drawn, so a scene naming a whole wardrobe holds only what it shows.
+// A scene about to load has the same pages readied ahead.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,7 +23,8 @@ namespace {
 class PageBackend : public HeadlessBackend {
  public:
   void use_atlases(const std::vector<int>& pages) override { calls.push_back(pages); }
-  std::vector<std::vector<int>> calls;
+  void prepare_atlases(const std::vector<int>& pages, const DrawList&) override { prepared.push_back(pages); }
+  std::vector<std::vector<int>> calls, prepared;
 };
 
 TEST(ScenePages, ALoadNamesTheScenesPagesAndTheKeptObjects) {
@@ -56,6 +58,22 @@ TEST(ScenePages, ALoadNamesTheScenesPagesAndTheKeptObjects) {
 
   ASSERT_TRUE(load(2, {{"name", "two"}, {"objects", nlohmann::json::array()}}));
   EXPECT_EQ(backend->calls.back(), (std::vector<int>{3}));
+
+  // Readied before its load (the loading screen's destination): the pages the load will name, the
+  // scene in play left as it is; a scene with no file readies nothing.
+  e.set_scene_locator([&](int index) -> std::optional<std::filesystem::path> {
+    if (index != 1) return std::nullopt;
+    return dir / "1.json";
+  });
+  EXPECT_TRUE(e.prepare_load(1));
+  ASSERT_EQ(backend->prepared.size(), 1u);
+  EXPECT_EQ(backend->prepared.back(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(e.scene().name, "two");
+  EXPECT_EQ(backend->calls.size(), 2u);
+  EXPECT_FALSE(e.prepare_load(5));
+  EXPECT_EQ(backend->prepared.size(), 1u);
+  ASSERT_TRUE(e.load_now(1));
+  EXPECT_EQ(backend->calls.back(), backend->prepared.back());
   std::filesystem::remove_all(dir);
 }
 

@@ -1,7 +1,8 @@
 // The desktop renderer holds only the atlas pages of the scene in play: a scene load readies its
 // own pages and lets go of the rest, a page drawn without being asked for is loaded when drawn, and
 // a page nothing drew for a while is let go; a page drawn only at half size or less is held at half
-// size.
+// size. The next scene's pages are uploaded ahead, a page a frame, at the size its picture draws
+// each at (else the size each was last held at).
 #ifdef SALON_HAVE_SDL
 
 #include <SDL.h>
@@ -54,7 +55,8 @@ class AtlasPages : public ::testing::Test {
   static std::string file(int i) { return "atlas-page-" + std::to_string(i) + ".png"; }
   // One frame showing a sprite of each of these pages, `half` world units either side of its
   // centre (the window is 64 x 36 for the 12.8 x 7.2 units of the view: 5 pixels a unit).
-  void show(std::initializer_list<int> pages, float half = 0.08f) {
+  void show(std::initializer_list<int> pages, float half = 0.08f) { draw_->render(picture(pages, half)); }
+  DrawList picture(std::initializer_list<int> pages, float half) {
     DrawList list;
     for (int p : pages) {
       DrawItem item;
@@ -63,7 +65,7 @@ class AtlasPages : public ::testing::Test {
       item.color = {1, 1, 1, 1};
       list.items.push_back(item);
     }
-    draw_->render(list);
+    return list;
   }
 
   fs::path dir_;
@@ -146,21 +148,121 @@ TEST_F(AtlasPages, APageDrawnOnlySmallIsHeldAtHalfSizeUntilDrawnLarger) {
 
 TEST_F(AtlasPages, ThePreloaderHandsOverEveryPageAskedForInAnyOrderAndOnlyOnce) {
   // It keeps only a couple of pages ahead, so the last asked for is taken while still queued (or
-  // while being decoded, or decoded: each way it comes whole).
+  // while being decoded, or decoded: each way it comes at the size asked for).
   AtlasPreloader pre(dir_);
-  pre.request({file(0), file(1), file(2)});
+  pre.request({{file(0)}, {file(1), 1}, {file(2)}});
   for (int i : {2, 0, 1}) {
-    SDL_Surface* s = pre.take(file(i));
-    ASSERT_NE(s, nullptr) << i;
-    EXPECT_EQ(s->w, 16);
-    SDL_FreeSurface(s);
+    AtlasPreloader::Decoded d = pre.take(file(i));
+    ASSERT_NE(d.image, nullptr) << i;
+    EXPECT_EQ(d.shift, i == 1 ? 1 : 0);
+    EXPECT_EQ(d.image->w, i == 1 ? 8 : 16);
+    SDL_FreeSurface(d.image);
   }
-  EXPECT_EQ(pre.take(file(1)), nullptr);  // taken already
-  pre.request({file(0)});
-  EXPECT_EQ(pre.take(file(2)), nullptr);  // not asked for
-  SDL_Surface* again = pre.take(file(0));
+  EXPECT_EQ(pre.take(file(1)).image, nullptr);  // taken already
+  EXPECT_FALSE(pre.take_ready(file(1)));
+  pre.request({{file(0)}});
+  EXPECT_EQ(pre.take(file(2)).image, nullptr);  // not asked for
+  SDL_Surface* again = pre.take(file(0)).image;
   EXPECT_NE(again, nullptr);
   SDL_FreeSurface(again);
+}
+
+// The next scene's pages, readied while the scene before plays on.
+class PagesAhead : public AtlasPages {
+ protected:
+  // Frames of the scene in play (page 0) until `count` pages are held, each frame uploading at most
+  // one more; false when the preloader never delivers.
+  bool frames_until_held(int count) {
+    for (int f = 0; f < 20000 && draw_->loaded_atlases() < count; ++f) {
+      const int before = draw_->loaded_atlases();
+      draw_->upload_ahead();
+      const int uploaded = draw_->loaded_atlases() - before;
+      if (uploaded > 1) return false;
+      show({0});
+      if (uploaded == 0) SDL_Delay(1);
+    }
+    return draw_->loaded_atlases() == count;
+  }
+};
+
+TEST_F(PagesAhead, AreUploadedOneAFrameAndNotDecodedAgainWhenFirstDrawn) {
+  draw_->use_atlases({0});
+  show({0});
+  draw_->prepare_atlases({1, 2}, picture({1, 2}, 1.6f));
+  ASSERT_TRUE(frames_until_held(3));
+  // Their files gone: a page decoded again at its first drawing would not draw.
+  fs::remove(dir_ / file(1));
+  fs::remove(dir_ / file(2));
+  draw_->use_atlases({1, 2});
+  show({1, 2}, 1.6f);  // drawn whole, as they were readied
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  EXPECT_EQ(draw_->atlas_shift(2), 0);
+}
+
+TEST_F(PagesAhead, StayUntilTheLoadHoweverLongAndGoWhenItDoesNotNameThem) {
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({1, 2}, {});
+  ASSERT_TRUE(frames_until_held(3));
+  // A long loading screen: far longer than a page of the scene in play may go undrawn.
+  for (int f = 0; f < 400; ++f) show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 3);
+  // The scene that came shows page 1 only; from its load on page 1 is held as any page of it.
+  draw_->use_atlases({1});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  for (int f = 0; f < 400; ++f) show({});
+  EXPECT_EQ(draw_->loaded_atlases(), 0);
+}
+
+TEST_F(PagesAhead, APageALoadNamedIsNotHeldPastTheScenesStartUndrawn) {
+  // Both named by the load and uploaded before its first frame; its start hides what page 1 shows.
+  draw_->use_atlases({0, 1});
+  for (int i = 0; i < 20000 && draw_->loaded_atlases() < 2; ++i) {
+    draw_->upload_ahead();
+    if (draw_->loaded_atlases() < 2) SDL_Delay(1);
+  }
+  ASSERT_EQ(draw_->loaded_atlases(), 2);
+  show({0});
+  show({0});
+  EXPECT_EQ(draw_->loaded_atlases(), 1);
+  // Shown later after all: it still draws.
+  show({0, 1});
+  EXPECT_EQ(draw_->loaded_atlases(), 2);
+}
+
+TEST_F(PagesAhead, AreReadAtTheSizeTheNextPictureDrawsThemElseAtTheSizeLastHeld) {
+  // The next scene's picture shows page 2 small: readied at half size, and drawn so with no
+  // reading again (its file gone).
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({2}, picture({2}, 0.16f));
+  ASSERT_TRUE(frames_until_held(2));
+  EXPECT_EQ(draw_->atlas_shift(2), 1);
+  fs::remove(dir_ / file(2));
+  draw_->use_atlases({2});
+  show({2}, 0.16f);
+  EXPECT_EQ(draw_->atlas_shift(2), 1);
+
+  // Page 1, which the picture does not show (a script places it), was shown small on an earlier
+  // visit: readied at half size.
+  draw_->use_atlases({1});
+  show({1}, 0.16f);
+  ASSERT_EQ(draw_->atlas_shift(1), 1);
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({1}, {});
+  ASSERT_TRUE(frames_until_held(2));
+  EXPECT_EQ(draw_->atlas_shift(1), 1);
+  // This visit shows it large: read whole, as a page first drawn large is.
+  draw_->use_atlases({1});
+  show({1}, 1.6f);
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  // Readied whole and first drawn small: held at half size, as a page first drawn small is.
+  draw_->use_atlases({0});
+  draw_->prepare_atlases({1}, {});
+  ASSERT_TRUE(frames_until_held(2));
+  EXPECT_EQ(draw_->atlas_shift(1), 0);
+  draw_->use_atlases({1});
+  show({1}, 0.16f);
+  EXPECT_EQ(draw_->atlas_shift(1), 1);
 }
 
 TEST(HalfSize, EachPixelIsTheSquareItCoversWithSoftEdgesKeepingTheirColour) {

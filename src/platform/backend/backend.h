@@ -55,6 +55,11 @@ class Backend {
   // show. A drawing backend readies these and lets go of what the last scene held (the other pages,
   // sounds no longer sounding); a page drawn later all the same is loaded when it is first drawn.
   virtual void use_atlases(const std::vector<int>&) {}
+  // Before a scene loads: the pages it will show (Engine::prepare_load), and its picture as its
+  // file places it (how large each page is drawn). A drawing backend decodes and uploads them a
+  // little each frame while the scene before plays on, keeping them until the load's use_atlases,
+  // which keeps those it names.
+  virtual void prepare_atlases(const std::vector<int>& /*pages*/, const DrawList& /*picture*/) {}
   // Saves what the screen shows; false with a reason when it cannot.
   virtual bool screenshot(const std::filesystem::path&, std::string* error) {
     if (error) *error = "the " + name() + " backend does not render";

@@ -6,7 +6,9 @@ namespace eng {
 
 // Once at start: blocks of 256 KiB and more are mapped on their own and unmapped when freed. By
 // default glibc raises that threshold each time such a block is freed, so the next pages come from
-// the heap and stay there after they are let go.
+// the heap and stay there after they are let go. All threads share one heap: a thread's own heap
+// grows a block in place past that threshold (a music track decoded on a worker kept some 19 MiB
+// there) and keeps what it freed.
 void map_big_blocks();
 
 // After a scene change: free heap pages lying between blocks still in use go back to the system.

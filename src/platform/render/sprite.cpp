@@ -57,8 +57,15 @@ std::array<Affine, 4> mirrors_around(const Rect& r) {
 
 void build_draw_list(DrawList& out) {
   Engine& e = engine();
+  std::vector<Object*> roots;
+  for (auto& r : e.scene_roots()) roots.push_back(r.get());
+  for (auto& r : e.kept_roots()) roots.push_back(r.get());
+  build_draw_list(out, roots, e.main_camera());
+}
+
+void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Camera* cam) {
   out.items.clear();
-  if (Camera* cam = e.main_camera()) {
+  if (cam) {
     out.clear = cam->background;
     out.view_height = cam->height;
     Vec3 p = cam->object().world_position();
@@ -98,7 +105,7 @@ void build_draw_list(DrawList& out) {
         into.push_back({order, seq++, d});
         if (s->mirror_beyond) {
           // The bars show the picture's plain layers where it has them: no words or things backwards.
-          const SpriteDef& far = e.sprites().beyond(*s->sprite);
+          const SpriteDef& far = engine().sprites().beyond(*s->sprite);
           Rect far_local = &far == s->sprite ? d.local : s->local_rect_of(far);
           if (is_ui && &far != s->sprite) {
             // the same size on the canvas as the picture it stands for, whatever its own resolution
@@ -143,8 +150,7 @@ void build_draw_list(DrawList& out) {
     }
     for (auto& c : o.children()) self(self, *c, is_ui, group);
   };
-  for (auto& r : e.scene_roots()) visit(visit, *r, false, 0);
-  for (auto& r : e.kept_roots()) visit(visit, *r, false, 0);
+  for (Object* r : roots) visit(visit, *r, false, 0);
   std::stable_sort(world.begin(), world.end(), [](const Pending& a, const Pending& b) { return a.order < b.order; });
   out.items.reserve(world.size() + ui.size());
   for (auto& p : world) out.items.push_back(std::move(p.item));

@@ -104,6 +104,9 @@ struct DrawList {
 
 // Builds the draw list: world sprites by sort order then hierarchy order, then the UI canvas.
 void build_draw_list(DrawList& out);
+// The same for these roots seen through `camera` (null: the default view): a scene read ahead of
+// its load, whose first picture says which pages it draws and how large.
+void build_draw_list(DrawList& out, const std::vector<Object*>& roots, const Camera* camera);
 
 // The four mirror images of a rectangle across its left, right, bottom and top edges.
 std::array<Affine, 4> mirrors_around(const Rect& r);

@@ -84,15 +84,28 @@ void Engine::hand_asset_files() {
 // The pages of what the objects in play show: a sprite on an inactive object, a disabled one or one
 // only named in a list comes from a page loaded when it is first drawn, so a scene that names a
 // whole wardrobe does not hold every page of it.
+namespace {
+// The camera the picture is seen through: the first main camera in play, else the first in play.
+Camera* camera_of(const std::vector<Object*>& roots) {
+  Camera* first = nullptr;
+  for (Object* r : roots)
+    r->walk([&](Object& o) {
+      if ((first && first->main) || !o.active_in_hierarchy()) return;
+      if (auto* c = o.get<Camera>(); c && c->enabled() && (!first || c->main)) first = c;
+    });
+  return first;
+}
+void add_pages_shown(Object& o, const SpriteManifest& sprites, std::set<int>& pages) {
+  if (!o.active_in_hierarchy()) return;
+  if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) {
+    pages.insert(s->sprite->atlas);
+    if (s->mirror_beyond) pages.insert(sprites.beyond(*s->sprite).atlas);  // what the bars show
+  }
+}
+}  // namespace
 void Engine::hand_scene_atlases() {
   std::set<int> pages;
-  walk_all([&](Object& o) {
-    if (!o.active_in_hierarchy()) return;
-    if (const auto* s = o.get<Sprite>(); s && s->enabled() && s->sprite) {
-      pages.insert(s->sprite->atlas);
-      if (s->mirror_beyond) pages.insert(sprites_->beyond(*s->sprite).atlas);  // what the bars show
-    }
-  });
+  walk_all([&](Object& o) { add_pages_shown(o, *sprites_, pages); });
   backend_->use_atlases(std::vector<int>(pages.begin(), pages.end()));
 }
 void Engine::set_prefs(std::unique_ptr<PrefStore> p) { prefs_ = std::move(p); }
@@ -587,6 +600,24 @@ bool Engine::load_now(int build_index) {
   return load_file_now(*file, build_index);
 }
 
+bool Engine::prepare_load(int build_index) {
+  std::optional<std::filesystem::path> file = locator_ ? locator_(build_index) : std::nullopt;
+  if (!file) return false;
+  SceneLoadResult result = read_scene_file(*file, TypeRegistry::instance(), *sprites_, kept_roots_);
+  if (!result.ok) return false;
+  // What hand_scene_atlases will name once it is loaded: its objects and the kept ones; and its
+  // picture as the file places it, which says how large each page is drawn.
+  std::set<int> pages;
+  std::vector<Object*> roots;
+  for (auto& r : result.roots) roots.push_back(r.get());
+  for (auto& r : kept_roots_) roots.push_back(r.get());
+  for (Object* r : roots) r->walk([&](Object& o) { add_pages_shown(o, *sprites_, pages); });
+  DrawList picture;
+  build_draw_list(picture, roots, camera_of(roots));
+  backend_->prepare_atlases(std::vector<int>(pages.begin(), pages.end()), picture);
+  return true;
+}
+
 bool Engine::load_file_now(const std::filesystem::path& file, int build_index) {
   SceneLoadResult result = read_scene_file(file, TypeRegistry::instance(), *sprites_, kept_roots_);
   for (auto& e : result.errors) log_line(e);
@@ -613,16 +644,10 @@ bool Engine::load_file_now(const std::filesystem::path& file, int build_index) {
 
 Camera* Engine::main_camera() {
   if (Camera* c = main_camera_.get(); c && c->live()) return c;
-  Camera* first = nullptr;
-  Camera* main = nullptr;
-  walk_all([&](Object& o) {
-    if (main || !o.active_in_hierarchy()) return;
-    if (auto* c = o.get<Camera>(); c && c->enabled()) {
-      if (!first) first = c;
-      if (c->main) main = c;
-    }
-  });
-  main_camera_ = Ref<Camera>(main ? main : first);
+  std::vector<Object*> roots;
+  for (auto& r : scene_roots_) roots.push_back(r.get());
+  for (auto& r : kept_roots_) roots.push_back(r.get());
+  main_camera_ = Ref<Camera>(camera_of(roots));
   return main_camera_.get();
 }
 

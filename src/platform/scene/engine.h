@@ -115,6 +115,11 @@ class Engine {
   // Loads at once (used by boot and tests); false with a logged reason on failure.
   bool load_now(int build_index);
   bool load_file_now(const std::filesystem::path& file, int build_index = -1);
+  // A scene about to be loaded (the loading screen's destination, the screen a button leads to):
+  // the pages its load will name are handed to the backend now (Backend::prepare_atlases), so
+  // that its first frame need not decode them. The file is read here and let go; false when it
+  // cannot be read.
+  bool prepare_load(int build_index);
   const SceneInfo& scene() const { return scene_; }
   Camera* main_camera();
 

@@ -170,6 +170,7 @@ class SdlBackend final : public Backend {
     // Nobody sees an offscreen frame: it is drawn when a screenshot asks for it, so a screenshot
     // run costs one core, not one per rasteriser thread.
     if (opts_.offscreen && !opts_.draw_unseen) return;
+    draw_->upload_ahead();
     const bool drawing = opts_.offscreen ? undrawn_ : draw_now();
     if (drawing) {
       draw_->render(last_);
@@ -226,6 +227,11 @@ class SdlBackend final : public Backend {
   void use_atlases(const std::vector<int>& pages) override {
     if (draw_) draw_->use_atlases(pages);
     forget_quiet_sounds();
+  }
+
+  // An offscreen run that draws only for screenshots holds no page ahead either.
+  void prepare_atlases(const std::vector<int>& pages, const DrawList& picture) override {
+    if (draw_ && (!opts_.offscreen || opts_.draw_unseen)) draw_->prepare_atlases(pages, picture);
   }
 
   // A new scene: decoded sounds not sounding now are let go (they load again when next played),

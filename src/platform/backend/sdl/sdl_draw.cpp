@@ -28,6 +28,12 @@ constexpr float kHalfScale = 0.5f;
 constexpr std::size_t kPagesAhead = 2;
 // Glyph pages are cheaper to remake and go sooner.
 constexpr long kIdleTextFrames = 120;
+// Screen pixels per art pixel of a sprite drawn on `q` (0 for an empty sprite).
+float drawn_scale(const ScreenQuad& q, const SpriteDef& s) {
+  if (s.w <= 0 || s.h <= 0) return 0;
+  const Vec2 x_axis = q.tr - q.tl, y_axis = q.bl - q.tl;
+  return std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+}
 Uint8 byte(float f) { return static_cast<Uint8>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color sdl_color(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 }  // namespace
@@ -65,7 +71,7 @@ AtlasPreloader::~AtlasPreloader() {
     cv_.notify_all();
   }
   thread_.join();
-  for (auto& [f, s] : ready_) SDL_FreeSurface(s);
+  for (auto& [f, d] : ready_) SDL_FreeSurface(d.image);
 }
 
 void AtlasPreloader::run() {
@@ -75,35 +81,35 @@ void AtlasPreloader::run() {
     // decoded size on top of what is drawn.
     cv_.wait(lock, [&] { return stop_ || (!queue_.empty() && ready_.size() < kPagesAhead); });
     if (stop_) return;
-    std::string file = queue_.front();
+    Wanted file = queue_.front();
     queue_.pop_front();
-    decoding_ = file;
+    decoding_ = file.file;
     lock.unlock();
-    SDL_Surface* s = decode(file);
+    Decoded d = decode(file);
     lock.lock();
     decoding_.clear();
-    pending_.erase(file);
-    if (stop_ && s) SDL_FreeSurface(s);
-    else if (auto [it, fresh] = ready_.emplace(file, s); !fresh && s) SDL_FreeSurface(s);
+    pending_.erase(file.file);
+    // Asked for no longer (another scene came first): it would only take a place ahead.
+    if (stop_ || !wanted_.count(file.file)) SDL_FreeSurface(d.image);
+    else if (auto [it, fresh] = ready_.emplace(file.file, d); !fresh) SDL_FreeSurface(d.image);
     cv_.notify_all();
   }
 }
 
-void AtlasPreloader::request(const std::vector<std::string>& files) {
+void AtlasPreloader::request(const std::vector<Wanted>& files) {
   std::lock_guard<std::mutex> lock(m_);
-  std::set<std::string> wanted(files.begin(), files.end());
+  wanted_.clear();
+  for (const Wanted& w : files) wanted_.insert(w.file);
   for (auto it = ready_.begin(); it != ready_.end();) {
-    if (wanted.count(it->first)) { ++it; continue; }
-    if (it->second) SDL_FreeSurface(it->second);
+    if (wanted_.count(it->first)) { ++it; continue; }
+    SDL_FreeSurface(it->second.image);
     it = ready_.erase(it);
   }
-  std::erase_if(queue_, [&](const std::string& f) {
-    if (wanted.count(f)) return false;
-    pending_.erase(f);
-    return true;
-  });
-  for (const std::string& f : files)
-    if (!ready_.count(f) && pending_.insert(f).second) queue_.push_back(f);
+  // Queued again in the order asked for: the pages drawn first come first.
+  for (const Wanted& w : queue_) pending_.erase(w.file);
+  queue_.clear();
+  for (const Wanted& w : files)
+    if (!ready_.count(w.file) && w.file != decoding_ && pending_.insert(w.file).second) queue_.push_back(w);
   cv_.notify_all();
 }
 
@@ -112,31 +118,49 @@ void AtlasPreloader::set_extents(std::map<std::string, std::pair<int, int>> exte
   extents_ = std::move(extents);
 }
 
-SDL_Surface* AtlasPreloader::decode(const std::string& file) {
+AtlasPreloader::Decoded AtlasPreloader::decode(const Wanted& file) {
   std::optional<std::pair<int, int>> extent;
   {
     std::lock_guard<std::mutex> lock(m_);
-    if (auto it = extents_.find(file); it != extents_.end()) extent = it->second;
+    if (auto it = extents_.find(file.file); it != extents_.end()) extent = it->second;
   }
-  return load_checked_page(assets_ / file, extent ? &*extent : nullptr);
+  SDL_Surface* image = load_checked_page(assets_ / file.file, extent ? &*extent : nullptr);
+  if (image && file.shift == 1) {
+    SDL_Surface* half = half_size(image);
+    SDL_FreeSurface(image);
+    return {half, 1};
+  }
+  return {image, 0};
 }
 
-SDL_Surface* AtlasPreloader::take(const std::string& file) {
+AtlasPreloader::Decoded AtlasPreloader::take(const std::string& file) {
   std::unique_lock<std::mutex> lock(m_);
   // Still queued: decoded here and now rather than waiting behind the pages queued before it.
-  if (auto q = std::find(queue_.begin(), queue_.end(), file); q != queue_.end()) {
+  if (auto q = std::find_if(queue_.begin(), queue_.end(), [&](const Wanted& w) { return w.file == file; });
+      q != queue_.end()) {
+    Wanted w = *q;
     queue_.erase(q);
     pending_.erase(file);
     lock.unlock();
-    return decode(file);
+    return decode(w);
   }
   cv_.wait(lock, [&] { return decoding_ != file; });
   auto it = ready_.find(file);
-  if (it == ready_.end()) return nullptr;
-  SDL_Surface* s = it->second;
+  if (it == ready_.end()) return {};
+  Decoded d = it->second;
   ready_.erase(it);
   cv_.notify_all();  // room for the next page
-  return s;
+  return d;
+}
+
+std::optional<AtlasPreloader::Decoded> AtlasPreloader::take_ready(const std::string& file) {
+  std::lock_guard<std::mutex> lock(m_);
+  auto it = ready_.find(file);
+  if (it == ready_.end()) return std::nullopt;
+  Decoded d = it->second;
+  ready_.erase(it);
+  cv_.notify_all();
+  return d;
 }
 
 SdlDraw::SdlDraw(SDL_Renderer* r, std::filesystem::path assets, std::unique_ptr<AtlasPreloader> preload)
@@ -160,6 +184,9 @@ void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<
   for (Page& p : pages_)
     if (p.texture) SDL_DestroyTexture(p.texture);
   pages_.clear();
+  held_shift_.clear();
+  scene_pages_.clear();
+  next_pages_.clear();
   atlas_files_ = std::move(files);
   atlas_extents_ = std::move(extents);
   if (preload_) {
@@ -169,26 +196,101 @@ void SdlDraw::set_atlases(std::vector<std::string> files, std::vector<std::pair<
   }
 }
 
-void SdlDraw::use_atlases(const std::vector<int>& pages) {
-  std::vector<bool> wanted(atlas_files_.size(), false);
-  std::vector<std::string> files;
+namespace {
+std::vector<int> valid_pages(const std::vector<int>& pages, std::size_t count) {
+  std::vector<int> out;
   for (int p : pages)
-    if (p >= 0 && std::size_t(p) < atlas_files_.size()) {
-      wanted[std::size_t(p)] = true;
-      files.push_back(atlas_files_[std::size_t(p)]);
+    if (p >= 0 && std::size_t(p) < count && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  return out;
+}
+}  // namespace
+
+void SdlDraw::use_atlases(const std::vector<int>& pages) {
+  scene_pages_ = valid_pages(pages, atlas_files_.size());
+  next_pages_.clear();
+  std::vector<bool> wanted(atlas_files_.size(), false);
+  for (int p : scene_pages_) wanted[std::size_t(p)] = true;
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (i >= wanted.size() || !wanted[i]) {
+      forget_atlas(i);
+    } else if (pages_[i].for_next) {
+      // Readied for this scene: from now on held as any page of it, let go when no longer drawn.
+      pages_[i].for_next = false;
+      pages_[i].drawn = frame_;
     }
-  for (std::size_t i = 0; i < pages_.size(); ++i)
-    if (i >= wanted.size() || !wanted[i]) forget_atlas(i);
-  // Pages already uploaded need no decoding.
-  std::erase_if(files, [&](const std::string& f) {
-    for (std::size_t i = 0; i < pages_.size(); ++i)
-      if (pages_[i].texture && atlas_files_[i] == f) return true;
-    return false;
-  });
-  if (preload_) preload_->request(files);
+  }
+  settled_ = false;
+  settle_at_frame_ = frame_ + 2;
+  request_ahead();
   // A new scene: what the last one held (its pages, sounds and parsed file) goes back to the system
   // once the driver has let go of it.
   trim_at_frame_ = frame_ + 2;
+}
+
+// Two frames into a scene its start has run: a page it named but has not drawn (a tool that comes
+// later, a panel its start hid) is not held as a texture meanwhile. It waits decoded on the
+// preloader's thread, as a page named by a load always did.
+void SdlDraw::settle_scene() {
+  settled_ = true;
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].texture && pages_[i].undrawn && !pages_[i].for_next) forget_atlas(i);
+  request_ahead();
+}
+
+void SdlDraw::prepare_atlases(const std::vector<int>& pages, const DrawList& picture) {
+  next_pages_ = valid_pages(pages, atlas_files_.size());
+  // Each page at the size the next scene's picture draws it at (as its first frame would choose),
+  // else at the size it was last held at.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  const ViewMapping v = letterbox(w, h);
+  std::vector<float> scale(atlas_files_.size(), 0.0f);
+  for (const DrawItem& item : picture.items)
+    if (item.kind == DrawItem::Kind::Sprite && item.sprite && item.sprite->atlas >= 0 &&
+        std::size_t(item.sprite->atlas) < scale.size()) {
+      float& most = scale[std::size_t(item.sprite->atlas)];
+      most = std::max(most, drawn_scale(item_quad(picture, item, v), *item.sprite));
+    }
+  held_shift_.resize(atlas_files_.size(), 0);
+  for (int p : next_pages_)
+    if (scale[std::size_t(p)] > 0) held_shift_[std::size_t(p)] = scale[std::size_t(p)] <= kHalfScale ? 1 : 0;
+  request_ahead();
+}
+
+void SdlDraw::request_ahead() {
+  if (!preload_) return;
+  std::vector<AtlasPreloader::Wanted> files;
+  for (const std::vector<int>* list : {&scene_pages_, &next_pages_})
+    for (int p : *list) {
+      const auto i = std::size_t(p);
+      if (i >= pages_.size()) pages_.resize(i + 1);
+      if (pages_[i].tried) continue;  // uploaded (or unreadable): nothing to decode
+      pages_[i].asked = true;
+      files.push_back({atlas_files_[i], i < held_shift_.size() ? held_shift_[i] : 0});
+    }
+  preload_->request(files);
+}
+
+void SdlDraw::upload_ahead() {
+  if (!preload_) return;
+  for (const std::vector<int>* list : {&scene_pages_, &next_pages_}) {
+    if (list == &scene_pages_ && settled_) continue;
+    for (int p : *list) {
+      const auto i = std::size_t(p);
+      if (i >= pages_.size()) pages_.resize(i + 1);
+      Page& page = pages_[i];
+      if (page.tried || !page.asked) continue;
+      std::optional<AtlasPreloader::Decoded> image = preload_->take_ready(atlas_files_[i]);
+      if (!image) return;  // still decoding: the pages are uploaded in the order they were asked for
+      page.tried = true;
+      page.asked = false;
+      upload(i, *image, image->shift);
+      page.undrawn = page.texture != nullptr;
+      page.for_next = list == &next_pages_;
+      page.drawn = frame_;
+      return;
+    }
+  }
 }
 
 void SdlDraw::forget_atlas(std::size_t i) {
@@ -202,7 +304,7 @@ void SdlDraw::forget_atlas(std::size_t i) {
 
 void SdlDraw::forget_unused_atlases() {
   for (std::size_t i = 0; i < pages_.size(); ++i)
-    if (pages_[i].texture && frame_ - pages_[i].drawn > kIdlePageFrames) forget_atlas(i);
+    if (pages_[i].texture && !pages_[i].for_next && frame_ - pages_[i].drawn > kIdlePageFrames) forget_atlas(i);
 }
 
 int SdlDraw::loaded_atlases() const {
@@ -222,31 +324,50 @@ SdlDraw::Page* SdlDraw::atlas(int index, float scale) {
   if (i >= pages_.size()) pages_.resize(i + 1);
   Page& page = pages_[i];
   const int shift = scale <= kHalfScale ? 1 : 0;
+  // Uploaded ahead at the size it was held at last, and drawn now at another: read as if it had
+  // never been, so that the picture is the one a page loaded by this drawing makes.
+  if (page.texture && page.undrawn && page.shift != shift) forget_atlas(i);
   // Held at half size and now drawn larger: read it again whole.
   if (page.texture && page.shift > shift) forget_atlas(i);
   page.drawn = frame_;
+  page.undrawn = page.for_next = false;
   if (!page.tried) {
     // Atlases load when first drawn, so that start-up shows its first frame sooner.
     page.tried = true;
+    page.asked = false;
     if (i < atlas_files_.size()) {
-      std::filesystem::path p = assets_ / atlas_files_[i];
-      SDL_Surface* img = preload_ ? preload_->take(atlas_files_[i]) : nullptr;
-      if (!img) img = load_checked_page(p, i < atlas_extents_.size() ? &atlas_extents_[i] : nullptr);
-      if (img && shift == 1) {
-        SDL_Surface* half = half_size(img);
-        SDL_FreeSurface(img);
-        img = half;
+      AtlasPreloader::Decoded img = preload_ ? preload_->take(atlas_files_[i]) : AtlasPreloader::Decoded{};
+      // Decoded smaller than it is drawn: read whole here.
+      if (img.image && img.shift > shift) {
+        SDL_FreeSurface(img.image);
+        img = {};
       }
-      if (img) {
-        page.texture = SDL_CreateTextureFromSurface(r_, img);
-        page.shift = shift;
-        SDL_FreeSurface(img);
-      }
-      if (!page.texture) std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", p.c_str(), IMG_GetError());
-      else SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+      if (!img.image) img = {load_checked_page(assets_ / atlas_files_[i], i < atlas_extents_.size() ? &atlas_extents_[i] : nullptr), 0};
+      upload(i, img, shift);
     }
   }
   return page.texture ? &page : nullptr;
+}
+
+void SdlDraw::upload(std::size_t i, AtlasPreloader::Decoded img, int shift) {
+  Page& page = pages_[i];
+  if (img.image && img.shift < shift) {
+    SDL_Surface* half = half_size(img.image);
+    SDL_FreeSurface(img.image);
+    img = {half, shift};
+  }
+  if (img.image) {
+    page.texture = SDL_CreateTextureFromSurface(r_, img.image);
+    page.shift = img.shift;
+    SDL_FreeSurface(img.image);
+  }
+  if (!page.texture) {
+    std::fprintf(stderr, "salon: cannot load atlas %s: %s\n", (assets_ / atlas_files_[i]).c_str(), IMG_GetError());
+    return;
+  }
+  SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+  if (i >= held_shift_.size()) held_shift_.resize(i + 1, 0);
+  held_shift_[i] = page.shift;
 }
 
 SDL_Surface* half_size(SDL_Surface* image) {
@@ -362,7 +483,9 @@ std::vector<PixelBox> SdlDraw::damage(const DrawList& list, int w, int h) {
       continue;
     }
     Page& page = pages_[i];
-    pages_change |= !page.tried || (page.texture && page.shift > (page_scale_[i] <= kHalfScale ? 1 : 0));
+    const int shift = page_scale_[i] <= kHalfScale ? 1 : 0;
+    // A page uploaded ahead at another size than this drawing is read again (atlas()).
+    pages_change |= !page.tried || (page.texture && (page.shift > shift || (page.undrawn && page.shift != shift)));
     page.drawn = frame_;  // shown, though perhaps not drawn again
   }
   if (!kept_whole_ || pages_change || list.clear != drawn_.clear || list.view_height != drawn_.view_height ||
@@ -637,12 +760,9 @@ void SdlDraw::render(const DrawList& list) {
         boxes_[i] = pixels_of(o.quad);
         const SpriteDef& s = *item.sprite;
         o.key = (long(s.atlas) + 1) * 2 + bleed;
-        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size() || s.w <= 0 || s.h <= 0) break;
-        const Vec2 x_axis = o.quad.tr - o.quad.tl, y_axis = o.quad.bl - o.quad.tl;
-        const float scale =
-            std::max(std::hypot(x_axis.x, x_axis.y) / float(s.w), std::hypot(y_axis.x, y_axis.y) / float(s.h));
+        if (s.atlas < 0 || std::size_t(s.atlas) >= page_scale_.size()) break;
         float& most = page_scale_[std::size_t(s.atlas)];
-        most = std::max(most, scale);
+        most = std::max(most, drawn_scale(o.quad, s));
         break;
       }
       case DrawItem::Kind::Rect:
@@ -720,6 +840,10 @@ void SdlDraw::render(const DrawList& list) {
   if (frame_ % 60 == 0) {
     glyphs_.forget_unused(frame_, kIdleTextFrames);
     forget_unused_atlases();
+  }
+  if (settle_at_frame_ && frame_ >= settle_at_frame_) {
+    settle_at_frame_ = 0;
+    settle_scene();
   }
   if (trim_at_frame_ && frame_ >= trim_at_frame_) {
     trim_at_frame_ = 0;

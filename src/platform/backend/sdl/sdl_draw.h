@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <string>
@@ -23,33 +24,45 @@
 namespace eng {
 
 // Decodes atlas images on a thread of its own, so that a scene's pages are decoded while the scene
-// starts and its first frame only uploads them.
+// before it plays on or while it starts, and the drawing thread only uploads them.
 class AtlasPreloader {
  public:
   explicit AtlasPreloader(std::filesystem::path assets);
   ~AtlasPreloader();
   AtlasPreloader(const AtlasPreloader&) = delete;
   AtlasPreloader& operator=(const AtlasPreloader&) = delete;
-  // Decodes these files next, a few ahead of their drawing; decoded images of other files that were
-  // never taken are dropped.
-  void request(const std::vector<std::string>& files);
+  struct Wanted {
+    std::string file;
+    int shift = 0;  // decoded at 1 / 2^shift of its size (half_size, on this thread)
+  };
+  struct Decoded {
+    SDL_Surface* image = nullptr;  // null: the file could not be read
+    int shift = 0;
+  };
+  // Decodes these files next, in this order, a few ahead of their drawing; decoded images of other
+  // files that were never taken are dropped.
+  void request(const std::vector<Wanted>& files);
   // The decoded image of an atlas file (the caller owns it): waited for while it is being decoded,
   // decoded on the caller's thread while it is still queued; null when it was not asked for.
-  SDL_Surface* take(const std::string& file);
+  Decoded take(const std::string& file);
+  // The same when it is decoded already; nullopt while it is queued or being decoded, or was not
+  // asked for.
+  std::optional<Decoded> take_ready(const std::string& file);
   // How far each file's sprites reach: a page whose header claims much more is not decoded.
   void set_extents(std::map<std::string, std::pair<int, int>> extents);
 
  private:
   void run();
-  SDL_Surface* decode(const std::string& file);
+  Decoded decode(const Wanted& file);
   std::map<std::string, std::pair<int, int>> extents_;
   std::filesystem::path assets_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::deque<std::string> queue_;
+  std::deque<Wanted> queue_;
   std::set<std::string> pending_;  // queued or being decoded
+  std::set<std::string> wanted_;   // asked for by the last request
   std::string decoding_;           // being decoded now
-  std::map<std::string, SDL_Surface*> ready_;
+  std::map<std::string, Decoded> ready_;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -80,6 +93,13 @@ class SdlDraw {
   // The pages a new scene shows: these are decoded ahead, every other page is let go. A page drawn
   // without being asked for is loaded when drawn, and one no sprite drew for a while is let go too.
   void use_atlases(const std::vector<int>& pages);
+  // The pages the next scene will show: decoded on the preloader's thread and uploaded by
+  // upload_ahead, held until the next use_atlases (which keeps those it names) however long that is.
+  // `picture`, the scene as its file places it, says how large each page is drawn.
+  void prepare_atlases(const std::vector<int>& pages, const DrawList& picture);
+  // One frame's share of the uploads ahead of drawing (the pages a scene load named and the next
+  // scene's): at most one page, and only one already decoded, so that no frame waits.
+  void upload_ahead();
   // Pages held as textures now (for tests and the memory benchmark).
   int loaded_atlases() const;
   // 0 for a page held whole, 1 for one held at half size, -1 for one not held.
@@ -98,9 +118,18 @@ class SdlDraw {
     int shift = 0;     // held at 1 / 2^shift of its size
     bool tried = false;
     long drawn = 0;    // the frame that last drew from it
+    bool asked = false;     // asked of the preloader, not taken yet
+    bool undrawn = false;   // uploaded ahead: its size is checked against its first drawing
+    bool for_next = false;  // uploaded for the next scene: kept however long that takes
   };
   // The page, loaded (or read again whole) for drawing at `scale` screen pixels per art pixel.
   Page* atlas(int index, float scale);
+  // Makes the page's texture from its decoded image (freed here), halved first if it is held at
+  // half size and was decoded whole.
+  void upload(std::size_t index, AtlasPreloader::Decoded image, int shift);
+  // Asks the preloader for the pages to upload ahead that are not held yet.
+  void request_ahead();
+  void settle_scene();
   // A group's items as one picture, kept in `group_picture_` between frames.
   struct Group {
     std::uint32_t id = 0;
@@ -130,6 +159,10 @@ class SdlDraw {
   std::vector<std::string> atlas_files_;
   std::vector<std::pair<int, int>> atlas_extents_;
   std::vector<Page> pages_;  // by atlas index
+  // The size each page is read at when read again or ahead of its drawing (a shift, as
+  // Page::shift): the size the next scene's picture draws it at, else the size it was last held at.
+  std::vector<int> held_shift_;
+  std::vector<int> scene_pages_, next_pages_;  // named by the last load, and by prepare_atlases
   std::vector<OrderedQuad> ordered_;             // this frame's items' quads and texture keys
   std::vector<const GlyphPages::Layout*> texts_drawn_;  // this frame's text layouts, by item
   std::vector<ScreenQuad> text_quads_;                  // and their lines' rasters on screen
@@ -147,6 +180,8 @@ class SdlDraw {
   bool software_ = false;
   long frame_ = 0;
   long trim_at_frame_ = 0;  // 0: nothing let go since the last trim
+  long settle_at_frame_ = 0;  // 0: the scene in play has settled (settle_scene)
+  bool settled_ = true;       // the pages the last load named are no longer uploaded ahead
   // Groups: what each entry of the frame's drawing order is (an item, or -1 - a group), the
   // groups of the last frame drawn, and the picture that keeps them (null where the renderer
   // cannot compose one: the software renderer).
