@@ -39,6 +39,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
     std::vector<eng::PointerSample> own;
     if (!inner_->pump(own) || eng::stop_signal()) closed_ = true;
     source_(own, out);
+    if (!out.empty()) inner_->note_input();
     return !closed_;
   }
   // Escape taps the screen's back or home button, as the player's own tap would (its motion and
@@ -66,6 +67,7 @@ class GameRunner::WatchedBackend : public eng::Backend {
   eng::Vec2 screen_size() const override { return inner_->screen_size(); }
   bool held() const override { return inner_->held(); }
   void set_put_away_hook(std::function<void()> hook) override { inner_->set_put_away_hook(std::move(hook)); }
+  void note_input() override { inner_->note_input(); }
 
   void set_source(InputSource s) { source_ = std::move(s); }
   bool closed() const { return closed_; }

@@ -28,6 +28,7 @@ class RecordingBackend : public eng::Backend {
     std::vector<eng::AssetFiles> files;
     std::vector<std::vector<int>> pages;
     int pumps = 0;
+    int noted_inputs = 0;
   };
   RecordingBackend(Seen* seen, int close_after) : seen_(seen), close_after_(close_after) {}
   std::string name() const override { return "recording"; }
@@ -38,6 +39,7 @@ class RecordingBackend : public eng::Backend {
   }
   void set_asset_files(const eng::AssetFiles& f) override { seen_->files.push_back(f); }
   void use_atlases(const std::vector<int>& pages) override { seen_->pages.push_back(pages); }
+  void note_input() override { ++seen_->noted_inputs; }
 
  private:
   Seen* seen_;
@@ -129,6 +131,22 @@ TEST(GameRunner, AnInputSourceDecidesWhichPointerSamplesReachTheGame) {
   game.frame();
   EXPECT_FLOAT_EQ(game.engine().input().mouse_pos().x, -20);
   EXPECT_FLOAT_EQ(game.engine().input().mouse_pos().y, 30);
+}
+
+// A window draws less often while nobody plays; a script's taps never pass through the window, so
+// the runner tells the backend of them, or a scripted tour would be measured as a screen left alone.
+TEST(GameRunner, TheBackendHearsOfInputItDidNotSee) {
+  RecordingBackend::Seen seen;
+  salon::GameRunner game(options(&seen));
+  bool give = false;
+  game.set_input_source([&give](std::vector<eng::PointerSample>&, std::vector<eng::PointerSample>& out) {
+    if (give) out.push_back({eng::PointerSample::Kind::MouseDown, -1, {10, 10}});
+  });
+  game.frame();
+  EXPECT_EQ(seen.noted_inputs, 0);  // the window's own motion is kept from the game, and no script spoke
+  give = true;
+  game.frame();
+  EXPECT_EQ(seen.noted_inputs, 1);
 }
 
 TEST(GameRunner, BootSaysWhyItCannotStart) {

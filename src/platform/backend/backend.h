@@ -80,6 +80,9 @@ class Backend {
   // Called when the player puts the game away (its window loses focus, is hidden or minimised),
   // after which it may stand still or be ended unseen: the engine saves then.
   virtual void set_put_away_hook(std::function<void()> hook) { put_away_ = std::move(hook); }
+  // Input the backend did not see itself (a script's taps) reached the game: the screen is being
+  // played, as after the player's own touch.
+  virtual void note_input() {}
 
  protected:
   void put_away() {

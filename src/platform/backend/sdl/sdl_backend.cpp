@@ -451,6 +451,7 @@ class SdlBackend final : public Backend {
 
  public:
   bool take_back_press() override { return std::exchange(back_pressed_, false); }
+  void note_input() override { last_input_ = SDL_GetPerformanceCounter(); }
 
  private:
   static constexpr int kMinWidth = 320, kMinHeight = 180;
