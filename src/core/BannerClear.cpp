@@ -67,6 +67,20 @@ std::optional<eng::Rect> text_rect(const eng::Object& o, const eng::TextLabel& t
   return view.to_canvas(o.world_matrix().bounds_of(local));
 }
 
+// Where a button takes presses, in canvas units; nullopt for what is not a button and for a
+// popup's screen-wide press catcher.
+std::optional<eng::Rect> button_rect(eng::Object& o, const SceneView& view) {
+  if (auto* b = o.get<eng::UIButton>()) {
+    if (b->size.x >= kView.width() && b->size.y >= kView.height()) return std::nullopt;
+    return b->canvas_rect();
+  }
+  if (auto* area = o.get<eng::BoxArea>(); area && o.get<SceneButton>()) {
+    const eng::Vec3 c = area->centre(), z = area->size();
+    return view.to_canvas(o.world_matrix().bounds_of({c.x - z.x / 2, c.y - z.y / 2, c.x + z.x / 2, c.y + z.y / 2}));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> crossings(const eng::SceneLoadResult& scene, const std::string& screen) {
@@ -76,19 +90,31 @@ std::vector<std::string> crossings(const eng::SceneLoadResult& scene, const std:
   SceneView view = scene_view(scene);
   for (auto& root : scene.roots)
     root->walk([&](eng::Object& o) {
-      std::optional<eng::Rect> r;
+      std::optional<eng::Rect> r = button_rect(o, view);
       const char* kind = "button";
-      if (auto* b = o.get<eng::UIButton>()) {
-        if (b->size.x >= kView.width() && b->size.y >= kView.height()) return;  // a popup's press catcher
-        r = b->canvas_rect();
-      } else if (auto* area = o.get<eng::BoxArea>(); area && o.get<SceneButton>()) {
-        const eng::Vec3 c = area->centre(), z = area->size();
-        r = view.to_canvas(o.world_matrix().bounds_of({c.x - z.x / 2, c.y - z.y / 2, c.x + z.x / 2, c.y + z.y / 2}));
-      } else if (auto* t = o.get<eng::TextLabel>()) {
-        r = text_rect(o, *t, view);
-        kind = "text";
+      if (!r) {
+        if (auto* t = o.get<eng::TextLabel>()) {
+          r = text_rect(o, *t, view);
+          kind = "text";
+        }
       }
       if (r && band->overlaps(*r)) out.push_back(screen + "'s " + kind + " '" + o.name + "' lies under the banner strip");
+    });
+  return out;
+}
+
+std::vector<std::string> cut_buttons(const eng::SceneLoadResult& scene, const std::string& screen) {
+  std::vector<std::string> out;
+  SceneView view = scene_view(scene);
+  constexpr float kSlack = 1;
+  const eng::Rect inner{kView.l - kSlack, kView.b - kSlack, kView.r + kSlack, kView.t + kSlack};
+  for (auto& root : scene.roots)
+    root->walk([&](eng::Object& o) {
+      if (!o.active_in_hierarchy()) return;
+      auto r = button_rect(o, view);
+      if (!r || !kView.overlaps(*r)) return;  // wholly beyond the edge: waiting to slide in
+      if (r->l < inner.l || r->r > inner.r || r->b < inner.b || r->t > inner.t)
+        out.push_back(screen + "'s button '" + o.name + "' is cut by the view's edge");
     });
   return out;
 }
@@ -119,6 +145,7 @@ namespace {
 const bool registered = [] {
   eng::register_scene_check([](const eng::SceneLoadResult& scene, const std::string& label, const eng::SpriteManifest&) {
     std::vector<std::string> out;
+    for (std::string& p : cut_buttons(scene, scene.name)) out.push_back(label + ": " + p);
     if (scene.index <= SceneCatalogue::Home) return out;  // the banner goes up on home
     for (std::string& p : crossings(scene, scene.name)) out.push_back(label + ": " + p);
     return out;

@@ -37,6 +37,10 @@ inline constexpr eng::Rect kView{-640, -360, 640, 360};
 // places it, and every text label, clear of the strip. Problems name `screen` and the object.
 std::vector<std::string> crossings(const eng::SceneLoadResult& scene, const std::string& screen);
 
+// On every screen: a button the scene shows is wholly inside the view or wholly beyond its edge
+// (waiting to slide in), never cut by it.
+std::vector<std::string> cut_buttons(const eng::SceneLoadResult& scene, const std::string& screen);
+
 // Where `layer` (a descendant of `figure`) would draw `sprite`, in canvas units, with the figure
 // framed at local position `at` and uniform `scale`, and the layer moved to `layer_at` when given.
 eng::Rect framed(const SceneView& view, const eng::Object& figure, eng::Vec2 at, float scale, const eng::Object& layer,

@@ -85,7 +85,7 @@ TEST(BannerClear, EveryScreenAfterHomeLeavesTheStripFree) {
 TEST(BannerClear, ButtonsAndPricesUnderTheStripAreRefused) {
   NEEDS_ART_AND_BANNER();
   const Case cases[] = {
-      {"a scene button in the world", "05_selection.json", [](json& d) { object(d, "Back")["pos"] = {0.5, -3.2, -3}; },
+      {"a scene button in the world", "05_selection.json", [](json& d) { object(d, "Back")["pos"] = {0.5, -2.95, -3}; },
        {"05_selection.json: selection's button 'Back' lies under the banner strip"}},
       {"a UI button", "14_store.json", [](json& d) { object(d, "Remove_Ads")["pos"] = {-1.6, -2.1, -2}; },
        {"14_store.json: store's button 'Remove_Ads' lies under the banner strip"}},
@@ -104,6 +104,41 @@ TEST(BannerClear, ButtonsAndPricesUnderTheStripAreRefused) {
              change["add"]["pos"] = {0, -330};
        },
        {"12_level_dressup.json: level_dressup's text 'Bar_Text' lies under the banner strip"}},
+  };
+  for (const auto& c : cases) {
+    json doc = scene_file(c.file);
+    c.spoil(doc);
+    EXPECT_EQ(check(doc, c.file), c.expected) << c.what;
+  }
+}
+
+// A button is whole inside the view or wholly beyond it, waiting to slide in; on every screen,
+// home and those before it too.
+TEST(BannerClear, ButtonsCutByTheViewsEdgeAreRefused) {
+  NEEDS_ART_AND_BANNER();
+  auto add_change = [](json& d, const std::string& name, json set) {
+    d["changes"].push_back({{"edit", name}, {"set", std::move(set)}});
+  };
+  const Case cases[] = {
+      // the match stage's home once stood half above the top edge
+      {"a scene button over the top edge", "12_level_dressup.json",
+       [&](json& d) { add_change(d, "Next_Place/Home", {{"pos", {-1.35, 3.0, -3}}}); },
+       {"12_level_dressup.json: level_dressup's button 'Home' is cut by the view's edge"}},
+      {"a button waiting wholly beyond the edge", "12_level_dressup.json",
+       [&](json& d) { add_change(d, "Next_Place/Next_Button", {{"pos", {9.5, 2.34, -3}}}); }, {}},
+      // the card is pinned by its corner; its press area once sat half a card off, over the edge
+      {"a UI button's press area off its sprite", "11_level_makeup.json",
+       [](json& d) {
+         std::function<void(json&)> drop = [&](json& j) {
+           if (j.is_object() && j.value("op", "") == "match_popup_btn") j.erase("offset");
+           if (j.is_structured())
+             for (auto& v : j) drop(v);
+         };
+         drop(d);
+       },
+       {"11_level_makeup.json: level_makeup's button 'Match_PopUp' is cut by the view's edge"}},
+      {"a screen before home", "01_consent.json", [](json& d) { object(d, "Accept_Button")["pos"] = {600, -200}; },
+       {"01_consent.json: consent's button 'Accept_Button' is cut by the view's edge"}},
   };
   for (const auto& c : cases) {
     json doc = scene_file(c.file);

@@ -65,6 +65,7 @@ void register_engine_types() {
   TypeBuilder<UIButton>("UIButton")
       .field("interactable", &UIButton::interactable)
       .field("size", &UIButton::size)
+      .field("offset", &UIButton::offset)
       .field("target", &UIButton::target)
       .field("op", &UIButton::op);
 }

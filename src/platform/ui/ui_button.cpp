@@ -11,7 +11,7 @@ namespace eng {
 std::optional<Rect> UIButton::canvas_rect() const {
   auto m = canvas_matrix(object());
   if (!m) return std::nullopt;
-  return m->bounds_of({-size.x * 0.5f, -size.y * 0.5f, size.x * 0.5f, size.y * 0.5f});
+  return m->bounds_of({offset.x - size.x * 0.5f, offset.y - size.y * 0.5f, offset.x + size.x * 0.5f, offset.y + size.y * 0.5f});
 }
 
 void UIButton::click() {

@@ -15,6 +15,7 @@ class UIButton : public Component {
  public:
   bool interactable = true;
   Vec2 size{160, 80};        // canvas units; the hit rectangle around the object's position
+  Vec2 offset{0, 0};         // the rectangle's centre from that position: a sprite pinned by a corner
   Ref<Object> target;        // bound handler: operation `op` on this object
   std::string op;
   std::vector<std::function<void()>> handlers;  // bound at run time
