@@ -166,6 +166,13 @@ TEST_F(MakeupStage, TheWholeFaceLeadsToNextAndOnToTheDressUpStage) {
 }
 
 TEST_F(MakeupStage, ThePlayersCardToggleAndTheLeavePopup) {
+  // The small card's lower left, far from its pinned corner: the press area lies over the picture.
+  ASSERT_TRUE(h.run("tap 4.8,1.4"));
+  h.wait(0.35);
+  EXPECT_TRUE(h.expect("scale Match_PopUp == 1.1,1.1"));
+  h.tap("Match_PopUp");
+  h.wait(0.35);
+  EXPECT_TRUE(h.expect("scale Match_PopUp == 0.4,0.4"));
   h.tap("Match_PopUp");
   h.wait(0.35);
   EXPECT_TRUE(h.expect("scale Match_PopUp == 1.1,1.1"));
