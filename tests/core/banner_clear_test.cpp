@@ -71,6 +71,16 @@ struct Case {
   std::vector<std::string> expected;
 };
 
+// Each case's scene, spoiled as the case says, gives exactly the case's problems.
+template <std::size_t N>
+void expect_each(const Case (&cases)[N]) {
+  for (const auto& c : cases) {
+    json doc = scene_file(c.file);
+    c.spoil(doc);
+    EXPECT_EQ(check(doc, c.file), c.expected) << c.what;
+  }
+}
+
 #define NEEDS_ART_AND_BANNER()                                                                          \
   if (salon::GameHarness::built_sprites().sprites().empty()) GTEST_SKIP() << "art not built";          \
   if (!banner::strip()) GTEST_SKIP() << "home shows no banner"
@@ -105,11 +115,7 @@ TEST(BannerClear, ButtonsAndPricesUnderTheStripAreRefused) {
        },
        {"12_level_dressup.json: level_dressup's text 'Bar_Text' lies under the banner strip"}},
   };
-  for (const auto& c : cases) {
-    json doc = scene_file(c.file);
-    c.spoil(doc);
-    EXPECT_EQ(check(doc, c.file), c.expected) << c.what;
-  }
+  expect_each(cases);
 }
 
 // A button is whole inside the view or wholly beyond it, waiting to slide in; on every screen,
@@ -140,11 +146,7 @@ TEST(BannerClear, ButtonsCutByTheViewsEdgeAreRefused) {
       {"a screen before home", "01_consent.json", [](json& d) { object(d, "Accept_Button")["pos"] = {600, -200}; },
        {"01_consent.json: consent's button 'Accept_Button' is cut by the view's edge"}},
   };
-  for (const auto& c : cases) {
-    json doc = scene_file(c.file);
-    c.spoil(doc);
-    EXPECT_EQ(check(doc, c.file), c.expected) << c.what;
-  }
+  expect_each(cases);
 }
 
 TEST(BannerClear, HomeKeepsItsOwnRuleAndScenesBeforeItHaveNone) {
@@ -170,11 +172,7 @@ TEST(BannerClear, FramedItemsShowWholeAndFeetStayAboveTheStrip) {
       {"the photo's girl set low", "13_screenshot.json", [](json& d) { object(d, "Girl")["pos"] = {-0.1, -2.9, 0}; },
        {"13_screenshot.json: Girl's feet in 'shoes-1' (and 7 more) lie under the banner strip as the scene stands it"}},
   };
-  for (const auto& c : cases) {
-    json doc = scene_file(c.file);
-    c.spoil(doc);
-    EXPECT_EQ(check(doc, c.file), c.expected) << c.what;
-  }
+  expect_each(cases);
 }
 
 }  // namespace

@@ -166,19 +166,20 @@ TEST_F(MakeupStage, TheWholeFaceLeadsToNextAndOnToTheDressUpStage) {
 }
 
 TEST_F(MakeupStage, ThePlayersCardToggleAndTheLeavePopup) {
-  // The small card's lower left, far from its pinned corner: the press area lies over the picture.
-  ASSERT_TRUE(h.run("tap 4.8,1.4"));
-  h.wait(0.35);
-  EXPECT_TRUE(h.expect("scale Match_PopUp == 1.1,1.1"));
-  h.tap("Match_PopUp");
-  h.wait(0.35);
-  EXPECT_TRUE(h.expect("scale Match_PopUp == 0.4,0.4"));
-  h.tap("Match_PopUp");
-  h.wait(0.35);
-  EXPECT_TRUE(h.expect("scale Match_PopUp == 1.1,1.1"));
-  h.tap("Match_PopUp");
-  h.wait(0.35);
-  EXPECT_TRUE(h.expect("scale Match_PopUp == 0.4,0.4"));
+  // Each tap toggles the card; the first lands on the small card's lower left, far from its pinned
+  // corner: the press area lies over the picture.
+  const struct {
+    const char* tap;
+    const char* then;
+  } toggles[] = {{"tap 4.8,1.4", "scale Match_PopUp == 1.1,1.1"},
+                 {"tap Match_PopUp", "scale Match_PopUp == 0.4,0.4"},
+                 {"tap Match_PopUp", "scale Match_PopUp == 1.1,1.1"},
+                 {"tap Match_PopUp", "scale Match_PopUp == 0.4,0.4"}};
+  for (const auto& t : toggles) {
+    ASSERT_TRUE(h.run(t.tap));
+    h.wait(0.35);
+    EXPECT_TRUE(h.expect(t.then)) << t.tap;
+  }
   h.tap("Home");
   h.wait(0.8);
   EXPECT_TRUE(h.expect("pos Home_PopUp == -0.5,0"));
